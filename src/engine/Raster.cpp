@@ -1,0 +1,33 @@
+#include "engine/Raster.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+
+Raster::Raster(int width, int height) { Resize(width, height); }
+
+void Raster::Resize(int width, int height) {
+    if (width < 0 || height < 0) {
+        throw ResourceError();
+    }
+    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (count > kMaxPixels) {
+        throw ResourceError();
+    }
+    std::vector<Pixel> fresh;
+    try {
+        fresh.assign(static_cast<std::size_t>(count), kWhite);
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+    pixels_.swap(fresh);
+    width_ = width;
+    height_ = height;
+}
+
+void Raster::Fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+
+}  // namespace tessaro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessaro {
+
+// Size of a decoded picture in pixels, known before the first row arrives.
+struct ImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Where a reader delivers its pixels, top row first. A reader calls Begin once, then Row for
+// every y from 0 to height-1 in order for which WantsRow(y) is true; rows not wanted may be skipped
+// without decoding (libjpeg-turbo can skip scanlines). The desktop program keeps every row; the
+// converter keeps only the rows its sampling reads.
+//
+// Pixels come as RGBA, 8 bits per channel (r, g, b, a bytes), width*4 bytes per row; a picture
+// without transparency gives alpha 255 everywhere.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // May throw (for example ResourceError when the sink cannot hold that size).
+    virtual void Begin(ImageSize size) = 0;
+    virtual bool WantsRow(std::uint32_t y) const = 0;
+    virtual void Row(std::uint32_t y, const std::uint8_t* rgba) = 0;
+};
+
+}  // namespace tessaro
