@@ -15,6 +15,8 @@ packages=(
   libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth hyperfine time
+  # desktop integration checks and the Debian package
+  appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

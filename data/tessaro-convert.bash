@@ -1,0 +1,41 @@
+# Bash completion for tessaro-convert: options, the three modes, and the picture files it reads.
+_tessaro_convert() {
+    local cur prev
+    COMPREPLY=()
+    cur="${COMP_WORDS[COMP_CWORD]}"
+    prev="${COMP_WORDS[COMP_CWORD-1]}"
+
+    case "$prev" in
+        -m|--mode)
+            COMPREPLY=($(compgen -W "mono acgt ascii" -- "$cur"))
+            return 0
+            ;;
+        --type)
+            COMPREPLY=($(compgen -W "png jpg jpeg bmp tif tiff ico emf wmf" -- "$cur"))
+            return 0
+            ;;
+        -o|--output)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return 0
+            ;;
+        -w|--width|-j|--jobs|--seed)
+            return 0
+            ;;
+    esac
+
+    if [[ "$cur" == -* ]]; then
+        COMPREPLY=($(compgen -W "-w --width -m --mode -o --output --open --ramp --seed -j --jobs
+            --type -q --quiet --version --help" -- "$cur"))
+        return 0
+    fi
+
+    # Folders to walk into, and files with one of the nine extensions in any letter case.
+    compopt -o filenames 2>/dev/null
+    local IFS=$'\n'
+    local dirs files
+    dirs=($(compgen -d -- "$cur"))
+    files=($(compgen -f -- "$cur" | grep -iE '\.(png|jpe?g|bmp|tiff?|ico|emf|wmf)$'))
+    COMPREPLY=("${dirs[@]}" "${files[@]}")
+}
+complete -F _tessaro_convert tessaro-convert
