@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Every benchmark in one go, on the optimised build: the engine's row encoder and document writer
+# (Google Benchmark), then the converter against libjpeg-turbo's and libpng's own decoders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+build/release/bench/engine_bench --benchmark_counters_tabular=true
+bench/convert_vs_djpeg.sh build/release
