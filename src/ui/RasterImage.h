@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+
+#include "engine/Raster.h"
+
+namespace tessaro {
+
+// The raster as an opaque image for the screen, pixel for pixel. Raises ResourceError when the
+// image cannot be allocated.
+QImage RasterToImage(const Raster& raster);
+
+}  // namespace tessaro

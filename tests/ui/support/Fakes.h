@@ -1,0 +1,102 @@
+#pragma once
+
+// Recording stand-ins for the seams the windows talk through, so tests answer dialogs and error
+// boxes in place of a person and see what the program handed to the desktop.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/DocumentOpener.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReporter.h"
+
+namespace tessaro::testing {
+
+class RecordingOpener final : public DocumentOpener {
+  public:
+    void Open(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
+    std::vector<std::string> opened;
+};
+
+// Answers come from queues; an empty queue answers "cancel".
+class ScriptedDialogs final : public Dialogs {
+  public:
+    struct OpenCall {
+        QStringList filters;
+        QString preselected;
+    };
+    struct SaveCall {
+        QString proposedName;
+        QString defaultSuffix;
+    };
+    struct Message {
+        QString title;
+        QString text;
+    };
+
+    std::optional<QString> OpenPicture(QWidget*, const QStringList& filters,
+                                       QString& selectedFilter) override {
+        openCalls.push_back({filters, selectedFilter});
+        if (openAnswers.empty()) return std::nullopt;
+        auto answer = openAnswers.front();
+        openAnswers.pop_front();
+        if (answer && !filterToChoose.isEmpty()) selectedFilter = filterToChoose;
+        return answer;
+    }
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&,
+                                    const QString& proposedName, const QString& defaultSuffix,
+                                    const QStringList&) override {
+        saveCalls.push_back({proposedName, defaultSuffix});
+        if (saveAnswers.empty()) return std::nullopt;
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+    void Error(QWidget*, const QString& title, const QString& text) override {
+        errors.push_back({title, text});
+    }
+    void Information(QWidget*, const QString& title, const QString& text) override {
+        informations.push_back({title, text});
+    }
+    bool Question(QWidget*, const QString&, const QString&) override { return false; }
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    QString filterToChoose;  // the filter the "user" picks when confirming
+    std::vector<OpenCall> openCalls;
+    std::vector<SaveCall> saveCalls;
+    std::vector<Message> errors;
+    std::vector<Message> informations;
+};
+
+// Presses the queued buttons in order, then "continue application".
+class ScriptedErrorBox final : public ErrorBox {
+  public:
+    ErrorChoice Ask(const QString& message, const QString& errorText) override {
+        messages.push_back(message);
+        errorTexts.push_back(errorText);
+        if (choices.empty()) return ErrorChoice::Continue;
+        const ErrorChoice choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+    void ShowReport(const QString& report) override { shownReports.push_back(report); }
+
+    std::deque<ErrorChoice> choices;
+    QStringList messages;
+    QStringList errorTexts;
+    QStringList shownReports;
+};
+
+class RecordingAppControl final : public AppControl {
+  public:
+    void Restart() override { events.push_back("restart"); }
+    void Quit() override { events.push_back("quit"); }
+    std::vector<std::string> events;
+};
+
+}  // namespace tessaro::testing
