@@ -1,8 +1,7 @@
-#include "engine/Raster.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Error.h"
+#include "engine/Raster.h"
 
 namespace tessaro {
 namespace {

@@ -1,0 +1,57 @@
+#include "engine/DocumentStream.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The error a failed stdio call left, never "Success" when the library did not set one.
+int LastError() {
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+DocumentStream::DocumentStream(std::FILE* out, std::string name)
+    : out_(out), name_(std::move(name)) {
+    buffer_.reserve(kFlushThreshold + kFlushThreshold / 4);
+}
+
+void DocumentStream::Line(std::string_view text) {
+    buffer_.append(text);
+    EndLine();
+}
+
+void DocumentStream::EndLine() {
+    buffer_.append(kLineEnd);
+    if (buffer_.size() >= kFlushThreshold) WriteBuffer();
+}
+
+void DocumentStream::Flush() {
+    WriteBuffer();
+    errno = 0;
+    if (std::fflush(out_) != 0) ThrowWriteError(LastError());
+}
+
+void DocumentStream::WriteBuffer() {
+    if (buffer_.empty()) return;
+    errno = 0;
+    const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    if (written != buffer_.size()) ThrowWriteError(LastError());
+    buffer_.clear();
+}
+
+void DocumentStream::ThrowWriteError(int error) const {
+    const std::string cause = std::generic_category().message(error);
+    if (name_.empty())
+        throw IoError(Format("Ausgabe kann nicht geschrieben werden. %s", cause.c_str()));
+    throw IoError(
+        Format("Datei %s kann nicht geschrieben werden. %s", name_.c_str(), cause.c_str()));
+}
+
+}  // namespace tessaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tessaro {
+
+// Collects document lines in a large buffer and passes them to a stdio stream in big writes.
+// Every failing write or flush raises IoError with the system's description at once; whatever the
+// stream took before stays where it went. The stream is not closed here.
+class DocumentStream {
+  public:
+    static constexpr std::size_t kFlushThreshold = 256 * 1024;
+
+    // name is the file's path for error texts; empty for a stream without one (standard output).
+    DocumentStream(std::FILE* out, std::string name);
+
+    // Appends a whole line and its CR LF.
+    void Line(std::string_view text);
+
+    // For building a line in place: append to Pending(), then call EndLine.
+    std::string& Pending() { return buffer_; }
+    void EndLine();
+
+    // Hands everything buffered to the system.
+    void Flush();
+
+  private:
+    void WriteBuffer();
+    [[noreturn]] void ThrowWriteError(int error) const;
+
+    std::FILE* out_;
+    std::string name_;
+    std::string buffer_;
+};
+
+}  // namespace tessaro

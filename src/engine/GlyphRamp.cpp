@@ -1,0 +1,95 @@
+#include "engine/GlyphRamp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace tessaro {
+namespace {
+
+constexpr int kModeLetters = 1;
+constexpr char kFirstPrintable = ' ';
+constexpr char kLastPrintable = '~';
+
+// Ends a measuring session however the build leaves.
+class GlyphSession {
+  public:
+    explicit GlyphSession(GlyphSource& glyphs) : glyphs_(glyphs) { glyphs_.Begin(); }
+    ~GlyphSession() { glyphs_.End(); }
+    GlyphSession(const GlyphSession&) = delete;
+    GlyphSession& operator=(const GlyphSession&) = delete;
+
+  private:
+    GlyphSource& glyphs_;
+};
+
+void ClearMeasureArea(Raster& surface) {
+    for (int y = 0; y < kMeasureSize; ++y) {
+        for (int x = 0; x < kMeasureSize; ++x) surface.Set(x, y, kWhite);
+    }
+}
+
+int CountBlack(const Raster& surface) {
+    int count = 0;
+    for (int y = 0; y < kMeasureSize; ++y) {
+        for (int x = 0; x < kMeasureSize; ++x) count += surface.At(x, y) == kBlack ? 1 : 0;
+    }
+    return count;
+}
+
+// Every empty slot takes the character of the nearest filled slot below it; slots below the
+// first filled one take the space.
+void FillGaps(GlyphRamp& ramp) {
+    char running = ' ';
+    for (char& slot : ramp.slots) {
+        if (slot == 0) {
+            slot = running;
+        } else {
+            running = slot;
+        }
+    }
+}
+
+GlyphRamp MeasuredRamp(GlyphSource& glyphs) {
+    GlyphRamp ramp;
+    Raster surface(kGlyphSurfaceSize, kGlyphSurfaceSize);
+    GlyphSession session(glyphs);
+    for (char c = kFirstPrintable; c <= kLastPrintable; ++c) {
+        ClearMeasureArea(surface);
+        glyphs.Draw(c, surface);
+        // A glyph that covers the whole area has no slot of its own; the densest slot keeps
+        // the ramp ordered.
+        const int count = std::min(CountBlack(surface), static_cast<int>(GlyphRamp::kSlots) - 1);
+        // Ascending codes: of equal counts the highest code stays.
+        ramp[static_cast<std::size_t>(count)] = c;
+    }
+    FillGaps(ramp);
+    return ramp;
+}
+
+GlyphRamp LettersRamp(std::uint64_t seed) {
+    static constexpr char kLetters[] = "AGCT";
+    std::mt19937_64 random(seed);
+    GlyphRamp ramp;
+    for (char& slot : ramp.slots) {
+        // The top two bits are uniform over 0..3 and, unlike a distribution object, give the same
+        // letters for a seed with every standard library.
+        slot = kLetters[random() >> 62];
+    }
+    return ramp;
+}
+
+}  // namespace
+
+GlyphRamp BuildGlyphRamp(int mode, GlyphSource& glyphs, std::uint64_t seed) {
+    return mode == kModeLetters ? LettersRamp(seed) : MeasuredRamp(glyphs);
+}
+
+std::uint64_t FreshRampSeed() {
+    std::random_device device;
+    const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return entropy ^ static_cast<std::uint64_t>(ticks);
+}
+
+}  // namespace tessaro

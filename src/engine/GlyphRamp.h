@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphSource.h"
+
+namespace tessaro {
+
+// The 64 characters a pixel's lightness chooses from: slot 0 the sparsest, slot 63 the densest.
+// A finished ramp holds a printable ASCII character in every slot.
+struct GlyphRamp {
+    static constexpr std::size_t kSlots = 64;
+
+    std::array<char, kSlots> slots{};
+
+    char& operator[](std::size_t i) { return slots[i]; }
+    char operator[](std::size_t i) const { return slots[i]; }
+
+    std::string Text() const { return std::string(slots.begin(), slots.end()); }
+
+    friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
+};
+
+// The ramp of one save: the letters ramp "AGCT" drawn from seed for mode 1, the measured ramp of
+// glyphs for every other mode (0, 2 and -1 alike). Mode 1 does not touch glyphs.
+GlyphRamp BuildGlyphRamp(int mode, GlyphSource& glyphs, std::uint64_t seed);
+
+// A seed that differs from call to call, so that two saves in mode 1 differ in their letters.
+std::uint64_t FreshRampSeed();
+
+}  // namespace tessaro

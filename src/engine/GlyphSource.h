@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Raster.h"
+
+namespace tessaro {
+
+// Side of the square surface glyphs are drawn on while the ramp is measured.
+constexpr int kGlyphSurfaceSize = 20;
+// Only the top-left square of this side is cleared and counted.
+constexpr int kMeasureSize = 8;
+
+// Draws single characters the way an 8 point "Courier" text cell at 96 dpi looks at (0, 0):
+// the cell's background opaque white, the glyph's ink exactly black (monochrome, no smoothing),
+// so that counting black pixels measures ink. The ramp builder calls Begin once, then Draw for
+// every printable character, then End; a source may hold its font open in between.
+class GlyphSource {
+  public:
+    virtual ~GlyphSource() = default;
+
+    virtual void Begin() {}
+    virtual void End() noexcept {}
+
+    // Draws character c (32..126) into surface, which is kGlyphSurfaceSize square.
+    virtual void Draw(char c, Raster& surface) = 0;
+};
+
+}  // namespace tessaro

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/RowEncoder.h"
+
+namespace tessaro {
+namespace {
+
+using test::DistinctRamp;
+using test::GreyForSlot;
+using test::RowOf;
+
+constexpr Pixel kRed = MakePixel(255, 0, 0);
+constexpr Pixel kGreen = MakePixel(0, 255, 0);
+constexpr Pixel kRedPlusOneBlue = MakePixel(255, 0, 1);
+
+// Black is slot 63, white slot 0, pure red and green slot 32.
+const GlyphRamp kRamp = DistinctRamp({{0, ' '}, {32, 'x'}, {63, '#'}});
+
+struct RowCase {
+    const char* name;
+    int mode;
+    std::vector<Pixel> pixels;
+    std::string expected;
+};
+
+const RowCase kRows[] = {
+    {"one run bare", 0, {kBlack, kBlack, kBlack}, "###"},
+    {"one run tagged", 2, {kBlack, kBlack, kBlack}, "<font color=\"#000000\">###</font>"},
+    {"width one", 2, {kRed}, "<font color=\"#FF0000\">x</font>"},
+    {"white run keeps its spaces escaped",
+     2,
+     {kWhite, kWhite},
+     "<font color=\"#FFFFFF\">&nbsp;&nbsp;</font>"},
+    {"same character, different colours, separate tags",
+     2,
+     {kRed, kGreen, kRed},
+     "<font color=\"#FF0000\">x</font><font color=\"#00FF00\">x</font>"
+     "<font color=\"#FF0000\">x</font>"},
+    {"one channel apart is a new run",
+     1,
+     {kRed, kRedPlusOneBlue, kRedPlusOneBlue},
+     "<font color=\"#FF0000\">x</font><font color=\"#FF0001\">xx</font>"},
+    {"bare mode writes one cell per pixel and no tag",
+     0,
+     {kRed, kGreen, kWhite, kWhite, kBlack},
+     "xx&nbsp;&nbsp;#"},
+    {"mixed runs",
+     2,
+     {kBlack, kBlack, kWhite, kRed, kRed, kRed},
+     "<font color=\"#000000\">##</font><font color=\"#FFFFFF\">&nbsp;</font>"
+     "<font color=\"#FF0000\">xxx</font>"},
+    {"no item selected is tagged too", -1, {kBlack}, "<font color=\"#000000\">#</font>"},
+    {"no columns gives an empty text", 2, {}, ""},
+};
+
+class RowTable : public testing::TestWithParam<RowCase> {};
+
+TEST_P(RowTable, EncodesRuns) {
+    const RowCase& c = GetParam();
+    std::string line = "prefix|";
+    EncodeRow(RowOf(c.pixels), 0, kRamp, c.mode, line);
+    EXPECT_EQ(line, "prefix|" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowTable, testing::ValuesIn(kRows), test::CaseName<RowCase>);
+
+TEST(EncodeRow, EncodesTheRequestedRowOnly) {
+    Raster picture(2, 3);
+    picture.Set(0, 1, kBlack);
+    std::string line;
+    EncodeRow(picture, 1, kRamp, 0, line);
+    EXPECT_EQ(line, "#&nbsp;");
+}
+
+TEST(EncodeRow, EveryRampCharacterIsEscapedWhereNeeded) {
+    const GlyphRamp ramp =
+        DistinctRamp({{5, ' '}, {10, '"'}, {15, '&'}, {20, '\''}, {25, '<'}, {30, '>'}, {35, ';'}});
+    std::vector<Pixel> pixels;
+    for (int slot : {5, 10, 15, 20, 25, 30, 35}) pixels.push_back(GreyForSlot(slot));
+    std::string line;
+    EncodeRow(RowOf(pixels), 0, ramp, 0, line);
+    EXPECT_EQ(line, "&nbsp;&quot;&amp;&apos;&lt;&gt;;");
+}
+
+// Reads a tagged line back into (colour text, cell texts) runs.
+std::vector<std::pair<std::string, std::string>> ParseTagged(const std::string& line) {
+    std::vector<std::pair<std::string, std::string>> runs;
+    std::size_t at = 0;
+    const std::string open = "<font color=\"#";
+    while (at < line.size()) {
+        EXPECT_EQ(line.compare(at, open.size(), open), 0) << "at " << at;
+        at += open.size();
+        std::string colour = line.substr(at, 6);
+        at += 6;
+        EXPECT_EQ(line.compare(at, 2, "\">"), 0);
+        at += 2;
+        const std::size_t end = line.find("</font>", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "unclosed tag";
+            break;
+        }
+        runs.emplace_back(colour, line.substr(at, end - at));
+        at = end + 7;
+    }
+    return runs;
+}
+
+// A noisy row from a small palette: the tagged text must cover every pixel exactly once, each run
+// maximal, each cell the ramp character of its pixel.
+TEST(EncodeRow, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
+    const GlyphRamp ramp = DistinctRamp();
+    const std::vector<Pixel> palette = {kBlack, kWhite, kRed, kGreen, MakePixel(10, 200, 90)};
+    std::mt19937 random(7);
+    std::vector<Pixel> pixels(500);
+    for (Pixel& p : pixels) p = palette[random() % palette.size()];
+    std::string line;
+    EncodeRow(RowOf(pixels), 0, ramp, 2, line);
+
+    std::size_t x = 0;
+    for (const auto& [colour, cells] : ParseTagged(line)) {
+        ASSERT_LT(x, pixels.size());
+        const std::size_t start = x;
+        std::string expectedColour;
+        AppendColourText(expectedColour, pixels[start]);
+        EXPECT_EQ(colour, expectedColour) << "run at " << start;
+        const char c = ramp[static_cast<std::size_t>(LightnessSlot(pixels[start]))];
+        ASSERT_FALSE(cells.empty());
+        for (char cell : cells) {
+            ASSERT_LT(x, pixels.size());
+            EXPECT_EQ(cell, c);
+            EXPECT_EQ(pixels[x], pixels[start]) << "run at " << start << " mixes colours";
+            ++x;
+        }
+        EXPECT_TRUE(x == pixels.size() || pixels[x] != pixels[x - 1])
+            << "run at " << start << " is not maximal";
+    }
+    EXPECT_EQ(x, pixels.size());
+}
+
+}  // namespace
+}  // namespace tessaro
