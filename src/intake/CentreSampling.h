@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessaro {
+
+// Nearest-pixel sampling along one axis: destination index d of `dst` reads source index
+// ⌊(2d+1)·src / (2·dst)⌋, the source pixel under the centre of the destination pixel.
+// Both counts come from rasters or pictures (below 2^31), so (2d+1)·src stays below 2^63.
+struct CentreAxis {
+    std::uint64_t src = 0;
+    std::uint64_t dst = 0;
+
+    std::uint64_t Source(std::uint64_t d) const { return (2 * d + 1) * src / (2 * dst); }
+
+    // The first destination index whose source index is at least s (dst when there is none).
+    // Source() never decreases, so a binary search finds it without a table the size of the
+    // picture.
+    std::uint64_t FirstReading(std::uint64_t s) const {
+        std::uint64_t lo = 0;
+        std::uint64_t hi = dst;
+        while (lo < hi) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            if (Source(mid) < s) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return lo;
+    }
+};
+
+// Calls visit(d, Source(d)) for every destination index in order, stepping quotient and
+// remainder instead of dividing per pixel.
+template <class Visit>
+void ForEachSample(const CentreAxis& axis, Visit&& visit) {
+    if (axis.dst == 0) {
+        return;
+    }
+    const std::uint64_t den = 2 * axis.dst;
+    const std::uint64_t stepQ = (2 * axis.src) / den;
+    const std::uint64_t stepR = (2 * axis.src) % den;
+    std::uint64_t q = axis.src / den;
+    std::uint64_t r = axis.src % den;
+    for (std::uint64_t d = 0; d < axis.dst; ++d) {
+        visit(d, q);
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            ++q;
+            r -= den;
+        }
+    }
+}
+
+}  // namespace tessaro

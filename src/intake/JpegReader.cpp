@@ -1,0 +1,175 @@
+#include "intake/JpegReader.h"
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+namespace {
+
+// libjpeg reports a fatal defect through error_exit, which must not return. It jumps back into
+// the Guarded* function that called libjpeg; those functions hold no C++ objects, so the jump
+// skips no destructors. The message code stays in the error manager for the exception text.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+JpegErrorManager& ErrorsOf(j_decompress_ptr cinfo) {
+    return *reinterpret_cast<JpegErrorManager*>(cinfo->err);
+}
+
+void OnJpegError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings (corrupt data that libjpeg works around) are neither shown nor fatal.
+void OnJpegMessage(j_common_ptr, int) {}
+void OnJpegOutput(j_common_ptr) {}
+
+bool GuardedCreate(j_decompress_ptr cinfo) {
+    if (setjmp(ErrorsOf(cinfo).jump)) {
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    return true;
+}
+
+bool GuardedReadHeader(j_decompress_ptr cinfo, std::FILE* file) {
+    if (setjmp(ErrorsOf(cinfo).jump)) {
+        return false;
+    }
+    jpeg_stdio_src(cinfo, file);
+    jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+bool GuardedStart(j_decompress_ptr cinfo) {
+    if (setjmp(ErrorsOf(cinfo).jump)) {
+        return false;
+    }
+    jpeg_start_decompress(cinfo);
+    return true;
+}
+
+bool GuardedReadRow(j_decompress_ptr cinfo, JSAMPROW row) {
+    if (setjmp(ErrorsOf(cinfo).jump)) {
+        return false;
+    }
+    jpeg_read_scanlines(cinfo, &row, 1);
+    return true;
+}
+
+bool GuardedSkip(j_decompress_ptr cinfo, JDIMENSION count) {
+    if (setjmp(ErrorsOf(cinfo).jump)) {
+        return false;
+    }
+    jpeg_skip_scanlines(cinfo, count);
+    return true;
+}
+
+class JpegDecompressor {
+  public:
+    JpegDecompressor() {
+        cinfo_.err = jpeg_std_error(&errors_.pub);
+        errors_.pub.error_exit = OnJpegError;
+        errors_.pub.emit_message = OnJpegMessage;
+        errors_.pub.output_message = OnJpegOutput;
+        if (!GuardedCreate(&cinfo_)) {
+            Fail();
+        }
+    }
+    ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo_); }
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    j_decompress_ptr get() { return &cinfo_; }
+    [[noreturn]] void Fail() const { Fail(errors_.pub.msg_code); }
+    [[noreturn]] static void Fail(int code) { throw DecodeError(Format("JPEG-Fehler #%d", code)); }
+
+  private:
+    jpeg_decompress_struct cinfo_{};
+    JpegErrorManager errors_{};
+};
+
+bool IsCmyk(J_COLOR_SPACE space) {
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// Adobe writes CMYK inverted (255 = no ink), and so does every program that follows it; its
+// APP14 marker tells the two forms apart.
+void CmykToRgba(std::uint8_t* px, std::uint32_t width, bool inverted) {
+    for (std::uint32_t x = 0; x < width; ++x, px += 4) {
+        const unsigned k = inverted ? px[3] : 255u - px[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned ink = inverted ? px[c] : 255u - px[c];
+            px[c] = static_cast<std::uint8_t>((ink * k + 127) / 255);
+        }
+        px[3] = 255;
+    }
+}
+
+std::uint32_t UnwantedRun(const RowSink& sink, std::uint32_t y, std::uint32_t height) {
+    std::uint32_t n = 0;
+    while (y + n < height && !sink.WantsRow(y + n)) {
+        ++n;
+    }
+    return n;
+}
+
+void DeliverRows(JpegDecompressor& d, RowSink& sink) {
+    j_decompress_ptr cinfo = d.get();
+    const std::uint32_t width = cinfo->output_width;
+    const std::uint32_t height = cinfo->output_height;
+    const bool cmyk = IsCmyk(cinfo->jpeg_color_space);
+    const bool inverted = cinfo->saw_Adobe_marker != 0;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    while (cinfo->output_scanline < height) {
+        const std::uint32_t y = cinfo->output_scanline;
+        if (const std::uint32_t skip = UnwantedRun(sink, y, height); skip > 0) {
+            if (!GuardedSkip(cinfo, skip)) {
+                d.Fail();
+            }
+            continue;
+        }
+        if (!GuardedReadRow(cinfo, row.data())) {
+            d.Fail();
+        }
+        if (cmyk) {
+            CmykToRgba(row.data(), width, inverted);
+        }
+        sink.Row(y, row.data());
+    }
+}
+
+}  // namespace
+
+void JpegReader::Read(std::FILE* file, RowSink& sink) {
+    JpegDecompressor d;
+    j_decompress_ptr cinfo = d.get();
+    if (!GuardedReadHeader(cinfo, file)) {
+        d.Fail();
+    }
+    if (static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height > kMaxPicturePixels) {
+        JpegDecompressor::Fail(JERR_IMAGE_TOO_BIG);
+    }
+    cinfo->out_color_space = IsCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBA;
+    if (!GuardedStart(cinfo)) {
+        d.Fail();
+    }
+    if (cinfo->output_components != 4) {
+        JpegDecompressor::Fail(JERR_CONVERSION_NOTIMPL);
+    }
+    sink.Begin({cinfo->output_width, cinfo->output_height});
+    DeliverRows(d, sink);
+}
+
+}  // namespace tessaro

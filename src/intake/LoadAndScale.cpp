@@ -1,0 +1,64 @@
+#include "intake/LoadAndScale.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/Error.h"
+#include "intake/PictureFile.h"
+#include "intake/ReadPicture.h"
+#include "intake/SamplingSink.h"
+#include "intake/Scaling.h"
+
+namespace tessaro {
+namespace {
+
+void RefuseNegativeWidth(int width) {
+    if (width < 0) {
+        throw Error("The image width must not be negative.");
+    }
+}
+
+// Icons and metafiles cannot take a raster back; the text names the raster's class first.
+void RequireTakesRaster(const PictureKindInfo& kind) {
+    if (!kind.takesRaster) {
+        throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden", "TBitmap",
+                                     std::string(kind.className).c_str()));
+    }
+}
+
+}  // namespace
+
+void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width) {
+    RefuseNegativeWidth(width);
+    // From here on the new picture is displayed even if scaling it fails.
+    state.displayed = ReadPicture(fileName);
+    Picture& shown = *state.displayed;
+
+    Raster scaled;
+    scaled.SetWidth(width);
+    scaled.SetHeight(ScaledHeight(shown.pixels.Width(), shown.pixels.Height(), width));
+    ScaleNearest(shown.pixels, scaled);
+    RequireTakesRaster(*shown.kind);
+    shown.pixels = std::move(scaled);
+    state.loaded = true;
+}
+
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width) {
+    RefuseNegativeWidth(width);
+    const PictureKindInfo& kind = RequireKind(extension);
+    SamplingSink sink(width);
+    MakeReader(extension)->Read(seekableFile, sink);
+    Raster scaled = sink.Take();
+    RequireTakesRaster(kind);
+    return scaled;
+}
+
+Raster LoadScaledFile(const std::string& path, int width) {
+    RefuseNegativeWidth(width);
+    const std::string extension = ExtensionOf(path);
+    RequireKind(extension);
+    FilePtr file = OpenPictureFile(path);
+    return LoadScaledRaster(file.get(), extension, width);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Raster.h"
+#include "intake/Picture.h"
+
+namespace tessaro {
+
+// What the main window shows: the displayed picture (none before the first successful read)
+// and whether a load has ever completed.
+struct PictureState {
+    std::optional<Picture> displayed;
+    bool loaded = false;
+};
+
+// Reads the file anew and scales it to `width` pixels, the height following the picture's aspect
+// ratio. On success the displayed picture holds the scaled pixels and `loaded` is true.
+// When the file cannot be read, the state is unchanged. When the read picture cannot be scaled
+// (width 0 picture, raster too large, an icon or metafile refusing the scaled raster), it is
+// displayed unscaled and `loaded` keeps its value. A negative width is refused before anything
+// is read.
+void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width);
+
+// The raster LoadAndScalePicture would display for this file and width, with the same errors,
+// but decoded without holding the whole picture: only the rows and columns that the scaling
+// reads are kept, and JPEG rows that no output row needs are not decoded at all.
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width);
+Raster LoadScaledFile(const std::string& path, int width);
+
+}  // namespace tessaro

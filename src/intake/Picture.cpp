@@ -1,0 +1,17 @@
+#include "intake/Picture.h"
+
+#include <string>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+
+Raster CopyPictureToRaster(const Picture& picture) {
+    if (picture.kind != nullptr && picture.kind->kind == PictureKind::Metafile) {
+        throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden",
+                                     std::string(picture.kind->className).c_str(), "TBitmap"));
+    }
+    return picture.pixels;
+}
+
+}  // namespace tessaro

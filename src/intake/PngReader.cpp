@@ -1,0 +1,170 @@
+#include "intake/PngReader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+namespace {
+
+// libpng reports a defect by calling the error function, which must not return. It records
+// libpng's text and jumps back into the Guarded* function that made the call; those functions
+// hold no C++ objects, so the jump skips no destructors.
+struct PngFailure {
+    char text[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->text, sizeof failure->text, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+class PngHandle {
+  public:
+    PngHandle() {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure_, OnPngError, OnPngWarning);
+        if (png_ == nullptr) {
+            throw ResourceError();
+        }
+        info_ = png_create_info_struct(png_);
+        if (info_ == nullptr) {
+            png_destroy_read_struct(&png_, nullptr, nullptr);
+            throw ResourceError();
+        }
+    }
+    ~PngHandle() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngHandle(const PngHandle&) = delete;
+    PngHandle& operator=(const PngHandle&) = delete;
+
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+    [[noreturn]] void Fail() const { throw DecodeError(failure_.text); }
+
+  private:
+    PngFailure failure_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+bool GuardedReadInfo(png_structp png, png_infop info, std::FILE* file) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_init_io(png, file);
+    // A damaged CRC means damaged data, in ancillary chunks too: refuse instead of guessing.
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_read_info(png, info);
+    return true;
+}
+
+// Every colour type and depth becomes 8-bit RGBA.
+bool GuardedSetRgba(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool GuardedReadRow(png_structp png, png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_row(png, row, nullptr);
+    return true;
+}
+
+bool GuardedReadImage(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_image(png, rows);
+    return true;
+}
+
+// Reads the chunks after the image data, so that damage there (a bad CRC, a missing IEND) is
+// reported like damage anywhere else.
+bool GuardedReadEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+void DeliverRowByRow(const PngHandle& h, ImageSize size, RowSink& sink) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(size.width) * 4);
+    for (std::uint32_t y = 0; y < size.height; ++y) {
+        if (!GuardedReadRow(h.png(), row.data())) {
+            h.Fail();
+        }
+        if (sink.WantsRow(y)) {
+            sink.Row(y, row.data());
+        }
+    }
+}
+
+// Adam7 spreads every row over seven passes, so the whole image has to be held.
+void DeliverInterlaced(const PngHandle& h, ImageSize size, RowSink& sink) {
+    const std::size_t stride = static_cast<std::size_t>(size.width) * 4;
+    std::vector<std::uint8_t> pixels(stride * size.height);
+    std::vector<png_bytep> rows(size.height);
+    for (std::uint32_t y = 0; y < size.height; ++y) {
+        rows[y] = pixels.data() + stride * y;
+    }
+    if (!GuardedReadImage(h.png(), rows.data())) {
+        h.Fail();
+    }
+    for (std::uint32_t y = 0; y < size.height; ++y) {
+        if (sink.WantsRow(y)) {
+            sink.Row(y, rows[y]);
+        }
+    }
+}
+
+}  // namespace
+
+void PngReader::Read(std::FILE* file, RowSink& sink) {
+    PngHandle h;
+    if (!GuardedReadInfo(h.png(), h.info(), file)) {
+        h.Fail();
+    }
+    const ImageSize size{png_get_image_width(h.png(), h.info()),
+                         png_get_image_height(h.png(), h.info())};
+    if (static_cast<std::uint64_t>(size.width) * size.height > kMaxPicturePixels) {
+        throw DecodeError("Image too large to decode");
+    }
+    const bool interlaced = png_get_interlace_type(h.png(), h.info()) != PNG_INTERLACE_NONE;
+    if (interlaced) {
+        png_set_interlace_handling(h.png());
+    }
+    if (!GuardedSetRgba(h.png(), h.info())) {
+        h.Fail();
+    }
+    if (png_get_rowbytes(h.png(), h.info()) != static_cast<std::size_t>(size.width) * 4) {
+        throw DecodeError("Unexpected row layout after transformation");
+    }
+    sink.Begin(size);
+    if (interlaced) {
+        DeliverInterlaced(h, size, sink);
+    } else {
+        DeliverRowByRow(h, size, sink);
+    }
+    if (!GuardedReadEnd(h.png())) {
+        h.Fail();
+    }
+}
+
+}  // namespace tessaro

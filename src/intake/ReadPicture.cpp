@@ -1,0 +1,17 @@
+#include "intake/ReadPicture.h"
+
+#include "intake/PictureFile.h"
+#include "intake/RasterSink.h"
+
+namespace tessaro {
+
+Picture ReadPicture(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    const PictureKindInfo& kind = RequireKind(extension);
+    FilePtr file = OpenPictureFile(path);
+    RasterSink sink;
+    MakeReader(extension)->Read(file.get(), sink);
+    return Picture{&kind, sink.Take()};
+}
+
+}  // namespace tessaro

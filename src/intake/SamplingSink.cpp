@@ -1,0 +1,60 @@
+#include "intake/SamplingSink.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Error.h"
+#include "intake/OverWhite.h"
+#include "intake/RasterSink.h"
+#include "intake/Scaling.h"
+
+namespace tessaro {
+
+void SamplingSink::Begin(ImageSize size) {
+    try {
+        const int pw = RasterDimension(size.width);
+        const int ph = RasterDimension(size.height);
+        raster_.Resize(width_, ScaledHeight(pw, ph, width_));
+        columns_ = {size.width, static_cast<std::uint64_t>(raster_.Width())};
+        rows_ = {size.height, static_cast<std::uint64_t>(raster_.Height())};
+    } catch (const Error&) {
+        sizingError_ = std::current_exception();
+        rows_ = {};
+    }
+}
+
+std::uint64_t SamplingSink::DestinationOf(std::uint32_t y) const {
+    if (rows_.dst == 0 || columns_.dst == 0) {
+        return rows_.dst;
+    }
+    const std::uint64_t d = rows_.FirstReading(y);
+    return (d < rows_.dst && rows_.Source(d) == y) ? d : rows_.dst;
+}
+
+bool SamplingSink::WantsRow(std::uint32_t y) const {
+    return DestinationOf(y) < rows_.dst;
+}
+
+void SamplingSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
+    std::uint64_t d = DestinationOf(y);
+    if (d >= rows_.dst) {
+        return;
+    }
+    Pixel* first = raster_.Row(static_cast<int>(d));
+    ForEachSample(columns_, [&](std::uint64_t dx, std::uint64_t sx) {
+        first[dx] = OverWhite(rgba + 4 * sx);
+    });
+    // Enlarging repeats a source row in several destination rows.
+    for (++d; d < rows_.dst && rows_.Source(d) == y; ++d) {
+        std::copy(first, first + raster_.Width(), raster_.Row(static_cast<int>(d)));
+    }
+}
+
+Raster SamplingSink::Take() {
+    if (sizingError_) {
+        std::rethrow_exception(sizingError_);
+    }
+    return std::move(raster_);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+#include "engine/Raster.h"
+#include "intake/CentreSampling.h"
+#include "intake/RowSink.h"
+
+namespace tessaro {
+
+// Scales while the picture is decoded: keeps only the rows and columns that centre sampling
+// reads for the given width, so a large photograph never has to fit in memory whole. The result
+// equals reading the whole picture and scaling it with ScaleNearest.
+//
+// A size that cannot be scaled (width 0, a raster too large) is only reported by Take(), after
+// the reader has finished: reading the whole picture first would report damage in the file
+// before the size, and callers must see the same error either way.
+class SamplingSink final : public RowSink {
+  public:
+    explicit SamplingSink(int width) : width_(width) {}
+
+    void Begin(ImageSize size) override;
+    bool WantsRow(std::uint32_t y) const override;
+    void Row(std::uint32_t y, const std::uint8_t* rgba) override;
+
+    // The scaled picture; raises the error deferred from Begin.
+    Raster Take();
+
+  private:
+    // The first destination row reading source row y, or rows_.dst when none does.
+    std::uint64_t DestinationOf(std::uint32_t y) const;
+
+    int width_;
+    CentreAxis columns_;
+    CentreAxis rows_;
+    Raster raster_;
+    std::exception_ptr sizingError_;
+};
+
+}  // namespace tessaro
