@@ -1,9 +1,112 @@
 #include "intake/BmpReader.h"
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
 #include "engine/Error.h"
+#include "intake/DibHeader.h"
+#include "intake/DibRle.h"
+#include "intake/DibRowDecoder.h"
+#include "intake/FileWindow.h"
 
 namespace tessaro {
+namespace {
 
-void BmpReader::Read(std::FILE*, RowSink&) { throw DecodeError("Bitmap ist ungültig"); }
+constexpr const char* kInvalid = "Bitmap ist ungültig";
+constexpr std::uint64_t kFileHeaderSize = 14;
+// File header, the largest DIB header, four masks and a full palette.
+constexpr std::uint64_t kMaxPrologue = kFileHeaderSize + 124 + 16 + 256 * 4;
+
+struct BitmapLayout {
+    DibHeader header;
+    DibPalette palette;
+    std::uint64_t pixelOffset = 0;
+};
+
+BitmapLayout ReadLayout(const FileWindow& file) {
+    const auto prologue = file.BytesAt(0, std::min(file.Size(), kMaxPrologue));
+    ByteReader reader(prologue, kInvalid);
+    if (reader.U8() != 'B' || reader.U8() != 'M') reader.Fail();
+    reader.Skip(8);  // file size and reserved words: often wrong, never needed
+    BitmapLayout layout;
+    layout.pixelOffset = reader.U32();
+    layout.header = ReadDibHeader(reader, DibContext::kBitmapFile);
+    if (layout.pixelOffset < reader.Position() || layout.pixelOffset > file.Size()) reader.Fail();
+    if (layout.header.Indexed()) layout.palette = ReadDibPalette(reader, layout.header);
+    return layout;
+}
+
+std::vector<std::uint8_t> Buffer(std::uint64_t size) {
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+}
+
+void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
+    const DibHeader& h = layout.header;
+    const std::uint64_t available = file.Size() - layout.pixelOffset;
+    if (h.imageSize > available) file.Fail();
+    const auto data = file.BytesAt(layout.pixelOffset, h.imageSize ? h.imageSize : available);
+    const auto indices = DecodeDibRle(h, data, kInvalid);
+    auto rgba = Buffer(std::uint64_t{h.width} * 4);
+    for (std::uint32_t y = 0; y < h.height; ++y) {
+        if (!sink.WantsRow(y)) continue;
+        const std::size_t stored = h.height - 1 - y;
+        IndicesToRgba(indices.data() + stored * h.width, h.width, layout.palette, rgba.data());
+        sink.Row(y, rgba.data());
+    }
+}
+
+// Whether any stored row has a non-zero alpha value; stops at the first one found.
+bool AnyAlpha(const FileWindow& file, const BitmapLayout& layout, const DibRowDecoder& decoder,
+              std::vector<std::uint8_t>& row) {
+    const DibHeader& h = layout.header;
+    for (std::uint32_t y = 0; y < h.height; ++y) {
+        file.ReadAt(layout.pixelOffset + y * h.Stride(), row.data(), row.size());
+        if (decoder.AnyAlpha(row.data())) return true;
+    }
+    return false;
+}
+
+void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
+    const DibHeader& h = layout.header;
+    if (h.height == 0 || h.width == 0) {
+        // Still one call per row, so the sink sees the promised height; rows are empty.
+        std::uint8_t none[4] = {};
+        for (std::uint32_t y = 0; y < h.height; ++y)
+            if (sink.WantsRow(y)) sink.Row(y, none);
+        return;
+    }
+    // The last row may lack its padding; every other row must be there in full.
+    const std::uint64_t needed = (h.height - 1) * h.Stride() + h.RowBytes();
+    if (!file.Holds(layout.pixelOffset, needed)) file.Fail();
+    auto row = Buffer(h.RowBytes());
+    auto rgba = Buffer(std::uint64_t{h.width} * 4);
+    DibRowDecoder decoder(h, layout.palette);
+    if (decoder.HasAlphaChannel()) decoder.UseAlpha(AnyAlpha(file, layout, decoder, row));
+    for (std::uint32_t y = 0; y < h.height; ++y) {
+        if (!sink.WantsRow(y)) continue;
+        const std::uint64_t stored = h.topDown ? y : h.height - 1 - y;
+        file.ReadAt(layout.pixelOffset + stored * h.Stride(), row.data(), row.size());
+        decoder.Decode(row.data(), rgba.data());
+        sink.Row(y, rgba.data());
+    }
+}
+
+}  // namespace
+
+void BmpReader::Read(std::FILE* file, RowSink& sink) {
+    const FileWindow window(file, kInvalid);
+    const BitmapLayout layout = ReadLayout(window);
+    sink.Begin({layout.header.width, layout.header.height});
+    if (layout.header.Rle()) {
+        ReadRle(window, layout, sink);
+    } else {
+        ReadUncompressed(window, layout, sink);
+    }
+}
 
 }  // namespace tessaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "intake/DibHeader.h"
+
+namespace tessaro {
+
+// Turns one stored row of an uncompressed bitmap (RowBytes() bytes) into RGBA.
+class DibRowDecoder {
+  public:
+    DibRowDecoder(const DibHeader& header, const DibPalette& palette)
+        : header_(header), palette_(palette) {}
+
+    // Whether the picture's alpha channel is to be honoured; false (the default) makes every
+    // pixel opaque. A 32-bit picture whose alpha channel is zero throughout was written by a
+    // program that did not fill it, so callers switch it on only after seeing a non-zero alpha.
+    void UseAlpha(bool use) { useAlpha_ = use && header_.alpha.bits > 0; }
+    bool HasAlphaChannel() const { return header_.alpha.bits > 0; }
+
+    // True when any pixel of the row has a non-zero alpha value.
+    bool AnyAlpha(const std::uint8_t* row) const;
+
+    void Decode(const std::uint8_t* row, std::uint8_t* rgba) const;
+
+  private:
+    std::uint32_t PixelAt(const std::uint8_t* row, std::uint32_t x) const;
+
+    const DibHeader& header_;
+    const DibPalette& palette_;
+    bool useAlpha_ = false;
+};
+
+// Writes the palette colours of width indices as RGBA.
+void IndicesToRgba(const std::uint8_t* indices, std::uint32_t width, const DibPalette& palette,
+                   std::uint8_t* rgba);
+
+}  // namespace tessaro

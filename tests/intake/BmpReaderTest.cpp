@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/BmpReader.h"
+#include "support/PictureBytes.h"
+#include "support/ReaderHarness.h"
+
+namespace tessaro {
+namespace {
+
+using test::Bytes;
+using test::CollectingSink;
+using test::DibSpec;
+using test::PaddedRows;
+
+std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
+    BmpReader reader;
+    test::ReadBytes(reader, file, sink);
+    return test::AllPixels(sink);
+}
+
+struct DepthCase {
+    std::string name;
+    DibSpec spec;
+    std::uint32_t width, height;
+    std::vector<std::uint32_t> expected;  // 0xRRGGBBAA, top row first
+};
+
+std::vector<DepthCase> DepthCases() {
+    std::vector<DepthCase> cases;
+    {
+        DibSpec s = DibSpec::Of(3, 2, 1).Palette({0x112233, 0xA0B0C0});
+        s.pixels = PaddedRows({{0x60}, {0xA0}});  // bottom row 0,1,1; top row 1,0,1
+        cases.push_back({"1 bit palette",
+                         s,
+                         3,
+                         2,
+                         {0xA0B0C0FF, 0x112233FF, 0xA0B0C0FF,  //
+                          0x112233FF, 0xA0B0C0FF, 0xA0B0C0FF}});
+    }
+    {
+        // Index 5 lies past the three stored colours: black.
+        DibSpec s = DibSpec::Of(3, 2, 4).Palette({0x102030, 0x405060, 0x708090});
+        s.pixels = PaddedRows({{0x05, 0x20}, {0x21, 0x00}});
+        cases.push_back({"4 bit palette, index past the table",
+                         s,
+                         3,
+                         2,
+                         {0x708090FF, 0x405060FF, 0x102030FF,  //
+                          0x102030FF, 0x000000FF, 0x708090FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 2, 8).Palette({0xFF0000, 0x00FF00, 0x0000FF});
+        s.pixels = PaddedRows({{1, 1}, {2, 0}});
+        cases.push_back(
+            {"8 bit palette", s, 2, 2, {0x0000FFFF, 0xFF0000FF, 0x00FF00FF, 0x00FF00FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 1, 16);
+        s.pixels = PaddedRows({{0x00, 0x7C, 0x10, 0x02}});  // 0x7C00, 0x0210 in 5-5-5
+        cases.push_back({"16 bit 5-5-5 widened to 8 bits", s, 2, 1, {0xFF0000FF, 0x008484FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 1, 16).Compression(3).Masks({0xF800, 0x07E0, 0x001F});
+        s.pixels = PaddedRows({{0xE0, 0x07, 0x10, 0x84}});  // 0x07E0, 0x8410 in 5-6-5
+        cases.push_back({"16 bit 5-6-5 bitfields", s, 2, 1, {0x00FF00FF, 0x848284FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 1, 16).Compression(3).Header(52).Masks({0xF800, 0x07E0, 0x001F});
+        s.pixels = PaddedRows({{0xE0, 0x07, 0x10, 0x84}});
+        cases.push_back(
+            {"16 bit masks inside a 52-byte header", s, 2, 1, {0x00FF00FF, 0x848284FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 2, 24);
+        s.pixels = PaddedRows({{0xFF, 0, 0, 0x56, 0x34, 0x12}, {0, 0, 0xFF, 0, 0xFF, 0}});
+        cases.push_back(
+            {"24 bit bottom-up", s, 2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF}});
+        DibSpec down = s;
+        down.height = -2;
+        down.pixels = PaddedRows({{0, 0, 0xFF, 0, 0xFF, 0}, {0xFF, 0, 0, 0x56, 0x34, 0x12}});
+        cases.push_back(
+            {"24 bit top-down", down, 2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 1, 32);
+        s.pixels = {0x30, 0x20, 0x10, 0x00, 0x60, 0x50, 0x40, 0x00};
+        cases.push_back(
+            {"32 bit with an all-zero alpha channel is opaque", s, 2, 1, {0x102030FF, 0x405060FF}});
+        s.pixels[3] = 0x80;
+        cases.push_back({"32 bit with alpha", s, 2, 1, {0x10203080, 0x40506000}});
+    }
+    {
+        // 10-10-10-2 with the masks after a 40-byte header: 0x7FF80000 is R 1023, G 512,
+        // B 0, A 1 of 3.
+        DibSpec s = DibSpec::Of(1, 1, 32).Compression(6).Masks(
+            {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000});
+        s.pixels = {0x00, 0x00, 0xF8, 0x7F};
+        cases.push_back(
+            {"32 bit alpha bitfields, 10-bit and 2-bit channels", s, 1, 1, {0xFF800055}});
+    }
+    {
+        DibSpec s = DibSpec::Of(1, 1, 32).Compression(3).Header(108).Masks(
+            {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF});
+        s.pixels = {0x80, 0x10, 0x20, 0x30};
+        cases.push_back({"32 bit bitfields with alpha inside a V4 header", s, 1, 1, {0x10203080}});
+    }
+    {
+        // BI_RGB ignores the masks a V5 header carries, even nonsensical ones.
+        DibSpec s = DibSpec::Of(1, 1, 32).Header(124).Masks({0x0F0F0F0F, 0x0F0F0F0F, 0, 0});
+        s.pixels = {0x30, 0x20, 0x10, 0x00};
+        cases.push_back({"32 bit V5 header without bitfields", s, 1, 1, {0x102030FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(2, 1, 1).Header(12).Palette({0x0000FF, 0xFFFF00});
+        s.pixels = PaddedRows({{0x40}});
+        cases.push_back({"core header, three-byte palette", s, 2, 1, {0x0000FFFF, 0xFFFF00FF}});
+    }
+    {
+        DibSpec s = DibSpec::Of(1, 2, 24).Header(12);
+        s.pixels = PaddedRows({{0x03, 0x02, 0x01}, {0x06, 0x05, 0x04}});
+        cases.push_back({"core header, 24 bit", s, 1, 2, {0x040506FF, 0x010203FF}});
+    }
+    return cases;
+}
+
+TEST(BmpReader, DecodesEveryDepthAndLayout) {
+    for (const DepthCase& c : DepthCases()) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        const auto pixels = Decode(test::BmpFile(c.spec), sink);
+        EXPECT_EQ(sink.size.width, c.width);
+        EXPECT_EQ(sink.size.height, c.height);
+        EXPECT_EQ(pixels, c.expected);
+    }
+}
+
+constexpr std::uint32_t kP0 = 0x000080FF, kP1 = 0xFF0000FF, kP2 = 0x00FF00FF, kP3 = 0x0000FFFF;
+
+DibSpec RleSpec(std::int32_t width, std::int32_t height, std::uint16_t bits, Bytes data) {
+    DibSpec s = DibSpec::Of(width, height, bits)
+                    .Compression(bits == 8 ? 1u : 2u)
+                    .Palette({0x000080, 0xFF0000, 0x00FF00, 0x0000FF});
+    s.imageSize = static_cast<std::uint32_t>(data.size());
+    s.pixels = std::move(data);
+    return s;
+}
+
+TEST(BmpReader, Rle8RunsLiteralsDeltasAndEarlyEnd) {
+    const Bytes data = {
+        0x02, 0x01,                          // bottom row: two pixels of colour 1
+        0x00, 0x02, 0x02, 0x01,              // delta right 2, up 1: to (4, 1)
+        0x01, 0x02,                          // one pixel of colour 2
+        0x00, 0x00,                          // end of line: to (0, 2)
+        0x00, 0x03, 0x03, 0x01, 0x03, 0x00,  // three literal pixels, padded to a word
+        0x00, 0x01,                          // end of bitmap; the rest stays colour 0
+    };
+    CollectingSink sink;
+    EXPECT_EQ(Decode(test::BmpFile(RleSpec(5, 3, 8, data)), sink),
+              (std::vector<std::uint32_t>{kP3, kP1, kP3, kP0, kP0,  //
+                                          kP0, kP0, kP0, kP0, kP2,  //
+                                          kP1, kP1, kP0, kP0, kP0}));
+}
+
+TEST(BmpReader, Rle4AlternatesNibblesAndPadsOddLiterals) {
+    const Bytes data = {
+        0x05, 0x12,                          // 1 2 1 2 1
+        0x00, 0x00,                          // end of line
+        0x00, 0x05, 0x31, 0x23, 0x10, 0x00,  // literal 3 1 2 3 1: three bytes and a pad
+        0x00, 0x01,
+    };
+    CollectingSink sink;
+    EXPECT_EQ(Decode(test::BmpFile(RleSpec(5, 2, 4, data)), sink),
+              (std::vector<std::uint32_t>{kP3, kP1, kP2, kP3, kP1,  //
+                                          kP1, kP2, kP1, kP2, kP1}));
+}
+
+TEST(BmpReader, RleDataEndingWithoutEndMarkerKeepsWhatWasPainted) {
+    CollectingSink sink;
+    EXPECT_EQ(Decode(test::BmpFile(RleSpec(2, 1, 8, {0x01, 0x03})), sink),
+              (std::vector<std::uint32_t>{kP3, kP0}));
+}
+
+TEST(BmpReader, RleThatWouldLeaveThePictureIsDamaged) {
+    const struct {
+        const char* name;
+        Bytes data;
+    } cases[] = {
+        {"run past the end of the row", {0x05, 0x01}},
+        {"run after another run fills the row", {0x03, 0x01, 0x02, 0x01}},
+        {"literal past the end of the row", {0x00, 0x05, 1, 1, 1, 1, 1, 0}},
+        {"delta past the right edge", {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}},
+        {"delta above the top row", {0x00, 0x02, 0x00, 0x04}},
+        {"painting above the top row", {0, 0, 0, 0, 0, 0, 0x01, 0x01}},
+        {"end of line above the top row", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"literal cut short", {0x00, 0x05, 0x01, 0x02}},
+        {"literal missing its pad byte", {0x00, 0x03, 0x01, 0x02, 0x03}},
+        {"delta cut short", {0x00, 0x02, 0x01}},
+        {"half a command", {0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        try {
+            Decode(test::BmpFile(RleSpec(4, 3, 8, c.data)), sink);
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+        }
+    }
+}
+
+TEST(BmpReader, DeliversOnlyWantedRowsInOrder) {
+    // Bottom-up, one column, row y (from the top) has red = y.
+    DibSpec s = DibSpec::Of(1, 4, 24);
+    s.pixels = PaddedRows({{0, 0, 3}, {0, 0, 2}, {0, 0, 1}, {0, 0, 0}});
+    CollectingSink sink;
+    sink.wants = [](std::uint32_t y) { return y % 2 == 1; };
+    BmpReader reader;
+    test::ReadBytes(reader, test::BmpFile(s), sink);
+    EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(test::RgbaAt(sink, 0, 1), 0x010000FFu);
+    EXPECT_EQ(test::RgbaAt(sink, 0, 3), 0x030000FFu);
+}
+
+TEST(BmpReader, AlphaInAnUnwantedRowStillCounts) {
+    // Only the bottom row has non-zero alpha; the top row, alpha 0, is the only one wanted and
+    // must come out transparent.
+    DibSpec s = DibSpec::Of(1, 2, 32);
+    s.pixels = {0x00, 0x00, 0xFF, 0x40, 0xFF, 0x00, 0x00, 0x00};
+    CollectingSink sink;
+    sink.wants = [](std::uint32_t y) { return y == 0; };
+    BmpReader reader;
+    test::ReadBytes(reader, test::BmpFile(s), sink);
+    EXPECT_EQ(test::RgbaAt(sink, 0, 0), 0x0000FF00u);
+}
+
+TEST(BmpReader, LastRowMayLackItsPadding) {
+    DibSpec s = DibSpec::Of(1, 2, 24);
+    s.pixels = {0x01, 0x02, 0x03, 0x00, 0x04, 0x05, 0x06};  // second row unpadded
+    CollectingSink sink;
+    EXPECT_EQ(Decode(test::BmpFile(s), sink), (std::vector<std::uint32_t>{0x060504FF, 0x030201FF}));
+}
+
+TEST(BmpReader, ZeroSizedPictureIsEmpty) {
+    DibSpec s = DibSpec::Of(5, 0, 24);
+    CollectingSink sink;
+    Decode(test::BmpFile(s), sink);
+    EXPECT_EQ(sink.beginCalls, 1);
+    EXPECT_EQ(sink.size.width, 5u);
+    EXPECT_EQ(sink.size.height, 0u);
+    EXPECT_TRUE(sink.rowsSeen.empty());
+}
+
+DibSpec Valid24() {
+    DibSpec s = DibSpec::Of(2, 2, 24);
+    s.pixels = PaddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
+    return s;
+}
+
+TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
+    using Patch = std::function<Bytes()>;
+    auto file = [](std::function<void(DibSpec&)> change) {
+        return [change] {
+            DibSpec s = Valid24();
+            change(s);
+            return test::BmpFile(s);
+        };
+    };
+    auto patched = [](std::size_t at, std::uint32_t value) {
+        return [at, value] {
+            Bytes b = test::BmpFile(Valid24());
+            test::PutU32(b, at, value);
+            return b;
+        };
+    };
+    const struct {
+        const char* name;
+        Patch make;
+    } cases[] = {
+        {"empty file", [] { return Bytes{}; }},
+        {"only the signature",
+         [] {
+             return Bytes{'B', 'M'};
+         }},
+        {"wrong signature",
+         [] {
+             Bytes b = test::BmpFile(Valid24());
+             b[1] = 'A';
+             return b;
+         }},
+        {"header cut inside the DIB header",
+         [] {
+             Bytes b = test::BmpFile(Valid24());
+             b.resize(30);
+             return b;
+         }},
+        {"unknown header size", patched(14, 64)},
+        {"V5 header size past the end of the file", patched(14, 124)},
+        {"2 bits per pixel", file([](DibSpec& s) { s.bitCount = 2; })},
+        {"RLE8 on 24 bits", file([](DibSpec& s) { s.compression = 1; })},
+        {"RLE4 on 8 bits", file([](DibSpec& s) {
+             s.bitCount = 8;
+             s.compression = 2;
+             s.palette = {0};
+         })},
+        {"top-down RLE", file([](DibSpec& s) {
+             s.bitCount = 8;
+             s.compression = 1;
+             s.height = -2;
+             s.palette = {0};
+             s.pixels = {0, 1};
+         })},
+        {"embedded JPEG", file([](DibSpec& s) { s.compression = 4; })},
+        {"bitfields on 24 bits", file([](DibSpec& s) {
+             s.compression = 3;
+             s.masks = {0xFF0000, 0xFF00, 0xFF};
+         })},
+        {"mask with a gap", file([](DibSpec& s) {
+             s.bitCount = 16;
+             s.compression = 3;
+             s.masks = {0xF00F, 0x0F00, 0x00F0};
+         })},
+        {"overlapping masks", file([](DibSpec& s) {
+             s.bitCount = 16;
+             s.compression = 3;
+             s.masks = {0xF800, 0x0FE0, 0x001F};
+         })},
+        {"mask wider than the pixel", file([](DibSpec& s) {
+             s.bitCount = 16;
+             s.compression = 3;
+             s.masks = {0x1F0000, 0x07E0, 0x001F};
+         })},
+        {"bitfields without room for the masks", file([](DibSpec& s) {
+             s.bitCount = 16;
+             s.compression = 3;
+             s.pixels.clear();
+         })},
+        {"negative width", file([](DibSpec& s) { s.width = -2; })},
+        {"most negative height",
+         file([](DibSpec& s) { s.height = std::numeric_limits<std::int32_t>::min(); })},
+        {"more pixels than any picture may have", file([](DibSpec& s) {
+             s.width = 65536;
+             s.height = 65536;
+         })},
+        {"palette count past 256", file([](DibSpec& s) {
+             s.bitCount = 8;
+             s.palette = {0, 0};
+             s.colorsUsed = 0xFFFFFFFF;
+         })},
+        {"palette past the end of the file", file([](DibSpec& s) {
+             s.bitCount = 8;
+             s.palette = {0, 0};
+             s.colorsUsed = 256;
+             s.pixels = {0, 0, 0, 0};
+         })},
+        {"pixel offset inside the header", patched(10, 20)},
+        {"pixel offset past the end of the file", patched(10, 1000)},
+        {"pixel rows cut short",
+         [] {
+             Bytes b = test::BmpFile(Valid24());
+             b.resize(b.size() - 3);
+             return b;
+         }},
+        {"RLE image size past the end of the file",
+         [] {
+             Bytes b = test::BmpFile(RleSpec(4, 3, 8, {0x00, 0x01}));
+             test::PutU32(b, 34, 100);
+             return b;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        try {
+            Decode(c.make(), sink);
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessaro
