@@ -1,0 +1,332 @@
+#include "support/Fixtures.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <tiffio.h>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace tessaro::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-intake-XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
+    const std::filesystem::path file = path_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write fixture " + file.string());
+    }
+    return file.string();
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RecordingSink::Begin(ImageSize size) {
+    image.width = size.width;
+    image.height = size.height;
+    image.pixels.assign(static_cast<std::size_t>(size.width) * size.height * 4, 0);
+}
+
+void RecordingSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
+    rowsSeen.push_back(y);
+    std::copy(rgba, rgba + static_cast<std::size_t>(image.width) * 4,
+              image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 4);
+}
+
+void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink) {
+    // fmemopen cannot open an empty buffer; a one-byte buffer read as empty stands in.
+    static std::uint8_t none = 0;
+    void* data =
+        bytes.empty() ? static_cast<void*>(&none) : const_cast<std::uint8_t*>(bytes.data());
+    std::FILE* file = ::fmemopen(data, std::max<std::size_t>(bytes.size(), 1), "rb");
+    if (file == nullptr) {
+        throw std::runtime_error("fmemopen failed");
+    }
+    if (bytes.empty()) {
+        std::fseek(file, 0, SEEK_END);
+    }
+    try {
+        reader.Read(file, sink);
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    std::fclose(file);
+}
+
+Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes) {
+    RecordingSink sink;
+    DecodeInto(reader, bytes, sink);
+    return sink.image;
+}
+
+// ---- PNG ----------------------------------------------------------------------------------
+
+namespace {
+
+void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushPng(png_structp) {}
+
+bool WritePngGuarded(png_structp png, png_infop info, const PngSpec& spec, png_bytepp rows,
+                     png_colorp palette, png_color_16p trnsColor) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.paletteRgb.empty()) {
+        png_set_PLTE(png, info, palette, static_cast<int>(spec.paletteRgb.size() / 3));
+    }
+    if (!spec.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, spec.paletteAlpha.data(),
+                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    } else if (spec.trnsGrey >= 0) {
+        png_set_tRNS(png, info, nullptr, 0, trnsColor);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+Bytes EncodePng(const PngSpec& spec) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    png_set_write_fn(png, &out, AppendPngData, FlushPng);
+    std::vector<png_color> palette;
+    for (std::size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3) {
+        palette.push_back({spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
+    }
+    png_color_16 trns{};
+    trns.gray = static_cast<png_uint_16>(std::max(spec.trnsGrey, 0));
+    std::vector<png_bytep> rows;
+    for (const Bytes& row : spec.rows) {
+        rows.push_back(const_cast<png_bytep>(row.data()));
+    }
+    const bool ok = WritePngGuarded(png, info, spec, rows.data(), palette.data(), &trns);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) {
+        throw std::runtime_error("libpng could not write the fixture");
+    }
+    return out;
+}
+
+Bytes EncodeRgbaPng(std::uint32_t width, std::uint32_t height, const Bytes& rgba, bool interlaced) {
+    PngSpec spec{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced, {}, {}, -1, {}};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const auto begin = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
+        spec.rows.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(width) * 4);
+    }
+    return EncodePng(spec);
+}
+
+// ---- JPEG ---------------------------------------------------------------------------------
+
+namespace {
+
+struct JpegWriteErrors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void OnJpegWriteError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegWriteErrors*>(cinfo->err)->jump, 1);
+}
+
+bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, const JpegSpec& spec,
+                      unsigned char** buffer, unsigned long* size) {
+    if (setjmp(errors->jump)) {
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, buffer, size);
+    cinfo->image_width = spec.width;
+    cinfo->image_height = spec.height;
+    cinfo->input_components = spec.components;
+    cinfo->in_color_space =
+        spec.components == 1 ? JCS_GRAYSCALE : (spec.components == 4 ? JCS_CMYK : JCS_RGB);
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, spec.quality, TRUE);
+    if (spec.components == 3) {
+        cinfo->comp_info[0].h_samp_factor = spec.lumaH;
+        cinfo->comp_info[0].v_samp_factor = spec.lumaV;
+    }
+    if (spec.components == 4) {
+        cinfo->write_Adobe_marker = spec.adobeMarker ? TRUE : FALSE;
+    }
+    cinfo->arith_code = spec.arithmetic ? TRUE : FALSE;
+    if (spec.progressive) {
+        jpeg_simple_progression(cinfo);
+    }
+    jpeg_start_compress(cinfo, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(spec.width) * spec.components;
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(spec.pixels.data() + stride * cinfo->next_scanline);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+Bytes EncodeJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct cinfo{};
+    JpegWriteErrors errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = OnJpegWriteError;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool ok = WriteJpegGuarded(&cinfo, &errors, spec, &buffer, &size);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out;
+    if (ok) {
+        out.assign(buffer, buffer + size);
+    }
+    std::free(buffer);
+    if (!ok) {
+        throw std::runtime_error("libjpeg could not write the fixture");
+    }
+    return out;
+}
+
+// ---- TIFF ---------------------------------------------------------------------------------
+
+Bytes EncodeTiff(const TiffSpec& spec) {
+    TempDir dir;
+    const std::string path = (dir.path() / "fixture.tif").string();
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) {
+        throw std::runtime_error("libtiff could not create the fixture");
+    }
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 spec.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, spec.orientation);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
+    if (spec.samples == 4) {
+        const uint16_t extra =
+            spec.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    const std::size_t stride = static_cast<std::size_t>(spec.width) * spec.samples;
+    bool ok = true;
+    if (spec.tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, spec.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, spec.tile);
+        Bytes tile(static_cast<std::size_t>(spec.tile) * spec.tile * spec.samples);
+        for (std::uint32_t ty = 0; ty < spec.height; ty += spec.tile) {
+            for (std::uint32_t tx = 0; tx < spec.width; tx += spec.tile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (std::uint32_t y = ty; y < std::min(ty + spec.tile, spec.height); ++y) {
+                    for (std::uint32_t x = tx; x < std::min(tx + spec.tile, spec.width); ++x) {
+                        std::copy_n(spec.pixels.data() + y * stride + x * spec.samples,
+                                    spec.samples,
+                                    tile.data() + ((y - ty) * spec.tile + (x - tx)) * spec.samples);
+                    }
+                }
+                ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
+            }
+        }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
+                     spec.rowsPerStrip > 0 ? spec.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
+        for (std::uint32_t y = 0; y < spec.height; ++y) {
+            ok = ok &&
+                 TIFFWriteScanline(tif, const_cast<std::uint8_t*>(spec.pixels.data()) + y * stride,
+                                   y, 0) >= 0;
+        }
+    }
+    TIFFClose(tif);
+    if (!ok) {
+        throw std::runtime_error("libtiff could not write the fixture");
+    }
+    return ReadFileBytes(path);
+}
+
+// ---- Pictures -----------------------------------------------------------------------------
+
+Bytes GradientRgb(std::uint32_t width, std::uint32_t height, int components) {
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(width) * height * components);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(x * 37),
+                                         static_cast<std::uint8_t>(y * 53),
+                                         static_cast<std::uint8_t>((x + y) * 11)};
+            for (int c = 0; c < components; ++c) {
+                out.push_back(c < 3 ? rgb[c] : 255);
+            }
+        }
+    }
+    return out;
+}
+
+Raster RasterOfRgb(std::uint32_t width, std::uint32_t height, const Bytes& rgb) {
+    Raster raster(static_cast<int>(width), static_cast<int>(height));
+    const std::size_t components = rgb.size() / (static_cast<std::size_t>(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t* p =
+                rgb.data() + (static_cast<std::size_t>(y) * width + x) * components;
+            raster.Set(static_cast<int>(x), static_cast<int>(y), MakePixel(p[0], p[1], p[2]));
+        }
+    }
+    return raster;
+}
+
+int MaxChannelDifference(const Raster& a, const Raster& b) {
+    int worst = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const Pixel p = a.At(x, y);
+            const Pixel q = b.At(x, y);
+            worst = std::max({worst, std::abs(RedOf(p) - RedOf(q)),
+                              std::abs(GreenOf(p) - GreenOf(q)), std::abs(BlueOf(p) - BlueOf(q))});
+        }
+    }
+    return worst;
+}
+
+}  // namespace tessaro::test

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Raster.h"
+#include "intake/PictureReader.h"
+#include "intake/RowSink.h"
+
+namespace tessaro::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temp folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes the bytes to a file of that name in the folder and returns its full path.
+    std::string Write(const std::string& name, const Bytes& bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+Bytes ReadFileBytes(const std::string& path);
+
+// Straight RGBA rows as a reader delivered them, before anything is laid over white.
+struct Rgba {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    Bytes pixels;  // r, g, b, a per pixel, rows top first
+
+    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+};
+
+// Keeps every row the reader delivers, and which rows those were.
+class RecordingSink : public RowSink {
+  public:
+    void Begin(ImageSize size) override;
+    bool WantsRow(std::uint32_t) const override { return true; }
+    void Row(std::uint32_t y, const std::uint8_t* rgba) override;
+
+    Rgba image;
+    std::vector<std::uint32_t> rowsSeen;
+};
+
+// Runs a reader over bytes held in memory (as a seekable FILE*).
+Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes);
+void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink);
+
+// PNG with libpng. Rows are given packed exactly as the PNG stores them (16-bit samples big
+// endian, sub-byte samples packed from the high bit).
+struct PngSpec {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int colorType = 0;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<std::uint8_t> paletteRgb;  // 3 bytes per entry
+    std::vector<std::uint8_t> paletteAlpha;
+    int trnsGrey = -1;  // transparent grey level, or -1
+    std::vector<Bytes> rows;
+};
+Bytes EncodePng(const PngSpec& spec);
+// An 8-bit RGBA PNG of the given pixels.
+Bytes EncodeRgbaPng(std::uint32_t width, std::uint32_t height, const Bytes& rgba,
+                    bool interlaced = false);
+
+// JPEG with libjpeg. `pixels` are interleaved samples of `components` channels.
+struct JpegSpec {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int components = 3;  // 1 grey, 3 RGB, 4 CMYK
+    Bytes pixels;
+    int quality = 95;
+    bool progressive = false;
+    int lumaH = 1;  // luma sampling factors: 2×2 is 4:2:0 chroma, 2×1 is 4:2:2
+    int lumaV = 1;
+    bool adobeMarker = true;  // CMYK only: without it the samples are not inverted
+    bool arithmetic = false;
+};
+Bytes EncodeJpeg(const JpegSpec& spec);
+
+// TIFF with libtiff: 8-bit samples, interleaved.
+struct TiffSpec {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int samples = 3;  // 1 grey, 3 RGB, 4 RGB + alpha
+    bool associatedAlpha = false;
+    int orientation = 1;
+    std::uint32_t rowsPerStrip = 0;  // 0: libtiff's default
+    std::uint32_t tile = 0;          // > 0: tiled, tile × tile (multiple of 16)
+    int compression = 1;             // COMPRESSION_NONE
+    Bytes pixels;
+};
+Bytes EncodeTiff(const TiffSpec& spec);
+
+// A width × height picture whose every pixel differs: r = x·step, g = y·step, b = (x + y)·7.
+Bytes GradientRgb(std::uint32_t width, std::uint32_t height, int components = 3);
+// The same picture as a raster, what reading it must give when nothing is lost in coding.
+Raster RasterOfRgb(std::uint32_t width, std::uint32_t height, const Bytes& rgb);
+
+// The largest difference of any channel between two equal-sized rasters.
+int MaxChannelDifference(const Raster& a, const Raster& b);
+
+}  // namespace tessaro::test
