@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/Error.h"
 
@@ -15,6 +16,8 @@ class ByteReader {
   public:
     ByteReader(std::span<const std::uint8_t> bytes, const char* damagedText)
         : bytes_(bytes), damagedText_(damagedText) {}
+    // A reader over a temporary buffer would outlive the bytes it reads.
+    ByteReader(std::vector<std::uint8_t>&&, const char*) = delete;
 
     std::size_t Position() const { return pos_; }
     std::size_t Size() const { return bytes_.size(); }

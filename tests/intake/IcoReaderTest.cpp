@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/IcoReader.h"
+#include "support/PictureBytes.h"
+#include "support/ReaderHarness.h"
+
+namespace tessaro {
+namespace {
+
+using test::Bytes;
+using test::CollectingSink;
+using test::DibSpec;
+using test::PaddedRows;
+
+std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
+    IcoReader reader;
+    test::ReadBytes(reader, file, sink);
+    return test::AllPixels(sink);
+}
+
+// An icon's bitmap: the header counts the colour rows and the mask rows together.
+Bytes IconBitmap(DibSpec spec, const Bytes& colors, const Bytes& mask) {
+    spec.height *= 2;
+    spec.pixels = test::Concat({colors, mask});
+    return test::DibBytes(spec);
+}
+
+// A width × height bitmap of one colour (0x00RRGGBB) at the given depth, fully opaque.
+Bytes SolidBitmap(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                  std::uint32_t color) {
+    DibSpec spec = DibSpec::Of(width, height, bits);
+    const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
+    Bytes colors(stride * std::size_t(height), 0);
+    if (bits <= 8) {
+        spec.Palette({color});
+    } else {
+        const std::size_t bytes = bits / 8;
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x) {
+                std::uint8_t* p = colors.data() + std::size_t(y) * stride + std::size_t(x) * bytes;
+                p[0] = std::uint8_t(color);
+                p[1] = std::uint8_t(color >> 8);
+                p[2] = std::uint8_t(color >> 16);
+            }
+    }
+    const Bytes mask((std::size_t(width) + 31) / 32 * 4 * std::size_t(height), 0);
+    return IconBitmap(spec, colors, mask);
+}
+
+struct MaskCase {
+    std::string name;
+    Bytes image;
+    std::vector<std::uint32_t> expected;  // 0xRRGGBBAA, top row first
+};
+
+std::vector<MaskCase> MaskCases() {
+    std::vector<MaskCase> cases;
+    // Stored bottom-up: the first mask row is the picture's bottom row.
+    const Bytes mask2x2 = PaddedRows({{0x40}, {0x80}});
+    cases.push_back({"24 bit with AND mask",
+                     IconBitmap(DibSpec::Of(2, 2, 24),
+                                PaddedRows({{3, 2, 1, 6, 5, 4}, {9, 8, 7, 12, 11, 10}}), mask2x2),
+                     {0x07080900, 0x0A0B0CFF, 0x010203FF, 0x04050600}});
+    cases.push_back({"4 bit palette with AND mask",
+                     IconBitmap(DibSpec::Of(3, 1, 4).Palette({0xFF0000, 0x00FF00}),
+                                PaddedRows({{0x01, 0x10}}), PaddedRows({{0x20}})),
+                     {0xFF0000FF, 0x00FF00FF, 0x00FF0000}});
+    // A 32-bit image that leaves its alpha at zero is masked like any other.
+    cases.push_back(
+        {"32 bit, alpha all zero, AND mask",
+         IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0, 4, 5, 6, 0}, PaddedRows({{0x80}})),
+         {0x03020100, 0x060504FF}});
+    // With alpha in use the mask no longer counts, not even where it says transparent.
+    cases.push_back(
+        {"32 bit with alpha ignores the mask",
+         IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0xC0}})),
+         {0x03020180, 0x060504FF}});
+    cases.push_back({"32 bit with alpha and no mask at all",
+                     IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0x00}, {}),
+                     {0x03020180, 0x06050400}});
+    return cases;
+}
+
+TEST(IcoReader, AndMaskOrAlphaGivesTransparency) {
+    for (const MaskCase& c : MaskCases()) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        EXPECT_EQ(Decode(test::IcoFile({c.image}), sink), c.expected);
+    }
+}
+
+TEST(IcoReader, ReadsTheLargestThenDeepestImage) {
+    const Bytes png2x2 = test::PngFile(2, 2, std::vector<std::uint32_t>(4, 0x445566FF));
+    const struct {
+        const char* name;
+        std::vector<Bytes> images;
+        std::uint32_t width;
+        std::uint32_t color;  // 0xRRGGBBAA of every pixel of the chosen image
+    } cases[] = {
+        {"deepest of the largest",
+         {SolidBitmap(2, 2, 8, 0x111111), SolidBitmap(3, 3, 4, 0x222222),
+          SolidBitmap(3, 3, 24, 0x333333), SolidBitmap(3, 3, 8, 0x444444)},
+         3,
+         0x333333FF},
+        {"larger beats deeper",
+         {SolidBitmap(4, 4, 1, 0x111111), SolidBitmap(3, 3, 32, 0x222222)},
+         4,
+         0x111111FF},
+        {"first of equals",
+         {SolidBitmap(2, 2, 24, 0xAA0000), SolidBitmap(2, 2, 24, 0x00AA00)},
+         2,
+         0xAA0000FF},
+        {"PNG image among bitmaps", {SolidBitmap(1, 1, 32, 0x111111), png2x2}, 2, 0x445566FF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        const auto pixels = Decode(test::IcoFile(c.images), sink);
+        EXPECT_EQ(sink.size.width, c.width);
+        EXPECT_EQ(sink.size.height, c.width);
+        EXPECT_EQ(pixels, std::vector<std::uint32_t>(std::size_t{c.width} * c.width, c.color));
+    }
+}
+
+TEST(IcoReader, PngImageKeepsItsAlpha) {
+    const std::vector<std::uint32_t> rgba = {0x10203040, 0x50607080, 0x90A0B0C0, 0xD0E0F000};
+    CollectingSink sink;
+    EXPECT_EQ(Decode(test::IcoFile({test::PngFile(2, 2, rgba)}), sink), rgba);
+}
+
+TEST(IcoReader, DeliversOnlyWantedRows) {
+    // Bottom-up rows with red 0..2 from the top, mask clear.
+    const Bytes image =
+        IconBitmap(DibSpec::Of(1, 3, 24), PaddedRows({{0, 0, 2}, {0, 0, 1}, {0, 0, 0}}),
+                   PaddedRows({{0}, {0}, {0}}));
+    CollectingSink sink;
+    sink.wants = [](std::uint32_t y) { return y != 1; };
+    IcoReader reader;
+    test::ReadBytes(reader, test::IcoFile({image}), sink);
+    EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(test::RgbaAt(sink, 0, 2), 0x020000FFu);
+}
+
+TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
+    const Bytes good = SolidBitmap(2, 2, 24, 0x123456);
+    auto withDirectory = [&](std::size_t at, std::uint32_t value, bool word) {
+        return [=] {
+            Bytes b = test::IcoFile({good});
+            word ? test::PutU16(b, at, static_cast<std::uint16_t>(value))
+                 : test::PutU32(b, at, value);
+            return b;
+        };
+    };
+    auto withImage = [](std::function<Bytes()> image) {
+        return [image] { return test::IcoFile({image()}); };
+    };
+    Bytes png = test::PngFile(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
+    Bytes badCrc = png;
+    badCrc[29] ^= 0xFF;  // inside the IHDR checksum
+    const struct {
+        const char* name;
+        std::function<Bytes()> make;
+    } cases[] = {
+        {"empty file", [] { return Bytes{}; }},
+        {"no images", [] { return Bytes{0, 0, 1, 0, 0, 0}; }},
+        {"cursor, not icon", withDirectory(2, 2, true)},
+        {"reserved word set", withDirectory(0, 1, true)},
+        {"directory cut short",
+         [&] {
+             Bytes b = test::IcoFile({good});
+             b.resize(15);
+             return b;
+         }},
+        {"image of size 0", withDirectory(6 + 8, 0, false)},
+        {"image offset past the end", withDirectory(6 + 12, 100000, false)},
+        {"image size past the end", withDirectory(6 + 8, 100000, false)},
+        {"second entry points past the end",
+         [&] {
+             Bytes b = test::IcoFile({good, good});
+             test::PutU32(b, 6 + 16 + 12, 0xFFFFFF00u);
+             return b;
+         }},
+        {"odd bitmap height", withImage([&] {
+             Bytes b = good;
+             test::PutU32(b, 8, 3);
+             return b;
+         })},
+        {"colour rows cut short",
+         withImage([&] { return Bytes(good.begin(), good.begin() + 50); })},
+        {"24 bit without a mask", withImage([] {
+             return IconBitmap(DibSpec::Of(1, 1, 24), PaddedRows({{1, 2, 3}}), {});
+         })},
+        {"RLE bitmap", withImage([] {
+             return IconBitmap(DibSpec::Of(1, 1, 8).Compression(1).Palette({0}), {0, 1, 0, 0},
+                               PaddedRows({{0}}));
+         })},
+        {"unknown header size", withImage([&] {
+             Bytes b = good;
+             test::PutU32(b, 0, 20);
+             return b;
+         })},
+        {"more pixels than any picture may have", withImage([&] {
+             Bytes b = good;
+             test::PutU32(b, 4, 1u << 20);
+             test::PutU32(b, 8, 1u << 20);
+             return b;
+         })},
+        {"PNG with a bad checksum", withImage([&] { return badCrc; })},
+        {"PNG cut short", withImage([&] { return Bytes(png.begin(), png.begin() + 40); })},
+        {"PNG header only", withImage([&] { return Bytes(png.begin(), png.begin() + 20); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectingSink sink;
+        try {
+            Decode(c.make(), sink);
+            ADD_FAILURE() << "accepted";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessaro
