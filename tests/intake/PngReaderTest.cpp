@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/PngReader.h"
+#include "support/Fixtures.h"
+
+namespace tessaro::test {
+namespace {
+
+using Px = std::vector<std::uint8_t>;  // r, g, b, a
+
+struct ColourCase {
+    const char* name;
+    PngSpec spec;
+    std::vector<Px> firstRow;  // expected straight RGBA
+};
+
+class PngColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(PngColours, DecodeToStraightRgba) {
+    const ColourCase& c = GetParam();
+    PngReader reader;
+    const Rgba image = DecodeRgba(reader, EncodePng(c.spec));
+    ASSERT_EQ(image.width, c.spec.width);
+    ASSERT_EQ(image.height, c.spec.height);
+    for (std::size_t x = 0; x < c.firstRow.size(); ++x) {
+        const std::uint8_t* px = image.At(static_cast<std::uint32_t>(x), 0);
+        EXPECT_EQ(Px(px, px + 4), c.firstRow[x]) << "pixel " << x;
+    }
+}
+
+PngSpec Spec(std::uint32_t width, int colorType, int depth, Bytes row) {
+    return PngSpec{width, 1, colorType, depth, false, {}, {}, -1, {std::move(row)}};
+}
+
+PngSpec PaletteWithAlpha() {
+    PngSpec s = Spec(4, PNG_COLOR_TYPE_PALETTE, 2, {0x1B});  // indices 0, 1, 2, 3
+    s.paletteRgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    s.paletteAlpha = {255, 128, 0};  // the fourth entry has none: opaque
+    return s;
+}
+
+PngSpec GreyWithTransparentLevel() {
+    PngSpec s = Spec(2, PNG_COLOR_TYPE_GRAY, 8, {50, 51});
+    s.trnsGrey = 50;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, PngColours,
+    testing::Values(
+        ColourCase{"PaletteWithTrns",
+                   PaletteWithAlpha(),
+                   {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {255, 255, 255, 255}}},
+        ColourCase{"Grey1Bit",
+                   Spec(4, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
+                   {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
+        ColourCase{"Grey4Bit",
+                   Spec(2, PNG_COLOR_TYPE_GRAY, 4, {0x5F}),
+                   {{85, 85, 85, 255}, {255, 255, 255, 255}}},
+        ColourCase{
+            "GreyWithTrns", GreyWithTransparentLevel(), {{50, 50, 50, 0}, {51, 51, 51, 255}}},
+        ColourCase{"GreyAlpha8",
+                   Spec(2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0, 200, 77}),
+                   {{100, 100, 100, 0}, {200, 200, 200, 77}}},
+        ColourCase{"GreyAlpha16",
+                   Spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xC8, 0xC8, 0x4D, 0x4D}),
+                   {{200, 200, 200, 77}}},
+        // 16-bit samples are rounded to the nearest 8-bit level, not cut: 0x12FF is 18.9/255,
+        // 0xFF00 is 254.0/255.
+        ColourCase{"Rgb16",
+                   Spec(2, PNG_COLOR_TYPE_RGB, 16,
+                        {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0x12, 0xFF, 0x00, 0x7F, 0xFF, 0x00}),
+                   {{255, 0, 128, 255}, {19, 0, 254, 255}}},
+        ColourCase{"Rgba8", Spec(1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}), {{1, 2, 3, 4}}},
+        ColourCase{"Rgb8", Spec(1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}), {{9, 8, 7, 255}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PngReader, InterlacedPictureEqualsThePlainOne) {
+    // Odd sizes leave some Adam7 passes short or empty.
+    const std::uint32_t w = 13;
+    const std::uint32_t h = 11;
+    const Bytes rgba = GradientRgb(w, h, 4);
+    PngReader reader;
+    RecordingSink sink;
+    DecodeInto(reader, EncodeRgbaPng(w, h, rgba, true), sink);
+    EXPECT_EQ(sink.image.pixels, rgba);
+    ASSERT_EQ(sink.rowsSeen.size(), h);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        EXPECT_EQ(sink.rowsSeen[y], y) << "rows must arrive top first, once each";
+    }
+}
+
+// ---- damage -------------------------------------------------------------------------------
+
+void PutBigEndian(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    }
+}
+
+std::uint32_t ChunkCrc(const Bytes& b, std::size_t typeAt, std::size_t length) {
+    return static_cast<std::uint32_t>(crc32(0, b.data() + typeAt, static_cast<uInt>(length + 4)));
+}
+
+constexpr std::size_t kAfterIhdr = 8 + 4 + 4 + 13 + 4;
+
+// The PNG with an extra chunk right after IHDR; its CRC is right unless told otherwise.
+Bytes WithChunk(const Bytes& png, const char* type, const Bytes& data, bool badCrc = false) {
+    Bytes chunk(12 + data.size());
+    PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
+    std::copy(type, type + 4, chunk.begin() + 4);
+    std::copy(data.begin(), data.end(), chunk.begin() + 8);
+    PutBigEndian(chunk, 8 + data.size(), ChunkCrc(chunk, 4, data.size()) ^ (badCrc ? 1u : 0u));
+    Bytes out(png.begin(), png.begin() + kAfterIhdr);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + kAfterIhdr, png.end());
+    return out;
+}
+
+Bytes WithSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+    PutBigEndian(png, 16, width);
+    PutBigEndian(png, 20, height);
+    PutBigEndian(png, 29, ChunkCrc(png, 12, 13));
+    return png;
+}
+
+Bytes FlipByte(Bytes b, std::size_t at) {
+    b[at] ^= 0x01;
+    return b;
+}
+
+Bytes Cut(const Bytes& b, std::size_t dropFromEnd) {
+    return Bytes(b.begin(), b.end() - static_cast<std::ptrdiff_t>(dropFromEnd));
+}
+
+struct DamageCase {
+    const char* name;
+    Bytes bytes;
+    const char* text;
+};
+
+TEST(PngReader, DamageRaisesLibpngsOwnTextAndPrintsNothing) {
+    const Bytes good = EncodeRgbaPng(8, 8, GradientRgb(8, 8, 4));
+    const std::size_t idatLength = (std::size_t{good[kAfterIhdr + 2]} << 8) | good[kAfterIhdr + 3];
+    const std::size_t idatCrcAt = kAfterIhdr + 8 + idatLength;
+    const DamageCase cases[] = {
+        {"ihdr crc", FlipByte(good, 30), "IHDR: CRC error"},
+        {"idat crc", FlipByte(good, idatCrcAt + 3), "IDAT: CRC error"},
+        {"ancillary chunk crc", WithChunk(good, "tEXt", {'a', 0, 'b'}, true), "tEXt: CRC error"},
+        {"not a png", EncodeJpeg({1, 1, 3, {1, 2, 3}, 90}), "Not a PNG file"},
+        {"empty", {}, "Read Error"},
+        {"cut inside the image data", Cut(good, 30), "Read Error"},
+        {"no IEND", Cut(good, 12), "Read Error"},
+        {"unknown critical chunk", WithChunk(good, "ABCD", {1, 2}),
+         "ABCD: unhandled critical chunk"},
+        {"zero width", WithSize(good, 0, 8), "Invalid IHDR data"},
+        {"beyond the pixel limit", WithSize(good, 20000, 20000), "Image too large to decode"},
+        {"fixture png_bad_crc.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"),
+         "IDAT: CRC error"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PngReader reader;
+        RecordingSink sink;
+        testing::internal::CaptureStderr();
+        try {
+            DecodeInto(reader, c.bytes, sink);
+            ADD_FAILURE() << "no error";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+// A malformed ancillary chunk is something libpng works around with a warning: the picture
+// is read and nothing is printed.
+TEST(PngReader, WarningsAreSilent) {
+    const Bytes rgba = GradientRgb(4, 4, 4);
+    const Bytes png = WithChunk(EncodeRgbaPng(4, 4, rgba), "gAMA", {0, 0, 0});
+    PngReader reader;
+    testing::internal::CaptureStderr();
+    const Rgba image = DecodeRgba(reader, png);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(image.pixels, rgba);
+}
+
+}  // namespace
+}  // namespace tessaro::test
