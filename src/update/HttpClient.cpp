@@ -1,0 +1,225 @@
+#include "update/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <exception>
+
+#include "update/UrlPolicy.h"
+
+namespace tessaro {
+namespace {
+
+// Without time-outs a server that accepts the connection and then says nothing would keep the
+// check waiting for ever; these only end transfers that have plainly stalled.
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStalledSeconds = 60;
+
+void InitCurlOnce() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// State of one request, seen by the callbacks.
+struct Request {
+    const HttpClient::ProgressHandler* progress = nullptr;
+    CURL* easy = nullptr;
+    std::string* body = nullptr;
+    std::size_t maxBytes = 0;
+    bool sizeChecked = false;
+    bool tooLarge = false;
+    std::exception_ptr failure;
+};
+
+bool AnnouncedTooLarge(Request& request) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(request.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
+            CURLE_OK ||
+        announced < 0) {
+        return false;
+    }
+    if (static_cast<std::uint64_t>(announced) > request.maxBytes) return true;
+    request.body->reserve(static_cast<std::size_t>(announced));
+    return false;
+}
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& request = *static_cast<Request*>(user);
+    const std::size_t bytes = size * count;
+    if (request.body == nullptr) return bytes;
+    try {
+        if (!request.sizeChecked) {
+            request.sizeChecked = true;
+            if (AnnouncedTooLarge(request)) {
+                request.tooLarge = true;
+                return 0;
+            }
+        }
+        if (bytes > request.maxBytes - request.body->size()) {
+            request.tooLarge = true;
+            return 0;
+        }
+        request.body->append(data, bytes);
+    } catch (...) {
+        request.failure = std::current_exception();
+        return 0;
+    }
+    return bytes;
+}
+
+int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& request = *static_cast<Request*>(user);
+    if (request.progress == nullptr || !*request.progress) return 0;
+    try {
+        (*request.progress)(static_cast<std::int64_t>(received));
+    } catch (...) {
+        request.failure = std::current_exception();
+        return 1;
+    }
+    return 0;
+}
+
+template <typename T>
+void Set(CURL* easy, CURLoption option, T value) {
+    const CURLcode result = curl_easy_setopt(easy, option, value);
+    if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    ProgressHandler progress;
+    bool busy = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    void Configure(const std::string& url, Request& request);
+    void Perform(const std::string& url, Request& request);
+};
+
+void HttpClient::Impl::Configure(const std::string& url, Request& request) {
+    CURL* e = easy.get();
+    // Reset keeps the cookies, connections and caches of the handle; only options go.
+    curl_easy_reset(e);
+    errorText[0] = '\0';
+    Set(e, CURLOPT_ERRORBUFFER, errorText);
+    Set(e, CURLOPT_URL, url.c_str());
+    Set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Set(e, CURLOPT_USERAGENT, "Quendrik's Program");
+    Set(e, CURLOPT_HTTPHEADER, headers.get());
+    Set(e, CURLOPT_COOKIEFILE, "");  // cookie engine on, nothing read from disk
+    Set(e, CURLOPT_FOLLOWLOCATION, 0L);
+    Set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    Set(e, CURLOPT_PROXY, "");  // no proxy, also none from the environment
+    Set(e, CURLOPT_NOSIGNAL, 1L);
+    Set(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    Set(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Set(e, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+    Set(e, CURLOPT_NOPROGRESS, 0L);
+    Set(e, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
+    Set(e, CURLOPT_XFERINFODATA, static_cast<void*>(&request));
+    Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&request));
+}
+
+void HttpClient::Impl::Perform(const std::string& url, Request& request) {
+    const CURLcode result = curl_easy_perform(easy.get());
+    if (request.failure) std::rethrow_exception(request.failure);
+    if (request.tooLarge) throw HttpError("response larger than expected: " + url);
+    if (result != CURLE_OK) {
+        throw HttpError(errorText[0] != '\0' ? std::string(errorText)
+                                             : std::string(curl_easy_strerror(result)));
+    }
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    // A redirect counts as failure too: redirects are not followed, so nothing was fetched.
+    if (status < 200 || status > 299) {
+        throw HttpError("HTTP status " + std::to_string(status) + ": " + url);
+    }
+}
+
+namespace {
+
+class BusyGuard {
+  public:
+    explicit BusyGuard(bool& busy) : busy_(busy) {
+        if (busy_) throw HttpError("the HTTP client is busy with another request");
+        busy_ = true;
+    }
+    ~BusyGuard() { busy_ = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+  private:
+    bool& busy_;
+};
+
+void CheckPermitted(const std::string& url) {
+    std::string reason;
+    if (!IsPermittedUpdateUrl(url, reason)) throw HttpError(reason);
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    InitCurlOnce();
+    impl_->easy.reset(curl_easy_init());
+    if (!impl_->easy) throw HttpError("cannot create an HTTP transfer");
+    for (const char* header : {"Accept: text/html, */*", "Content-Type: text/html"}) {
+        curl_slist* list = curl_slist_append(impl_->headers.get(), header);
+        if (list == nullptr) throw HttpError("cannot create an HTTP transfer");
+        (void)impl_->headers.release();
+        impl_->headers.reset(list);
+    }
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::SetProgressHandler(ProgressHandler handler) {
+    impl_->progress = std::move(handler);
+}
+
+bool HttpClient::Busy() const {
+    return impl_->busy;
+}
+
+std::int64_t HttpClient::Head(const std::string& url) {
+    const BusyGuard guard(impl_->busy);
+    CheckPermitted(url);
+    Request request;
+    request.progress = &impl_->progress;
+    request.easy = impl_->easy.get();
+    impl_->Configure(url, request);
+    Set(impl_->easy.get(), CURLOPT_NOBODY, 1L);
+    impl_->Perform(url, request);
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(impl_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
+        CURLE_OK) {
+        announced = -1;
+    }
+    return announced < 0 ? -1 : static_cast<std::int64_t>(announced);
+}
+
+std::string HttpClient::Get(const std::string& url, std::size_t maxBytes) {
+    const BusyGuard guard(impl_->busy);
+    CheckPermitted(url);
+    std::string body;
+    Request request;
+    request.progress = &impl_->progress;
+    request.easy = impl_->easy.get();
+    request.body = &body;
+    request.maxBytes = maxBytes;
+    impl_->Configure(url, request);
+    Set(impl_->easy.get(), CURLOPT_HTTPGET, 1L);
+    impl_->Perform(url, request);
+    return body;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,57 @@
+#include "update/Names.h"
+
+#include <algorithm>
+
+namespace tessaro {
+namespace {
+
+std::size_t NameStart(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string ReplaceExtension(std::string_view path, std::string_view extension) {
+    const std::size_t start = NameStart(path);
+    const std::size_t point = path.find_last_of('.');
+    const bool hasExtension = point != std::string_view::npos && point > start;
+    return std::string(path.substr(0, hasExtension ? point : path.size())) + std::string(extension);
+}
+
+std::string ZipNameFor(std::string_view executablePath) {
+    std::string name(executablePath.substr(NameStart(executablePath)));
+    // Only ASCII capitals: bytes of multi-byte characters must stay as they are.
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return ReplaceExtension(name, ".zip");
+}
+
+std::string EscapePathSegment(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string VersionFileUrl(std::string_view downloadBase, std::string_view zipName) {
+    return std::string(downloadBase) + EscapePathSegment(ReplaceExtension(zipName, ".ver"));
+}
+
+std::string ArchiveUrl(std::string_view downloadBase, std::string_view zipName) {
+    return std::string(downloadBase) + EscapePathSegment(zipName);
+}
+
+}  // namespace tessaro

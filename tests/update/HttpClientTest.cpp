@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "support/TestServer.h"
+#include "update/HttpClient.h"
+#include "update/UrlPolicy.h"
+
+namespace tessaro {
+namespace {
+
+using test::TestServer;
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    std::string Url(std::string_view mode, const std::string& name) const {
+        return server.Site(mode, caseName) + "/download/" + name;
+    }
+
+    TestServer& server = TestServer::Shared();
+    const std::string caseName = server.NewCase();
+    HttpClient http;
+};
+
+TEST_F(HttpClientTest, SendsTheFixedRequestSettingsAndKeepsCookies) {
+    server.Put(caseName, "a.ver", "1,1");
+    EXPECT_EQ(http.Head(Url("plain", "a.ver")), 3);
+    EXPECT_EQ(http.Get(Url("plain", "a.ver"), 100), "1,1");
+
+    const auto requests = server.Requests(caseName);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "HEAD");
+    EXPECT_EQ(requests[1].method, "GET");
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.protocol, "HTTP/1.1");
+        EXPECT_EQ(request.headers.at("user-agent"), "Quendrik's Program");
+        EXPECT_EQ(request.headers.at("accept"), "text/html, */*");
+        EXPECT_EQ(request.headers.at("content-type"), "text/html");
+    }
+    EXPECT_EQ(requests[0].headers.count("cookie"), 0u);
+    EXPECT_EQ(requests[1].headers.at("cookie"), "visit=1");
+}
+
+TEST_F(HttpClientTest, BodyArrivesByteForByte) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    bytes += std::string(1000, '\0');
+    server.Put(caseName, "all.zip", bytes);
+    for (const char* mode : {"plain", "nolength"}) {
+        EXPECT_EQ(http.Get(Url(mode, "all.zip"), bytes.size()), bytes) << mode;
+    }
+}
+
+TEST_F(HttpClientTest, AnnouncedLengthIsMinusOneWithoutContentLength) {
+    server.Put(caseName, "a.zip", std::string(300, 'x'));
+    EXPECT_EQ(http.Head(Url("plain", "a.zip")), 300);
+    EXPECT_EQ(http.Head(Url("nolength", "a.zip")), -1);
+}
+
+struct FailureCase {
+    const char* name;
+    const char* mode;
+    const char* file;
+    bool head;
+};
+
+class HttpFailureTest : public HttpClientTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpFailureTest, NonSuccessStatusIsAnError) {
+    server.Put(caseName, "a.zip", "PK");
+    const FailureCase& c = GetParam();
+    const std::string url = Url(c.mode, c.file);
+    if (c.head) {
+        EXPECT_THROW(http.Head(url), HttpError);
+    } else {
+        EXPECT_THROW(http.Get(url, 1000), HttpError);
+    }
+    // The client is usable again after a failure.
+    EXPECT_EQ(http.Get(Url("plain", "a.zip"), 1000), "PK");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpFailureTest,
+    ::testing::Values(FailureCase{"HeadNotFound", "plain", "missing.zip", true},
+                      FailureCase{"GetNotFound", "plain", "missing.zip", false},
+                      FailureCase{"HeadRefused", "nohead", "a.zip", true},
+                      FailureCase{"HeadRedirect", "redirect", "a.zip", true},
+                      FailureCase{"GetRedirect", "redirect", "a.zip", false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HttpClientTest, RedirectsAreNotFollowed) {
+    server.Put(caseName, "a.zip", "PK");
+    EXPECT_THROW(http.Get(Url("redirect", "a.zip"), 1000), HttpError);
+    const auto requests = server.Requests(caseName);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path.rfind("/redirect/", 0), 0u);
+}
+
+TEST_F(HttpClientTest, BodyLargerThanAllowedIsRefused) {
+    server.Put(caseName, "big.zip", std::string(4096, 'x'));
+    // Announced too large, and (without a length) found too large while arriving.
+    EXPECT_THROW(http.Get(Url("plain", "big.zip"), 4095), HttpError);
+    EXPECT_THROW(http.Get(Url("nolength", "big.zip"), 4095), HttpError);
+    EXPECT_EQ(http.Get(Url("nolength", "big.zip"), 4096).size(), 4096u);
+}
+
+TEST_F(HttpClientTest, ProgressReportsTheBytesSoFar) {
+    server.Put(caseName, "a.zip", std::string(5000, 'x'));
+    std::int64_t last = -1;
+    bool decreased = false;
+    http.SetProgressHandler([&](std::int64_t transferred) {
+        decreased = decreased || transferred < last;
+        last = transferred;
+    });
+    http.Get(Url("plain", "a.zip"), 5000);
+    EXPECT_EQ(last, 5000);
+    EXPECT_FALSE(decreased);
+}
+
+TEST_F(HttpClientTest, SecondRequestFromInsideTheProgressHandlerIsRefused) {
+    server.Put(caseName, "a.zip", "PK");
+    int refused = 0;
+    http.SetProgressHandler([&](std::int64_t) {
+        EXPECT_TRUE(http.Busy());
+        try {
+            http.Head(Url("plain", "a.zip"));
+        } catch (const HttpError&) {
+            ++refused;
+        }
+    });
+    EXPECT_EQ(http.Get(Url("plain", "a.zip"), 100), "PK");
+    EXPECT_GT(refused, 0);
+    EXPECT_FALSE(http.Busy());
+    EXPECT_EQ(server.Requests(caseName).size(), 1u);
+}
+
+TEST_F(HttpClientTest, ExceptionFromTheProgressHandlerAbortsTheRequest) {
+    server.Put(caseName, "a.zip", "PK");
+    http.SetProgressHandler([](std::int64_t) { throw std::runtime_error("window closed"); });
+    EXPECT_THROW(http.Get(Url("plain", "a.zip"), 100), std::runtime_error);
+    http.SetProgressHandler(nullptr);
+    EXPECT_EQ(http.Get(Url("plain", "a.zip"), 100), "PK");
+}
+
+struct PolicyCase {
+    const char* url;
+    bool permitted;
+};
+
+class UrlPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(UrlPolicyTest, HttpsAnywherePlainHttpOnlyLocally) {
+    std::string reason;
+    EXPECT_EQ(IsPermittedUpdateUrl(GetParam().url, reason), GetParam().permitted) << GetParam().url;
+    EXPECT_EQ(reason.empty(), GetParam().permitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, UrlPolicyTest,
+    ::testing::Values(PolicyCase{"https://example.org/download/tessaro.zip", true},
+                      PolicyCase{"HTTPS://example.org/a", true},
+                      PolicyCase{"http://127.0.0.1:8080/download/a.zip", true},
+                      PolicyCase{"http://127.1.2.3/a", true},
+                      PolicyCase{"http://localhost/a", true}, PolicyCase{"http://[::1]:9/a", true},
+                      PolicyCase{"http://example.org/download/tessaro.zip", false},
+                      PolicyCase{"http://127.evil.example/a", false},
+                      PolicyCase{"http://127.0.0.1.evil.example/a", false},
+                      PolicyCase{"ftp://127.0.0.1/a", false},
+                      PolicyCase{"file:///etc/passwd", false}, PolicyCase{"not a url", false},
+                      PolicyCase{"", false}));
+
+TEST(HttpClientPolicyTest, RefusedUrlsAreNeverContacted) {
+    HttpClient http;
+    // 192.0.2.1 is reserved for documentation; a connection attempt would hang, not fail fast.
+    EXPECT_THROW(http.Head("http://192.0.2.1/download/tessaro.ver"), HttpError);
+    EXPECT_THROW(http.Get("file:///etc/hostname", 1000), HttpError);
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "update/Names.h"
+#include "update/UpdateSettings.h"
+
+namespace tessaro {
+namespace {
+
+struct ZipNameCase {
+    const char* executable;
+    const char* zipName;
+};
+
+class ZipNameTest : public ::testing::TestWithParam<ZipNameCase> {};
+
+TEST_P(ZipNameTest, FromTheProgramsFileName) {
+    EXPECT_EQ(ZipNameFor(GetParam().executable), GetParam().zipName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ZipNameTest,
+    ::testing::Values(ZipNameCase{"/usr/bin/Tessaro.exe", "tessaro.zip"},
+                      ZipNameCase{"/opt/MYTOOL.EXE", "mytool.zip"},
+                      // Only A to Z are lowered; the bytes of Ä stay as they are.
+                      ZipNameCase{"/opt/\xC3\x84PFEL.EXE", "\xC3\x84pfel.zip"},
+                      ZipNameCase{"/opt/my.tool.exe", "my.tool.zip"},
+                      ZipNameCase{"/usr/bin/tessaro", "tessaro.zip"},
+                      // A point in a folder name is no extension of the program.
+                      ZipNameCase{"/opt/v1.2/Tessaro", "tessaro.zip"}, ZipNameCase{"", ".zip"}));
+
+struct ExtensionCase {
+    const char* path;
+    const char* replaced;
+};
+
+class ReplaceExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ReplaceExtensionTest, ReplacesOrAppends) {
+    EXPECT_EQ(ReplaceExtension(GetParam().path, ".zip"), GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReplaceExtensionTest,
+    ::testing::Values(ExtensionCase{"/home/u/update.exe", "/home/u/update.zip"},
+                      ExtensionCase{"/home/u/update", "/home/u/update.zip"},
+                      ExtensionCase{"/home/u/update.zip", "/home/u/update.zip"},
+                      ExtensionCase{"/home/u/UPDATE.EXE", "/home/u/UPDATE.zip"},
+                      ExtensionCase{"/home/u.v/update", "/home/u.v/update.zip"},
+                      ExtensionCase{"/home/u/.hidden", "/home/u/.hidden.zip"},
+                      ExtensionCase{"/home/u/name.", "/home/u/name.zip"},
+                      ExtensionCase{"relative.tar.gz", "relative.tar.zip"}));
+
+TEST(UpdateUrlTest, FilesLieInTheDownloadFolderOfTheSite) {
+    const std::string base = DownloadBase("https://example.org");
+    EXPECT_EQ(base, "https://example.org/download/");
+    EXPECT_EQ(DownloadBase("https://example.org///"), base);
+    EXPECT_EQ(DownloadBase("http://127.0.0.1:8080/mirror/"),
+              "http://127.0.0.1:8080/mirror/download/");
+    EXPECT_EQ(VersionFileUrl(base, "tessaro.zip"), "https://example.org/download/tessaro.ver");
+    EXPECT_EQ(ArchiveUrl(base, "tessaro.zip"), "https://example.org/download/tessaro.zip");
+}
+
+TEST(UpdateUrlTest, NamesAreEscapedSoTheyStayOneFileName) {
+    const std::string base = "https://example.org/download/";
+    EXPECT_EQ(ArchiveUrl(base, "my tool.zip"), base + "my%20tool.zip");
+    EXPECT_EQ(VersionFileUrl(base, "\xC3\xA4.zip"), base + "%C3%A4.ver");
+    // Characters that would end the path or climb out of the folder.
+    EXPECT_EQ(ArchiveUrl(base, "a?b#c/../d%.zip"), base + "a%3Fb%23c%2F..%2Fd%25.zip");
+}
+
+struct BaseCase {
+    const char* environment;
+    const char* buildSetting;
+    const char* expected;
+};
+
+class UpdateBaseTest : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(UpdateBaseTest, EnvironmentThenBuildSettingThenHomepage) {
+    EXPECT_EQ(
+        ResolveUpdateBase(GetParam().environment, GetParam().buildSetting, "https://home.example"),
+        GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, UpdateBaseTest,
+    ::testing::Values(BaseCase{"http://127.0.0.1:9", "https://built.example", "http://127.0.0.1:9"},
+                      BaseCase{"", "https://built.example", "https://built.example"},
+                      BaseCase{nullptr, "https://built.example", "https://built.example"},
+                      BaseCase{nullptr, "", "https://home.example"},
+                      BaseCase{"", "", "https://home.example"}));
+
+TEST(MailAddressTest, DisplayNameInQuotesAndAddressInBrackets) {
+    EXPECT_EQ(MailAddressWithName("Tessaro", "support@example.org"),
+              "\"Tessaro\" <support@example.org>");
+    EXPECT_EQ(MailAddressWithName("Tessaro", "\"Someone\" <a@example.org>"),
+              "\"Someone\" <a@example.org>");
+    EXPECT_EQ(BuiltInMailAddress().front(), '"');
+    EXPECT_EQ(BuiltInMailAddress().back(), '>');
+}
+
+TEST(HomepageTest, HasNoClosingSlash) {
+    ASSERT_FALSE(BuiltInHomepage().empty());
+    EXPECT_NE(BuiltInHomepage().back(), '/');
+}
+
+}  // namespace
+}  // namespace tessaro
