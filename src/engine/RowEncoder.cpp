@@ -1,6 +1,7 @@
 #include "engine/RowEncoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/CellMapping.h"
 
@@ -10,9 +11,23 @@ namespace {
 constexpr std::string_view kTagOpen = "<font color=\"#";
 constexpr std::string_view kTagClose = "\">";
 constexpr std::string_view kTagEnd = "</font>";
-// The longest run wrapper and the longest cell text, for reserving a row's worst case once.
+constexpr std::size_t kColourDigits = 6;
 constexpr std::size_t kMaxCellText = 6;
-constexpr std::size_t kMaxWrapper = kTagOpen.size() + 6 + kTagClose.size() + kTagEnd.size();
+constexpr std::size_t kMaxWrapper =
+    kTagOpen.size() + kColourDigits + kTagClose.size() + kTagEnd.size();
+
+// Two upper-case hexadecimal digits for every byte value.
+struct HexTable {
+    char digits[256][2];
+    constexpr HexTable() : digits{} {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            digits[i][0] = kHex[i >> 4];
+            digits[i][1] = kHex[i & 0xF];
+        }
+    }
+};
+constexpr HexTable kHexTable;
 
 int SlotOf(Pixel p) {
     const unsigned r = RedOf(p);
@@ -21,43 +36,68 @@ int SlotOf(Pixel p) {
     return SlotBySum()[std::max({r, g, b}) + std::min({r, g, b})];
 }
 
-void AppendCells(std::string& line, std::string_view text, std::size_t count) {
-    if (text.size() == 1) {
-        line.append(count, text[0]);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) line.append(text);
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* PutColour(char* out, Pixel p) {
+    std::memcpy(out, kHexTable.digits[RedOf(p)], 2);
+    std::memcpy(out + 2, kHexTable.digits[GreenOf(p)], 2);
+    std::memcpy(out + 4, kHexTable.digits[BlueOf(p)], 2);
+    return out + kColourDigits;
+}
+
+// Writes count (at least 1) copies of a slot's cell text. Each copy moves all eight padded bytes
+// and advances by the text's length: no branch on the text, and the padding lands where the next
+// text goes; the row keeps EncodedRamp::kCellBytes of slack at its end.
+char* PutCells(char* out, const EncodedRamp& ramp, int slot, std::size_t count) {
+    const char* padded = ramp.PaddedText(slot);
+    const std::size_t size = ramp.TextForSlot(slot).size();
+    do {
+        std::memcpy(out, padded, EncodedRamp::kCellBytes);
+        out += size;
+    } while (--count != 0);
+    return out;
 }
 
 }  // namespace
 
 EncodedRamp::EncodedRamp(const GlyphRamp& ramp) {
-    for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i) texts_[i] = CellText(ramp[i]);
+    for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i) {
+        const std::string_view text = CellText(ramp[i]);
+        cells_[i].size = std::min(text.size(), kCellBytes);
+        std::memcpy(cells_[i].bytes.data(), text.data(), cells_[i].size);
+    }
 }
 
 void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, std::string& line) {
     const auto width = static_cast<std::size_t>(picture.Width());
     if (width == 0) return;
     const bool tagged = mode != kModeMonochrome;
-    line.reserve(line.size() + width * (kMaxCellText + (tagged ? kMaxWrapper : 0)));
+    // Room for the worst case (every pixel its own run with the longest cell text), written
+    // through a plain pointer and cut back to what was used.
+    const std::size_t start = line.size();
+    const std::size_t perPixel = kMaxCellText + (tagged ? kMaxWrapper : 0);
+    line.resize(start + width * perPixel + EncodedRamp::kCellBytes);
+    char* out = line.data() + start;
+
     const Pixel* row = picture.Row(y);
     std::size_t x = 0;
     while (x < width) {
         const Pixel colour = row[x];
-        const std::size_t start = x;
+        const std::size_t runStart = x;
         while (++x < width && row[x] == colour) {
         }
-        const std::string_view text = ramp.TextForSlot(SlotOf(colour));
         if (tagged) {
-            line.append(kTagOpen);
-            AppendColourText(line, colour);
-            line.append(kTagClose);
-            AppendCells(line, text, x - start);
-            line.append(kTagEnd);
-        } else {
-            AppendCells(line, text, x - start);
+            out = Put(out, kTagOpen);
+            out = PutColour(out, colour);
+            out = Put(out, kTagClose);
         }
+        out = PutCells(out, ramp, SlotOf(colour), x - runStart);
+        if (tagged) out = Put(out, kTagEnd);
     }
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, int mode, std::string& line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,15 +13,30 @@ namespace tessaro {
 // Mode 0 writes bare characters; every other mode wraps each run of equal pixels in a colour tag.
 constexpr int kModeMonochrome = 0;
 
-// A ramp with each slot's cell text looked up once, so that encoding a pixel is two table reads.
+// A ramp with each slot's cell text looked up once and kept in a fixed 8-byte cell, so that
+// encoding a pixel is two table reads and one 8-byte copy.
 class EncodedRamp {
   public:
+    static constexpr std::size_t kCellBytes = 8;
+
     explicit EncodedRamp(const GlyphRamp& ramp);
 
-    std::string_view TextForSlot(int slot) const { return texts_[static_cast<std::size_t>(slot)]; }
+    std::string_view TextForSlot(int slot) const {
+        const Cell& cell = cells_[static_cast<std::size_t>(slot)];
+        return {cell.bytes.data(), cell.size};
+    }
+
+    // The cell's text padded to kCellBytes; only the first TextForSlot(slot).size() count.
+    const char* PaddedText(int slot) const {
+        return cells_[static_cast<std::size_t>(slot)].bytes.data();
+    }
 
   private:
-    std::array<std::string_view, GlyphRamp::kSlots> texts_;
+    struct Cell {
+        std::array<char, kCellBytes> bytes{};
+        std::size_t size = 0;
+    };
+    std::array<Cell, GlyphRamp::kSlots> cells_;
 };
 
 // Appends the text of pixel row y to line: one run per maximal sequence of exactly equal pixels,

@@ -160,10 +160,15 @@ TEST(ForceHtmlExtension, ReplacesOrAppendsTheExtension) {
     for (const auto& c : cases) EXPECT_EQ(ForceHtmlExtension(c.path), c.expected) << c.path;
 }
 
+// Keeps what the file held at the moment it was handed on: it must be complete and closed by then.
 class RecordingOpener : public DocumentOpener {
   public:
-    void Open(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
+    void Open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        contents.push_back(ReadFile(pathOrUrl));
+    }
     std::vector<std::string> opened;
+    std::vector<std::string> contents;
 };
 
 class SaveAsciiGraphicTest : public testing::Test {
@@ -206,9 +211,11 @@ TEST_F(SaveAsciiGraphicTest, WritesEachModeAndOpensTheFile) {
     for (const auto& c : cases) {
         const fs::path file = dir_ / ("mode" + std::to_string(c.mode) + ".html");
         opener_.opened.clear();
+        opener_.contents.clear();
         SaveAsciiGraphic(file.string(), c.mode, Picture(SamplePicture()), glyphs, opener_, 77);
         EXPECT_EQ(ReadFile(file), c.expected) << "mode " << c.mode;
         EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()}) << "mode " << c.mode;
+        EXPECT_EQ(opener_.contents, std::vector<std::string>{c.expected}) << "mode " << c.mode;
     }
     EXPECT_EQ(copies_, 3);
 }
