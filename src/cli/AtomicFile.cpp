@@ -1,0 +1,139 @@
+#include "cli/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/Error.h"
+
+namespace tessaro::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kStreamBuffer = 64 * 1024;
+// Keeps ".<name>.XXXXXX" within the 255 bytes a file name may have, whatever the final name.
+constexpr std::size_t kMaxNameInTemp = 200;
+
+// Read from /proc rather than with umask(), which can only be read by changing it for every
+// thread of the process at once.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
+mode_t ModeFor(const std::string& finalPath) {
+    struct stat st {};
+    if (::stat(finalPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    return 0666 & ~ProcessUmask();
+}
+
+std::string TempTemplate(const std::string& finalPath) {
+    const fs::path final(finalPath);
+    std::string name = final.filename().string().substr(0, kMaxNameInTemp);
+    return (final.parent_path() / ("." + name + ".XXXXXX")).string();
+}
+
+}  // namespace
+
+std::string CannotCreateText(const std::string& path, int err) {
+    return Format("Datei %s kann nicht erstellt werden. %s", path.c_str(),
+                  std::generic_category().message(err).c_str());
+}
+
+AtomicFile::AtomicFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
+    struct stat st {};
+    if (::stat(finalPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) throw IoError(CannotCreateText(finalPath_, EISDIR));
+        OpenDirect();
+        return;
+    }
+    std::error_code ec;
+    if (fs::is_symlink(finalPath_, ec)) {
+        const fs::path target = fs::weakly_canonical(finalPath_, ec);
+        if (!ec) finalPath_ = target.string();
+    }
+    if (::access(finalPath_.c_str(), F_OK) == 0 && ::access(finalPath_.c_str(), W_OK) != 0)
+        throw IoError(CannotCreateText(finalPath_, errno));
+    CreateTemporary();
+    std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
+}
+
+void AtomicFile::OpenDirect() {
+    errno = 0;
+    stream_ = std::fopen(finalPath_.c_str(), "wb");
+    if (!stream_) throw IoError(CannotCreateText(finalPath_, errno ? errno : EIO));
+    direct_ = true;
+}
+
+void AtomicFile::CreateTemporary() {
+    const mode_t mode = ModeFor(finalPath_);
+    std::string templ = TempTemplate(finalPath_);
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) throw IoError(CannotCreateText(finalPath_, errno));
+    tempPath_ = buffer.data();
+    stream_ = ::fdopen(fd, "wb");
+    if (!stream_ || ::fchmod(fd, mode) != 0) {
+        const int err = errno;
+        if (!stream_) ::close(fd);
+        Discard();
+        throw IoError(CannotCreateText(finalPath_, err));
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+void AtomicFile::Commit() {
+    if (!stream_) throw IoError(CannotCreateText(finalPath_, EBADF));
+    errno = 0;
+    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    const int writeError = errno ? errno : EIO;
+    errno = 0;
+    const bool closed = std::fclose(stream_) == 0;
+    const int closeError = errno ? errno : EIO;
+    stream_ = nullptr;
+    const char* failure = nullptr;
+    int err = 0;
+    if (!written) {
+        failure = "Datei %s kann nicht geschrieben werden. %s";
+        err = writeError;
+    } else if (!closed) {
+        failure = "Datei %s kann nicht geschlossen werden. %s";
+        err = closeError;
+    } else if (!direct_ && std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+        failure = "Datei %s kann nicht erstellt werden. %s";
+        err = errno;
+    }
+    if (failure) {
+        Discard();
+        throw IoError(
+            Format(failure, finalPath_.c_str(), std::generic_category().message(err).c_str()));
+    }
+    tempPath_.clear();
+}
+
+void AtomicFile::Discard() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+}  // namespace tessaro::cli

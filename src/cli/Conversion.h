@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/OutputPlan.h"
+#include "engine/GlyphRamp.h"
+
+namespace tessaro::cli {
+
+// What every conversion of a run shares.
+struct ConversionSettings {
+    int width = 80;
+    int mode = kModeAcgt;
+    std::string stdinType;  // the kind of the picture on standard input
+    std::FILE* in = stdin;
+    std::FILE* out = stdout;
+};
+
+// Reads one picture ("-": standard input), scales it and writes its document to target. A file
+// appears under its final name only once complete. Returns the absolute path of the written
+// file, or nothing for standard output. Throws the engine's and intake's errors unchanged.
+std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
+                                          const GlyphRamp& ramp, const ConversionSettings& s);
+
+}  // namespace tessaro::cli

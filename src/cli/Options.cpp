@@ -1,0 +1,197 @@
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace tessaro::cli {
+
+namespace {
+
+constexpr std::string_view kModeNames[] = {"mono", "acgt", "ascii"};
+
+template <typename T>
+std::optional<T> ParseWhole(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+int ParseWidth(std::string_view text) {
+    const auto value = ParseWhole<long long>(text);
+    if (!value || *value < 0 || *value > kMaxWidth)
+        throw UsageError("width must be a whole number from 0 to " + std::to_string(kMaxWidth) +
+                         ", not '" + std::string(text) + "'");
+    return static_cast<int>(*value);
+}
+
+int ParseMode(std::string_view text) {
+    const auto* it = std::find(std::begin(kModeNames), std::end(kModeNames), text);
+    if (it == std::end(kModeNames))
+        throw UsageError("mode must be mono, acgt or ascii, not '" + std::string(text) + "'");
+    return static_cast<int>(it - std::begin(kModeNames));
+}
+
+unsigned ParseJobs(std::string_view text) {
+    const auto value = ParseWhole<long long>(text);
+    if (!value || *value < 1 || *value > kMaxJobs)
+        throw UsageError("jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
+                         ", not '" + std::string(text) + "'");
+    return static_cast<unsigned>(*value);
+}
+
+std::uint64_t ParseSeed(std::string_view text) {
+    const auto value = ParseWhole<std::uint64_t>(text);
+    if (!value)
+        throw UsageError("seed must be a whole number from 0 to 18446744073709551615, not '" +
+                         std::string(text) + "'");
+    return *value;
+}
+
+std::string ParseType(std::string_view text) {
+    if (!text.empty() && text.front() == '.') text.remove_prefix(1);
+    if (text.empty()) throw UsageError("--type needs a picture kind such as png or jpg");
+    return std::string(text);
+}
+
+const OptionSpec* FindShort(char c) {
+    for (const auto& spec : KnownOptions())
+        if (spec.shortName == c) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* FindLong(std::string_view name) {
+    for (const auto& spec : KnownOptions())
+        if (name == spec.longName) return &spec;
+    return nullptr;
+}
+
+void Apply(Options& o, const OptionSpec& spec, const std::string& value) {
+    const std::string_view name = spec.longName;
+    if (name == "width")
+        o.width = ParseWidth(value);
+    else if (name == "mode")
+        o.mode = ParseMode(value);
+    else if (name == "output")
+        o.output = value;
+    else if (name == "open")
+        o.open = true;
+    else if (name == "ramp")
+        o.printRamp = true;
+    else if (name == "seed")
+        o.seed = ParseSeed(value);
+    else if (name == "jobs")
+        o.jobs = ParseJobs(value);
+    else if (name == "type")
+        o.stdinType = ParseType(value);
+    else if (name == "quiet")
+        o.quiet = true;
+    else if (name == "version")
+        o.showVersion = true;
+    else if (name == "help")
+        o.showHelp = true;
+}
+
+// Walks the argument list once, sorting options from inputs.
+class Scanner {
+  public:
+    explicit Scanner(const std::vector<std::string>& args) : args_(args) {}
+
+    Options Run() {
+        Options o;
+        bool optionsEnded = false;
+        for (i_ = 0; i_ < args_.size(); ++i_) {
+            const std::string& arg = args_[i_];
+            if (optionsEnded || arg == "-" || arg.empty() || arg.front() != '-')
+                o.inputs.push_back(arg);
+            else if (arg == "--")
+                optionsEnded = true;
+            else if (arg.starts_with("--"))
+                LongOption(o, std::string_view(arg).substr(2));
+            else
+                ShortOptions(o, std::string_view(arg).substr(1));
+        }
+        return o;
+    }
+
+  private:
+    std::string NextValue(const std::string& shownName) {
+        if (i_ + 1 >= args_.size()) throw UsageError("option " + shownName + " needs a value");
+        return args_[++i_];
+    }
+
+    void LongOption(Options& o, std::string_view body) {
+        const auto eq = body.find('=');
+        const std::string_view name = body.substr(0, eq);
+        const OptionSpec* spec = FindLong(name);
+        const std::string shown = "--" + std::string(name);
+        if (!spec) throw UsageError("unknown option " + shown);
+        if (!spec->takesValue && eq != std::string_view::npos)
+            throw UsageError("option " + shown + " takes no value");
+        std::string value;
+        if (spec->takesValue)
+            value =
+                eq != std::string_view::npos ? std::string(body.substr(eq + 1)) : NextValue(shown);
+        Apply(o, *spec, value);
+    }
+
+    void ShortOptions(Options& o, std::string_view body) {
+        for (std::size_t k = 0; k < body.size(); ++k) {
+            const OptionSpec* spec = FindShort(body[k]);
+            const std::string shown = std::string("-") + body[k];
+            if (!spec) throw UsageError("unknown option " + shown);
+            if (!spec->takesValue) {
+                Apply(o, *spec, {});
+                continue;
+            }
+            // The rest of a bundle is the value ("-w80"); otherwise the next argument is.
+            const std::string value =
+                k + 1 < body.size() ? std::string(body.substr(k + 1)) : NextValue(shown);
+            Apply(o, *spec, value);
+            return;
+        }
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t i_ = 0;
+};
+
+void CheckCombination(const Options& o) {
+    if (o.showHelp || o.showVersion || o.printRamp) return;
+    if (o.inputs.empty()) throw UsageError("no picture given");
+    const auto stdinCount = std::count(o.inputs.begin(), o.inputs.end(), "-");
+    if (stdinCount > 1) throw UsageError("standard input (-) can be read only once");
+    if (stdinCount == 1 && !o.stdinType)
+        throw UsageError("reading standard input (-) needs --type, for example --type png");
+    if (stdinCount == 0 && o.stdinType)
+        throw UsageError("--type is only for a picture on standard input (-)");
+    if (o.output == "-" && o.inputs.size() > 1)
+        throw UsageError("only one picture can be written to standard output");
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& KnownOptions() {
+    static const std::vector<OptionSpec> options = {
+        {'w', "width", true},     {'m', "mode", true},   {'o', "output", true},
+        {'\0', "open", false},    {'\0', "ramp", false}, {'\0', "seed", true},
+        {'j', "jobs", true},      {'\0', "type", true},  {'q', "quiet", false},
+        {'\0', "version", false}, {'h', "help", false},
+    };
+    return options;
+}
+
+Options ParseArguments(const std::vector<std::string>& args) {
+    Options o = Scanner(args).Run();
+    CheckCombination(o);
+    return o;
+}
+
+const char* ModeName(int mode) {
+    if (mode < 0 || mode > 2) return "";
+    return kModeNames[mode].data();
+}
+
+}  // namespace tessaro::cli

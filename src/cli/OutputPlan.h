@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+
+namespace tessaro::cli {
+
+// Where one picture's document goes.
+struct Target {
+    bool toStdout = false;
+    std::string path;  // the file to write when not to standard output
+    // Index of an earlier input that writes the same file. Two conversions racing for one name
+    // would silently lose one document, so the later one is refused instead.
+    std::optional<std::size_t> sameFileAs;
+};
+
+// The name a document gets inside an output folder, and beside its picture when there is none.
+std::string DocumentNameFor(const std::string& input);
+
+// One target per input, in input order:
+// - "-o -": standard output (only with one picture);
+// - "-o FOLDER" (an existing folder): FOLDER/<picture name>.html, "stdin.html" for "-";
+// - "-o FILE": that file (only with one picture);
+// - no -o: beside the picture, its extension changed to .html; standard input to standard output.
+// Throws UsageError when several pictures meet an -o that is not a folder.
+std::vector<Target> PlanTargets(const Options& options);
+
+}  // namespace tessaro::cli

@@ -1,0 +1,67 @@
+#include "cli/Reporter.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string ProgressLine(std::size_t done, std::size_t total, const std::string& name,
+                         std::size_t columns) {
+    const std::string head = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    // One column stays free: a line that fills the last column makes some terminals wrap.
+    const std::size_t room = columns > head.size() + 1 ? columns - head.size() - 1 : 0;
+    if (name.size() <= room) return head + name;
+    const std::string dots = "...";
+    if (room <= dots.size()) return head.substr(0, columns > 0 ? columns - 1 : 0);
+    std::size_t start = name.size() - (room - dots.size());
+    while (start < name.size() && IsUtf8Continuation(name[start])) ++start;
+    return head + dots + name.substr(start);
+}
+
+Reporter::Reporter(std::FILE* err, bool showProgress, std::size_t total, std::size_t columns)
+    : err_(err), showProgress_(showProgress), total_(total), columns_(columns) {}
+
+void Reporter::Finished(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    ++done_;
+    if (!showProgress_) return;
+    ClearLocked();
+    current_ = ProgressLine(done_, total_, name, columns_);
+    DrawLocked();
+}
+
+void Reporter::Failed(const std::string& name, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    ++done_;
+    ClearLocked();
+    std::fprintf(err_, "%s: %s\n", name.c_str(), message.c_str());
+    if (showProgress_) {
+        current_ = ProgressLine(done_, total_, name, columns_);
+        DrawLocked();
+    }
+    std::fflush(err_);
+}
+
+void Reporter::Close() {
+    std::lock_guard lock(mutex_);
+    ClearLocked();
+    std::fflush(err_);
+}
+
+void Reporter::ClearLocked() {
+    if (current_.empty()) return;
+    std::fprintf(err_, "\r%s\r", std::string(current_.size(), ' ').c_str());
+    current_.clear();
+}
+
+void Reporter::DrawLocked() {
+    std::fprintf(err_, "\r%s", current_.c_str());
+    std::fflush(err_);
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,85 @@
+#include "cli/Run.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "cli/Batch.h"
+#include "cli/HelpText.h"
+#include "cli/Options.h"
+#include "cli/OutputPlan.h"
+#include "cli/RampPlan.h"
+#include "cli/Reporter.h"
+#include "engine/FontconfigGlyphSource.h"
+
+namespace tessaro::cli {
+
+namespace {
+
+int ReportUsage(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "tessaro-convert: %s\n%s\nTry 'tessaro-convert --help' for more.\n",
+                 message.c_str(), UsageLine());
+    return kExitUsageOrAllFailed;
+}
+
+unsigned JobsFor(const Options& o, const Environment& env) {
+    if (o.jobs != 0) return o.jobs;
+    const unsigned cores = env.cores != 0 ? env.cores : std::thread::hardware_concurrency();
+    return cores != 0 ? cores : 1;
+}
+
+int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
+    const RampPlan ramps(o.mode, o.seed, 1, glyphs);
+    std::fprintf(out, "%s\n", ramps.For(0).Text().c_str());
+    std::fflush(out);
+    return kExitConverted;
+}
+
+int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
+            const Environment& env) {
+    const RampPlan ramps(o.mode, o.seed, o.inputs.size(), glyphs);
+    const ConversionSettings settings{o.width, o.mode, o.stdinType.value_or(""), env.in, env.out};
+    const bool progress = o.inputs.size() > 1 && env.errIsTerminal && !o.quiet;
+    Reporter reporter(env.err, progress, o.inputs.size(), env.columns);
+    const BatchResult result = RunBatch(o.inputs, targets, ramps, settings, JobsFor(o, env),
+                                        reporter, o.open ? env.opener : nullptr);
+    reporter.Close();
+    if (result.failed == 0) return kExitConverted;
+    return result.converted > 0 ? kExitSomeFailed : kExitUsageOrAllFailed;
+}
+
+}  // namespace
+
+int RunConverter(const std::vector<std::string>& args, const Environment& env) {
+    Options options;
+    std::vector<Target> targets;
+    try {
+        options = ParseArguments(args);
+        if (options.showHelp) {
+            std::fputs(HelpText(), env.out);
+            return kExitConverted;
+        }
+        if (options.showVersion) {
+            std::fprintf(env.out, "%s\n", VersionText().c_str());
+            return kExitConverted;
+        }
+        if (!options.printRamp) targets = PlanTargets(options);
+    } catch (const UsageError& e) {
+        return ReportUsage(env.err, e.what());
+    }
+
+    // Everything from here on concerns the pictures, not the command line: a failure that hits
+    // every picture alike (no Courier font) ends the run like a batch in which all failed.
+    try {
+        std::unique_ptr<GlyphSource> ownGlyphs;
+        GlyphSource* glyphs = env.glyphs;
+        if (!glyphs) glyphs = (ownGlyphs = std::make_unique<FontconfigGlyphSource>()).get();
+        if (options.printRamp) return PrintRamp(options, *glyphs, env.out);
+        return Convert(options, targets, *glyphs, env);
+    } catch (...) {
+        std::fprintf(env.err, "tessaro-convert: %s\n", MessageOf(std::current_exception()).c_str());
+        return kExitUsageOrAllFailed;
+    }
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/DocumentOpener.h"
+#include "engine/GlyphSource.h"
+
+namespace tessaro::cli {
+
+constexpr int kExitConverted = 0;
+constexpr int kExitSomeFailed = 1;
+constexpr int kExitUsageOrAllFailed = 2;
+
+// What the converter talks to; main fills it from the process, tests with their own streams.
+struct Environment {
+    std::FILE* in = stdin;
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool errIsTerminal = false;
+    std::size_t columns = 80;
+    DocumentOpener* opener = nullptr;  // needed for --open
+    GlyphSource* glyphs = nullptr;     // nullptr: the system's Courier through fontconfig
+    unsigned cores = 0;                // 0: ask the system
+};
+
+// The whole converter: parses args (without the program name), converts, reports, and returns
+// the exit status: 0 every picture converted, 1 some failed, 2 usage error or none converted.
+int RunConverter(const std::vector<std::string>& args, const Environment& env);
+
+}  // namespace tessaro::cli

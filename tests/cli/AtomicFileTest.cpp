@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Fixtures.h"
+#include "cli/AtomicFile.h"
+#include "engine/Error.h"
+
+namespace tessaro::cli {
+namespace {
+
+using test::FilesIn;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+mode_t PermissionsOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(AtomicFile, FinalNameAppearsOnlyAtCommit) {
+    TempDir dir;
+    const std::string final = dir / "doc.html";
+    AtomicFile file(final);
+    std::fputs("<html>", file.Stream());
+    std::fflush(file.Stream());
+    EXPECT_FALSE(std::filesystem::exists(final));
+    EXPECT_EQ(std::filesystem::path(file.TempPath()).parent_path(), dir.path())
+        << "the temporary file must be in the target folder so the rename cannot cross devices";
+    file.Commit();
+    EXPECT_EQ(ReadFile(final), "<html>");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"doc.html"});
+}
+
+TEST(AtomicFile, DroppedWithoutCommitLeavesTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::string final = dir / "doc.html";
+    WriteFile(final, "previous document");
+    {
+        AtomicFile file(final);
+        std::fputs("half a document", file.Stream());
+    }
+    EXPECT_EQ(ReadFile(final), "previous document");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"doc.html"});
+}
+
+TEST(AtomicFile, PermissionsAreThoseOfAPlainCreate) {
+    TempDir dir;
+    const mode_t old = ::umask(027);
+    {
+        AtomicFile file(dir / "new.html");
+        file.Commit();
+    }
+    ::umask(old);
+    EXPECT_EQ(PermissionsOf(dir / "new.html"), 0640u) << "0666 less the umask, not mkstemp's 0600";
+
+    WriteFile(dir / "kept.html", "x");
+    ::chmod((dir / "kept.html").c_str(), 0604);
+    AtomicFile replacing(dir / "kept.html");
+    replacing.Commit();
+    EXPECT_EQ(PermissionsOf(dir / "kept.html"), 0604u) << "a replaced file keeps its permissions";
+}
+
+TEST(AtomicFile, FailuresRaiseIoErrorNamingTheFile) {
+    TempDir dir;
+    const std::string missing = dir / "no/such/folder/doc.html";
+    try {
+        AtomicFile file(missing);
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei " + missing + " kann nicht erstellt werden. No such file or directory");
+    }
+    EXPECT_THROW(AtomicFile{dir.path()}, IoError) << "a folder is no document";
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    TempDir dir;
+    const std::string readOnly = dir / "ro.html";
+    WriteFile(readOnly, "protected");
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_THROW(AtomicFile{readOnly}, IoError) << "opening it for writing would be refused";
+    EXPECT_EQ(ReadFile(readOnly), "protected");
+}
+
+TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {
+    TempDir dir;
+    const std::string final = dir / (std::string(250, 'n') + ".html");  // 255 bytes: the limit
+    AtomicFile file(final);
+    std::fputs("ok", file.Stream());
+    file.Commit();
+    EXPECT_EQ(ReadFile(final), "ok");
+}
+
+}  // namespace
+}  // namespace tessaro::cli

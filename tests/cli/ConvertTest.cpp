@@ -1,0 +1,284 @@
+// The converter run in-process: its documents against the window's save, its streams, its
+// batches and what a failure leaves behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Fixtures.h"
+#include "InProcess.h"
+#include "cli/Options.h"
+#include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphRamp.h"
+#include "engine/HtmlDocument.h"
+#include "intake/LoadAndScale.h"
+#include "intake/Picture.h"
+
+namespace tessaro::cli {
+namespace {
+
+using namespace test;
+
+constexpr int kPictureWidth = 40;
+constexpr int kPictureHeight = 30;
+
+std::string MakePicture(const TempDir& dir, const std::string& name) {
+    const std::string path = dir / name;
+    if (name.ends_with(".bmp"))
+        WriteBmp(path, kPictureWidth, kPictureHeight, PhotoLike);
+    else
+        WritePng(path, kPictureWidth, kPictureHeight, PhotoLike);
+    return path;
+}
+
+// A PNG cut off in the middle of its pixel data.
+std::string MakeDamagedPng(const TempDir& dir, const std::string& name) {
+    const std::string path = MakePicture(dir, name);
+    const std::string bytes = ReadFile(path);
+    WriteFile(path, bytes.substr(0, bytes.size() / 2));
+    return path;
+}
+
+// What the desktop program's save writes for the picture after loading it at this width.
+std::string WindowDocument(const std::string& picture, int width, int mode,
+                           std::optional<std::uint64_t> seed, const std::string& saveAs) {
+    PictureState state;
+    LoadAndScalePicture(state, picture, width);
+    FontconfigGlyphSource glyphs;
+    RecordingOpener opener;
+    SaveAsciiGraphic(
+        saveAs, mode, [&] { return CopyPictureToRaster(*state.displayed); }, glyphs, opener, seed);
+    return ReadFile(saveAs);
+}
+
+std::size_t LineCount(const std::string& document) {
+    return static_cast<std::size_t>(std::count(document.begin(), document.end(), '\n'));
+}
+
+struct SameAsWindowCase {
+    const char* picture;
+    const char* mode;
+    int width;
+};
+
+class SameAsWindow : public testing::TestWithParam<SameAsWindowCase> {};
+
+TEST_P(SameAsWindow, DocumentIsByteForByteTheSave) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string picture = MakePicture(dir, c.picture);
+    const int mode = std::string(c.mode) == "mono" ? 0 : std::string(c.mode) == "acgt" ? 1 : 2;
+    const std::uint64_t seed = 20240917;
+    const RunResult run = RunInProcess({"-m", c.mode, "-w", std::to_string(c.width), "--seed",
+                                        std::to_string(seed), "-o", dir / "cli.html", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string window = WindowDocument(picture, c.width, mode, seed, dir / "window.html");
+    const std::string cli = ReadFile(dir / "cli.html");
+    EXPECT_EQ(cli, window);
+    const std::size_t rows = static_cast<std::size_t>(kPictureHeight * c.width / kPictureWidth);
+    EXPECT_EQ(LineCount(cli), 9 + rows) << "the picture really was scaled to the width";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PicturesModesWidths, SameAsWindow,
+    testing::Values(SameAsWindowCase{"p.png", "mono", 13},   // shrinking, odd sampling steps
+                    SameAsWindowCase{"p.png", "ascii", 40},  // one to one, alpha over white
+                    SameAsWindowCase{"p.png", "acgt", 27},   // letters fixed by the seed
+                    SameAsWindowCase{"p.bmp", "ascii", 97},  // enlarging repeats pixels
+                    SameAsWindowCase{"p.bmp", "mono", 1},
+                    SameAsWindowCase{"P.PNG", "ascii", 0}));  // no rows; kind by any case
+
+TEST(Convert, StandardOutputAndStandardInputGiveTheFileDocument) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir, "p.png");
+    const std::vector<std::string> common = {"-m", "ascii", "-w", "33"};
+    auto args = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = common;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    ASSERT_EQ(RunInProcess(args({"-o", dir / "file.html", picture})).status, 0);
+    const std::string file = ReadFile(dir / "file.html");
+
+    const RunResult toStdout = RunInProcess(args({"-o", "-", picture}));
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, file);
+
+    const RunResult fromStdin = RunInProcess(args({"--type", "png", "-"}), ReadFile(picture));
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(fromStdin.out, file) << "standard input goes to standard output by default";
+
+    const RunResult wrongType = RunInProcess(args({"--type", "bmp", "-"}), ReadFile(picture));
+    EXPECT_EQ(wrongType.status, 2);
+    EXPECT_EQ(wrongType.out, "") << "a picture that cannot be read writes nothing at all";
+    EXPECT_TRUE(wrongType.err.starts_with("-: ")) << wrongType.err;
+}
+
+TEST(Convert, DefaultOutputIsBesideThePicture) {
+    TempDir dir;
+    MakePicture(dir, "photo.JPG.bmp");
+    const RunResult run = RunInProcess({"-m", "mono", dir / "photo.JPG.bmp"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"photo.JPG.bmp", "photo.JPG.html"}));
+}
+
+TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
+    TempDir dir;
+    const std::string good1 = MakePicture(dir, "good1.png");
+    const std::string good2 = MakePicture(dir, "good2.bmp");
+    const std::string damaged = MakeDamagedPng(dir, "damaged.png");
+    WriteFile(dir / "anim.gif", "GIF89a");
+    const RunResult run = RunInProcess(
+        {"-j", "3", "-m", "ascii", good1, damaged, dir / "missing.png", dir / "anim.gif", good2});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "good1.html"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "good2.html"));
+    EXPECT_NE(run.err.find(damaged + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir / "anim.gif" + ": Unbekannte Bilddateierweiterung (.gif)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(dir / "missing.png" + ": Datei "), std::string::npos) << run.err;
+    EXPECT_EQ(LineCount(run.err), 3u) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line off a terminal";
+    EXPECT_EQ(FilesIn(dir.path()),
+              (std::vector<std::string>{"anim.gif", "damaged.png", "good1.html", "good1.png",
+                                        "good2.bmp", "good2.html"}))
+        << "no output and no temporary file for a failed picture";
+}
+
+TEST(Convert, NothingConvertedExitsWithTwo) {
+    TempDir dir;
+    const std::string damaged = MakeDamagedPng(dir, "damaged.png");
+    const RunResult one = RunInProcess({damaged});
+    EXPECT_EQ(one.status, 2);
+    const RunResult two = RunInProcess({damaged, dir / "missing.bmp"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"damaged.png"});
+}
+
+TEST(Convert, FailedConversionKeepsThePreviousDocument) {
+    TempDir dir;
+    const std::string damaged = MakeDamagedPng(dir, "p.png");
+    WriteFile(dir / "p.html", "the document of an earlier run");
+    EXPECT_EQ(RunInProcess({damaged}).status, 2);
+    EXPECT_EQ(ReadFile(dir / "p.html"), "the document of an earlier run");
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"p.html", "p.png"}));
+}
+
+TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir, "p.png");
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    const RunResult toFullStdout = RunInProcess({"-o", "-", picture}, {}, nullptr, full);
+    std::fclose(full);
+    EXPECT_EQ(toFullStdout.status, 2);
+    EXPECT_NE(toFullStdout.err.find("No space left on device"), std::string::npos)
+        << toFullStdout.err;
+
+    const RunResult toFullFile = RunInProcess({"-o", "/dev/full", picture});
+    EXPECT_EQ(toFullFile.status, 2);
+    EXPECT_NE(toFullFile.err.find("No space left on device"), std::string::npos) << toFullFile.err;
+}
+
+// A device or a link is written through, never replaced by renaming a new file onto its name.
+TEST(Convert, OutputThroughDevicesAndLinks) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir, "p.png");
+    ASSERT_EQ(RunInProcess({"-o", "/dev/null", picture}).status, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    std::filesystem::create_directory(dir / "real");
+    WriteFile(dir / "real/doc.html", "old");
+    std::filesystem::create_symlink(dir / "real/doc.html", dir / "link.html");
+    ASSERT_EQ(RunInProcess({"-m", "mono", "-o", dir / "link.html", picture}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.html"));
+    EXPECT_TRUE(ReadFile(dir / "real/doc.html").starts_with("<!DOCTYPE HTML"));
+    EXPECT_EQ(FilesIn(dir / "real"), std::vector<std::string>{"doc.html"});
+}
+
+TEST(Convert, PicturesThatWouldShareADocumentAreNotBothWritten) {
+    TempDir dir;
+    const std::string png = MakePicture(dir, "a.png");
+    const std::string bmp = MakePicture(dir, "a.bmp");
+    const RunResult run = RunInProcess({"-m", "mono", png, bmp});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, bmp + ": " + (dir / "a.html") + " is also the document of " + png +
+                           "; not converted\n");
+    EXPECT_EQ(ReadFile(dir / "a.html"),
+              WindowDocument(png, 80, 0, std::nullopt, dir / "expected.html"));
+}
+
+TEST(Convert, FolderOutputAndJobCountGiveTheSameDocuments) {
+    TempDir dir;
+    std::vector<std::string> pictures;
+    for (const char* name : {"a.png", "b.bmp", "c.png", "d.bmp", "e.png"})
+        pictures.push_back(MakePicture(dir, name));
+    std::filesystem::create_directory(dir / "one");
+    std::filesystem::create_directory(dir / "many");
+    auto run = [&](const std::string& jobs, const std::string& folder) {
+        std::vector<std::string> args = {"-m", "ascii", "-w", "21", "-j", jobs, "-o", folder};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        return RunInProcess(args);
+    };
+    ASSERT_EQ(run("1", dir / "one").status, 0);
+    ASSERT_EQ(run("4", dir / "many").status, 0);
+    const std::vector<std::string> names = {"a.html", "b.html", "c.html", "d.html", "e.html"};
+    EXPECT_EQ(FilesIn(dir / "one"), names);
+    EXPECT_EQ(FilesIn(dir / "many"), names);
+    for (const auto& name : names)
+        EXPECT_EQ(ReadFile(dir / "one/" + name), ReadFile(dir / "many/" + name)) << name;
+}
+
+TEST(Convert, LettersAreFreshPerDocumentUnlessSeeded) {
+    TempDir dir;
+    const std::string a = MakePicture(dir, "a.png");
+    const std::string b = MakePicture(dir, "b.png");  // the same pixels as a.png
+    ASSERT_EQ(RunInProcess({"-m", "acgt", a, b}).status, 0);
+    EXPECT_NE(ReadFile(dir / "a.html"), ReadFile(dir / "b.html"))
+        << "every document draws its own letters, as every save does";
+    ASSERT_EQ(RunInProcess({"-m", "acgt", "--seed", "5", a, b}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "a.html"), ReadFile(dir / "b.html"));
+}
+
+TEST(Convert, RampPrintsTheModesSixtyFourCharacters) {
+    FontconfigGlyphSource glyphs;
+    for (int mode : {kModeMono, kModeAscii}) {
+        const RunResult run = RunInProcess({"--ramp", "-m", ModeName(mode)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, BuildGlyphRamp(mode, glyphs, 0).Text() + "\n") << ModeName(mode);
+    }
+    const RunResult seeded = RunInProcess({"--ramp", "--seed", "77"});
+    EXPECT_EQ(seeded.out, BuildGlyphRamp(kModeAcgt, glyphs, 77).Text() + "\n");
+    const RunResult fresh = RunInProcess({"--ramp", "-m", "acgt"});
+    ASSERT_EQ(fresh.out.size(), 65u);
+    EXPECT_EQ(fresh.out.find_first_not_of("ACGT"), 64u) << fresh.out;
+}
+
+TEST(Convert, OpenHandsOverEveryWrittenFileAndNothingElse) {
+    TempDir dir;
+    const std::string good = MakePicture(dir, "good.png");
+    MakeDamagedPng(dir, "bad.png");
+    RecordingOpener opener;
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const RunResult run =
+        RunInProcess({"--open", "-m", "mono", "good.png", "bad.png"}, {}, &opener);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(opener.opened, std::vector<std::string>{dir / "good.html"})
+        << "an absolute path, so the handler never reads a name as an option or a URL";
+
+    RecordingOpener none;
+    EXPECT_EQ(RunInProcess({"--open", "-o", "-", good}, {}, &none).status, 0);
+    EXPECT_EQ(RunInProcess({"-m", "mono", good}, {}, &none).status, 0);
+    EXPECT_TRUE(none.opened.empty()) << "standard output is not opened; without --open nothing";
+}
+
+}  // namespace
+}  // namespace tessaro::cli

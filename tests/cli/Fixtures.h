@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessaro::cli::test {
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+using PixelFn = std::function<Rgba(int x, int y)>;
+
+// Smooth gradients crossed by flat bands (runs of equal pixels) and a half-transparent corner, so
+// scaling, run grouping and laying over white all show in a small document.
+Rgba PhotoLike(int x, int y);
+
+void WritePng(const std::string& path, int width, int height, const PixelFn& pixel);
+// 24-bit bottom-up BMP; alpha is ignored.
+void WriteBmp(const std::string& path, int width, int height, const PixelFn& pixel);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+// Names (not paths) of the entries of a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// A fresh folder under $TMPDIR, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace tessaro::cli::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Run.h"
+
+namespace tessaro::cli::test {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the converter inside the test process with captured streams; `in` is what standard
+// input holds. `out` replaces the captured standard output when given (a device, say).
+RunResult RunInProcess(const std::vector<std::string>& args, const std::string& in = {},
+                       DocumentOpener* opener = nullptr, std::FILE* out = nullptr);
+
+// Collects what would have been opened on the desktop.
+class RecordingOpener : public DocumentOpener {
+  public:
+    void Open(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
+    std::vector<std::string> opened;
+};
+
+}  // namespace tessaro::cli::test

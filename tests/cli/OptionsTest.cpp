@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/Options.h"
+
+namespace tessaro::cli {
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& s : v) out += (out.empty() ? "" : "|") + s;
+    return out;
+}
+
+// The value each spelling sets, checked field by field so a mix-up of options shows.
+struct Accepted {
+    const char* line;
+    int width;
+    int mode;
+    const char* output;  // nullptr: none
+    unsigned jobs;
+    const char* inputs;  // joined by "|"
+};
+
+class AcceptedLines : public testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedLines, SetTheRightFields) {
+    const Accepted& c = GetParam();
+    const Options o = ParseArguments(Split(c.line));
+    EXPECT_EQ(o.width, c.width);
+    EXPECT_EQ(o.mode, c.mode);
+    EXPECT_EQ(o.output.has_value(), c.output != nullptr);
+    if (c.output && o.output) {
+        EXPECT_EQ(*o.output, c.output);
+    }
+    EXPECT_EQ(o.jobs, c.jobs);
+    EXPECT_EQ(Joined(o.inputs), c.inputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, AcceptedLines,
+    testing::Values(Accepted{"a.png", 80, 1, nullptr, 0, "a.png"},
+                    Accepted{"-w 120 a.png", 120, 1, nullptr, 0, "a.png"},
+                    Accepted{"-w120 a.png", 120, 1, nullptr, 0, "a.png"},
+                    Accepted{"--width=120 a.png", 120, 1, nullptr, 0, "a.png"},
+                    Accepted{"--width 0 a.png", 0, 1, nullptr, 0, "a.png"},
+                    Accepted{"-w 100000 a.png", 100000, 1, nullptr, 0, "a.png"},
+                    Accepted{"-m mono a.png", 80, 0, nullptr, 0, "a.png"},
+                    Accepted{"--mode=ascii a.png", 80, 2, nullptr, 0, "a.png"},
+                    Accepted{"-m acgt a.png", 80, 1, nullptr, 0, "a.png"},
+                    Accepted{"a.png -o out.html", 80, 1, "out.html", 0, "a.png"},
+                    Accepted{"--output=- a.png", 80, 1, "-", 0, "a.png"},
+                    // A bundle: flags first, then one option whose value is the rest of the word.
+                    Accepted{"-qj3 a.png b.png", 80, 1, nullptr, 3, "a.png|b.png"},
+                    Accepted{"-qw40 a.png", 40, 1, nullptr, 0, "a.png"},
+                    // Options may follow inputs; after "--" everything is an input, dashes and all.
+                    Accepted{"a.png -w 7 b.png", 7, 1, nullptr, 0, "a.png|b.png"},
+                    Accepted{"-w 7 -- -odd.png --width", 7, 1, nullptr, 0, "-odd.png|--width"},
+                    // The last of repeated options wins, as users of other tools expect.
+                    Accepted{"-w 1 -w 2 a.png", 2, 1, nullptr, 0, "a.png"}));
+
+TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
+    const Options o = ParseArguments(Split("--open -q --seed 18446744073709551615 --type .PNG -"));
+    EXPECT_TRUE(o.open);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_FALSE(o.printRamp);
+    ASSERT_TRUE(o.seed.has_value());
+    EXPECT_EQ(*o.seed, 18446744073709551615ull);
+    ASSERT_TRUE(o.stdinType.has_value());
+    EXPECT_EQ(*o.stdinType, "PNG") << "the dot is dropped; the kind table ignores case";
+    EXPECT_EQ(Joined(o.inputs), "-");
+}
+
+TEST(Options, HelpVersionAndRampNeedNoPicture) {
+    EXPECT_TRUE(ParseArguments({"--help"}).showHelp);
+    EXPECT_TRUE(ParseArguments({"-h"}).showHelp);
+    EXPECT_TRUE(ParseArguments({"--version"}).showVersion);
+    const Options ramp = ParseArguments({"--ramp", "-m", "ascii"});
+    EXPECT_TRUE(ramp.printRamp);
+    EXPECT_EQ(ramp.mode, kModeAscii);
+}
+
+struct Refused {
+    const char* line;
+    const char* mentions;  // part of the message that tells the user what is wrong
+};
+
+class RefusedLines : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedLines, RaiseUsageErrorNamingTheFault) {
+    const Refused& c = GetParam();
+    try {
+        ParseArguments(Split(c.line));
+        FAIL() << "accepted: " << c.line;
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+            << c.line << " -> " << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedLines,
+    testing::Values(Refused{"", "no picture"}, Refused{"-w", "needs a value"},
+                    Refused{"a.png -w", "needs a value"}, Refused{"-w abc a.png", "'abc'"},
+                    Refused{"-w -5 a.png", "'-5'"}, Refused{"-w 100001 a.png", "'100001'"},
+                    Refused{"-w 12x a.png", "'12x'"},
+                    Refused{"-w 99999999999999999999 a.png", "width"},
+                    Refused{"--width= a.png", "width"}, Refused{"-m color a.png", "'color'"},
+                    Refused{"-m ASCII a.png", "'ASCII'"}, Refused{"-j 0 a.png", "jobs"},
+                    Refused{"-j 5000 a.png", "jobs"}, Refused{"--seed -1 a.png", "seed"},
+                    Refused{"--seed 18446744073709551616 a.png", "seed"},
+                    Refused{"-x a.png", "unknown option -x"},
+                    Refused{"--colour a.png", "unknown option --colour"},
+                    Refused{"--quiet=yes a.png", "takes no value"}, Refused{"-", "--type"},
+                    Refused{"--type png a.png", "standard input"},
+                    Refused{"--type png - -", "only once"}, Refused{"--type . -", "--type"},
+                    Refused{"-o - a.png b.png", "standard output"}));
+
+}  // namespace
+}  // namespace tessaro::cli

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Fixtures.h"
+#include "cli/OutputPlan.h"
+
+namespace tessaro::cli {
+namespace {
+
+using test::TempDir;
+
+Options With(std::vector<std::string> inputs, std::optional<std::string> output = {}) {
+    Options o;
+    o.inputs = std::move(inputs);
+    o.output = std::move(output);
+    return o;
+}
+
+TEST(OutputPlan, DefaultIsBesideEachPictureWithItsExtensionChanged) {
+    const auto targets = PlanTargets(With({"photos/cat.JPG", "dog", "a.b/c", "x.tar.png"}));
+    ASSERT_EQ(targets.size(), 4u);
+    EXPECT_EQ(targets[0].path, "photos/cat.html");
+    EXPECT_EQ(targets[1].path, "dog.html");
+    EXPECT_EQ(targets[2].path, "a.b/c.html") << "a dot in a folder name is no extension";
+    EXPECT_EQ(targets[3].path, "x.tar.html");
+    for (const auto& t : targets) {
+        EXPECT_FALSE(t.toStdout);
+        EXPECT_FALSE(t.sameFileAs);
+    }
+}
+
+TEST(OutputPlan, StandardStreams) {
+    Options in = With({"-"});
+    in.stdinType = "png";
+    EXPECT_TRUE(PlanTargets(in)[0].toStdout) << "standard input defaults to standard output";
+    EXPECT_TRUE(PlanTargets(With({"a.png"}, "-"))[0].toStdout);
+    in.output = "named.html";
+    const auto named = PlanTargets(in);
+    EXPECT_FALSE(named[0].toStdout);
+    EXPECT_EQ(named[0].path, "named.html");
+}
+
+TEST(OutputPlan, FolderTakesEveryDocumentUnderThePicturesName) {
+    TempDir dir;
+    const auto targets = PlanTargets(With({"/elsewhere/a.png", "b.jpeg", "-"}, dir.path()));
+    EXPECT_EQ(targets[0].path, dir / "a.html");
+    EXPECT_EQ(targets[1].path, dir / "b.html");
+    EXPECT_EQ(targets[2].path, dir / "stdin.html");
+    EXPECT_EQ(PlanTargets(With({"one.png"}, dir.path()))[0].path, dir / "one.html")
+        << "a folder works for a single picture too";
+}
+
+TEST(OutputPlan, SeveralPicturesNeedAFolder) {
+    TempDir dir;
+    EXPECT_THROW(PlanTargets(With({"a.png", "b.png"}, dir / "out.html")), UsageError);
+    EXPECT_THROW(PlanTargets(With({"a.png", "b.png"}, dir / "missing/")), UsageError);
+    EXPECT_EQ(PlanTargets(With({"a.png"}, dir / "out.html"))[0].path, dir / "out.html");
+}
+
+// Two conversions writing one file would race and silently drop a document.
+TEST(OutputPlan, LaterPicturesWritingTheSameFileAreMarked) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    const auto targets = PlanTargets(
+        With({dir / "a.png", dir / "a.bmp", dir / "sub/../a.jpg", dir / "b.png", dir / "a.png"}));
+    EXPECT_FALSE(targets[0].sameFileAs);
+    EXPECT_EQ(targets[1].sameFileAs, 0u);
+    EXPECT_EQ(targets[2].sameFileAs, 0u) << "another spelling of the same path";
+    EXPECT_FALSE(targets[3].sameFileAs);
+    EXPECT_EQ(targets[4].sameFileAs, 0u) << "the same picture given twice";
+
+    const auto inFolder = PlanTargets(With({"x/p.png", "y/p.png"}, dir.path()));
+    EXPECT_EQ(inFolder[1].sameFileAs, 0u) << "equal names from different folders meet in -o";
+}
+
+}  // namespace
+}  // namespace tessaro::cli

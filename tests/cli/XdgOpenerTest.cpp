@@ -1,0 +1,115 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Fixtures.h"
+#include "platform/XdgOpener.h"
+
+namespace tessaro {
+namespace {
+
+using cli::test::FilesIn;
+using cli::test::ReadFile;
+using cli::test::TempDir;
+using cli::test::WriteFile;
+
+// A stand-in for xdg-open that appends each argument it gets, NUL-terminated, to a file.
+std::string MakeRecorder(const TempDir& dir, const std::string& name) {
+    const std::string script = dir / name;
+    WriteFile(script, "#!/bin/sh\nprintf '%s\\0' \"$@\" >> '" + (dir / "args") + "'\n");
+    ::chmod(script.c_str(), 0755);
+    return script;
+}
+
+std::vector<std::string> RecordedArguments(const TempDir& dir) {
+    std::vector<std::string> args;
+    const std::string bytes = ReadFile(dir / "args");
+    for (std::size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos;
+         start = end + 1)
+        args.push_back(bytes.substr(start, end - start));
+    return args;
+}
+
+TEST(XdgOpener, EveryNameArrivesAsOneArgumentAndNothingRunsFromIt) {
+    TempDir dir;
+    const std::vector<std::string> names = {
+        dir / "plain.html",
+        dir / "with space.html",
+        dir / "semi;touch pwned1.html",
+        dir / "$(touch pwned2).html",
+        dir / "`touch pwned3`.html",
+        dir / "quote'\"mix.html",
+        dir / "new\nline.html",
+        "https://example.org/a?b=c&d=e",
+    };
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+        XdgOpener opener(MakeRecorder(dir, "recorder"));
+        for (const auto& name : names) opener.Open(name);
+        opener.WaitForHandlers();
+    }
+    std::filesystem::current_path(cwd);
+    // The handlers run side by side, so their records come in any order.
+    auto recorded = RecordedArguments(dir);
+    auto expected = names;
+    std::sort(recorded.begin(), recorded.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"args", "recorder"}))
+        << "no name may reach a shell";
+}
+
+TEST(XdgOpener, NamesBeginningWithADashAreNoOptions) {
+    EXPECT_EQ(XdgOpener::ArgumentFor("--help.html"), "./--help.html");
+    EXPECT_EQ(XdgOpener::ArgumentFor("-x"), "./-x");
+    EXPECT_EQ(XdgOpener::ArgumentFor("/abs/-x.html"), "/abs/-x.html");
+    EXPECT_EQ(XdgOpener::ArgumentFor(""), "");
+}
+
+TEST(XdgOpener, ProgramIsFoundOnPathAndAMissingOneIsNoError) {
+    TempDir dir;
+    MakeRecorder(dir, "fake-xdg-open");
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    ::setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+    {
+        XdgOpener opener("fake-xdg-open");
+        opener.Open("/some/doc.html");
+        opener.WaitForHandlers();
+    }
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(RecordedArguments(dir), std::vector<std::string>{"/some/doc.html"});
+
+    XdgOpener missing("/nonexistent/xdg-open");
+    EXPECT_NO_THROW(missing.Open("/some/doc.html"));
+    missing.WaitForHandlers();
+}
+
+// The handler blocks until the test lets it go; Open must have returned long before, as the
+// converter must not sit waiting for a browser window to close.
+TEST(XdgOpener, DoesNotWaitForTheHandler) {
+    TempDir dir;
+    const std::string fifo = dir / "gate";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string script = dir / "slow";
+    WriteFile(script,
+              "#!/bin/sh\nread line < '" + fifo + "'\necho \"$line\" > '" + (dir / "done") + "'\n");
+    ::chmod(script.c_str(), 0755);
+    XdgOpener opener(script);
+    opener.Open("/doc.html");  // returns while the handler is still blocked on the gate
+    const int gate = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(gate, 0);
+    ASSERT_EQ(::write(gate, "go\n", 3), 3);
+    ::close(gate);
+    opener.WaitForHandlers();
+    EXPECT_EQ(ReadFile(dir / "done"), "go\n");
+}
+
+}  // namespace
+}  // namespace tessaro
