@@ -2,4 +2,6 @@
 // and frees them only in FcFini, which a library must not call behind the back of other users of
 // fontconfig. LeakSanitizer reads this hook when the tests run with the sanitizers.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
