@@ -1,17 +1,24 @@
 #include "intake/TiffReader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "engine/Error.h"
 
 namespace tessaro {
 namespace {
+
+// Streams without a descriptor are copied whole for libtiff's mapping; beyond this size the
+// reader does without the mapping.
+constexpr toff_t kMaxStreamCopy = toff_t{1} << 30;
 
 // libtiff's first error text for this handle; later ones are usually consequences of it.
 struct TiffMessages {
@@ -36,31 +43,43 @@ int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-// The client procedures give libtiff the caller's FILE* without taking it over.
+// What libtiff reads through the client procedures: the caller's FILE*, which it does not take
+// over. libtiff also wants the whole file mapped: without a mapping, libtiff 4.5 refuses
+// uncompressed tiles whose size is not a multiple of 1024 bytes. A file with a descriptor is
+// mapped; any other stream (fmemopen) is copied into memory, where it already was.
+struct TiffSource {
+    explicit TiffSource(std::FILE* f) : file(f) {}
+    std::FILE* file;
+    void* mapped = nullptr;
+    std::size_t mappedSize = 0;
+    std::vector<std::uint8_t> copy;
+};
+
+std::FILE* FileOf(thandle_t h) {
+    return static_cast<TiffSource*>(h)->file;
+}
+
 tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t size) {
     if (size < 0) {
         return -1;
     }
-    const std::size_t got =
-        std::fread(buffer, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(h));
-    return static_cast<tmsize_t>(got);
+    return static_cast<tmsize_t>(std::fread(buffer, 1, static_cast<std::size_t>(size), FileOf(h)));
 }
 tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
     return -1;
 }
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
-    auto* file = static_cast<std::FILE*>(h);
     if (offset > static_cast<toff_t>(INT64_MAX) ||
-        fseeko(file, static_cast<off_t>(offset), whence) != 0) {
+        fseeko(FileOf(h), static_cast<off_t>(offset), whence) != 0) {
         return static_cast<toff_t>(-1);
     }
-    return static_cast<toff_t>(ftello(file));
+    return static_cast<toff_t>(ftello(FileOf(h)));
 }
 int CloseProc(thandle_t) {
     return 0;
 }
 toff_t SizeProc(thandle_t h) {
-    auto* file = static_cast<std::FILE*>(h);
+    std::FILE* file = FileOf(h);
     const off_t here = ftello(file);
     if (here < 0 || fseeko(file, 0, SEEK_END) != 0) {
         return 0;
@@ -69,21 +88,75 @@ toff_t SizeProc(thandle_t h) {
     fseeko(file, here, SEEK_SET);
     return end < 0 ? 0 : static_cast<toff_t>(end);
 }
-int MapProc(thandle_t, void**, toff_t*) {
+
+bool MapDescriptor(TiffSource& source) {
+    const int fd = ::fileno(source.file);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        return false;
+    }
+    void* base =
+        ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (base == MAP_FAILED) {
+        return false;
+    }
+    source.mapped = base;
+    source.mappedSize = static_cast<std::size_t>(info.st_size);
+    return true;
+}
+
+bool CopyStream(TiffSource& source) {
+    const toff_t size = SizeProc(&source);
+    const off_t here = ftello(source.file);
+    if (size == 0 || size > kMaxStreamCopy || here < 0 || fseeko(source.file, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    try {
+        source.copy.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const bool whole =
+        std::fread(source.copy.data(), 1, source.copy.size(), source.file) == source.copy.size();
+    fseeko(source.file, here, SEEK_SET);
+    return whole;
+}
+
+int MapProc(thandle_t h, void** base, toff_t* size) {
+    auto& source = *static_cast<TiffSource*>(h);
+    if (MapDescriptor(source)) {
+        *base = source.mapped;
+        *size = source.mappedSize;
+        return 1;
+    }
+    if (CopyStream(source)) {
+        *base = source.copy.data();
+        *size = source.copy.size();
+        return 1;
+    }
     return 0;
 }
-void UnmapProc(thandle_t, void*, toff_t) {}
+
+void UnmapProc(thandle_t h, void*, toff_t) {
+    auto& source = *static_cast<TiffSource*>(h);
+    if (source.mapped != nullptr) {
+        ::munmap(source.mapped, source.mappedSize);
+        source.mapped = nullptr;
+    }
+    source.copy.clear();
+    source.copy.shrink_to_fit();
+}
 
 class TiffHandle {
   public:
-    explicit TiffHandle(std::FILE* file) {
+    explicit TiffHandle(std::FILE* file) : source_(file) {
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         if (options == nullptr) {
             throw ResourceError();
         }
         TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
         TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, nullptr);
-        tif_ = TIFFClientOpenExt("TIFF", "rm", file, ReadProc, WriteProc, SeekProc, CloseProc,
+        tif_ = TIFFClientOpenExt("TIFF", "r", &source_, ReadProc, WriteProc, SeekProc, CloseProc,
                                  SizeProc, MapProc, UnmapProc, options);
         TIFFOpenOptionsFree(options);
         if (tif_ == nullptr) {
@@ -102,6 +175,7 @@ class TiffHandle {
     }
 
   private:
+    TiffSource source_;
     TiffMessages messages_;
     TIFF* tif_ = nullptr;
 };

@@ -105,16 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CmykCase{"PlainCyanHalfBlack", {255, 0, 0, 128}, false, {0, 127, 127}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A sink that wants a chosen set of rows and records what it got.
-class ChoosingSink : public RecordingSink {
-  public:
-    explicit ChoosingSink(std::set<std::uint32_t> wanted) : wanted_(std::move(wanted)) {}
-    bool WantsRow(std::uint32_t y) const override { return wanted_.count(y) > 0; }
-
-  private:
-    std::set<std::uint32_t> wanted_;
-};
-
 struct SkipLayout {
     const char* name;
     int components;

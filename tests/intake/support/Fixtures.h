@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Raster.h"
@@ -52,6 +54,16 @@ class RecordingSink : public RowSink {
 
     Rgba image;
     std::vector<std::uint32_t> rowsSeen;
+};
+
+// Records only the rows of a chosen set.
+class ChoosingSink : public RecordingSink {
+  public:
+    explicit ChoosingSink(std::set<std::uint32_t> wanted) : wanted_(std::move(wanted)) {}
+    bool WantsRow(std::uint32_t y) const override { return wanted_.count(y) > 0; }
+
+  private:
+    std::set<std::uint32_t> wanted_;
 };
 
 // Runs a reader over bytes held in memory (as a seekable FILE*).

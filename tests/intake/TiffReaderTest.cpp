@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/TiffReader.h"
+#include "support/Fixtures.h"
+
+namespace tessaro::test {
+namespace {
+
+// libtiff's own whole-picture decode, turned upright: what the reader must agree with.
+Rgba WholeDecode(const Bytes& tiff) {
+    TempDir dir;
+    const std::string path = dir.Write("reference.tif", tiff);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (tif == nullptr) {
+        throw std::runtime_error("reference decode cannot open the fixture");
+    }
+    Rgba out;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(out.width) * out.height);
+    const int ok = TIFFReadRGBAImageOriented(tif, out.width, out.height, raster.data(),
+                                             ORIENTATION_TOPLEFT, 1);
+    TIFFClose(tif);
+    if (!ok) {
+        throw std::runtime_error("reference decode failed");
+    }
+    for (std::uint32_t p : raster) {
+        out.pixels.insert(
+            out.pixels.end(),
+            {static_cast<std::uint8_t>(TIFFGetR(p)), static_cast<std::uint8_t>(TIFFGetG(p)),
+             static_cast<std::uint8_t>(TIFFGetB(p)), static_cast<std::uint8_t>(TIFFGetA(p))});
+    }
+    return out;
+}
+
+Bytes ToRgba(const Bytes& pixels, int samples) {
+    Bytes out;
+    for (std::size_t i = 0; i < pixels.size(); i += samples) {
+        for (int c = 0; c < 3; ++c) {
+            out.push_back(pixels[i + (samples == 1 ? 0 : c)]);
+        }
+        out.push_back(samples == 4 ? pixels[i + 3] : 255);
+    }
+    return out;
+}
+
+Bytes FlipRows(const Bytes& rgba, std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    for (std::uint32_t y = height; y-- > 0;) {
+        const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
+        out.insert(out.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
+    }
+    return out;
+}
+
+struct Layout {
+    const char* name;
+    int samples;
+    std::uint32_t rowsPerStrip;
+    std::uint32_t tile;
+    int compression;
+};
+
+class TiffLayouts : public testing::TestWithParam<Layout> {};
+
+// Every orientation in strips of every kind and in tiles; 37 rows divide into no strip height
+// used here, so the last band is short and, for pictures stored bottom up, comes first.
+TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
+    const Layout& layout = GetParam();
+    const std::uint32_t w = 21;
+    const std::uint32_t h = 37;
+    for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        TiffSpec spec{w,
+                      h,
+                      layout.samples,
+                      false,
+                      orientation,
+                      layout.rowsPerStrip,
+                      layout.tile,
+                      layout.compression,
+                      GradientRgb(w, h, layout.samples)};
+        const Bytes tiff = EncodeTiff(spec);
+        TiffReader reader;
+        RecordingSink sink;
+        DecodeInto(reader, tiff, sink);
+        EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
+        ASSERT_EQ(sink.rowsSeen.size(), h);
+        EXPECT_TRUE(std::is_sorted(sink.rowsSeen.begin(), sink.rowsSeen.end()))
+            << "rows must reach the sink top first";
+
+        const Bytes stored = ToRgba(spec.pixels, layout.samples);
+        if (orientation == ORIENTATION_TOPLEFT) {
+            EXPECT_EQ(sink.image.pixels, stored);
+        } else if (orientation == ORIENTATION_BOTLEFT) {
+            EXPECT_EQ(sink.image.pixels, FlipRows(stored, w, h));
+        }
+
+        // Only the bands holding wanted rows are decoded; the rows that arrive are the same.
+        ChoosingSink some({0, 4, 5, 17, 36});
+        DecodeInto(reader, tiff, some);
+        EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 4, 5, 17, 36}));
+        for (std::uint32_t y : some.rowsSeen) {
+            EXPECT_TRUE(
+                std::equal(sink.image.At(0, y), sink.image.At(0, y) + w * 4, some.image.At(0, y)))
+                << "row " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, TiffLayouts,
+                         testing::Values(Layout{"RgbRowStrips", 3, 1, 0, COMPRESSION_NONE},
+                                         Layout{"RgbStripsOf5", 3, 5, 0, COMPRESSION_NONE},
+                                         Layout{"RgbOneStripLzw", 3, 37, 0, COMPRESSION_LZW},
+                                         Layout{"GreyStripsOf8Deflate", 1, 8, 0,
+                                                COMPRESSION_ADOBE_DEFLATE},
+                                         Layout{"RgbTiles", 3, 0, 16, COMPRESSION_NONE},
+                                         Layout{"RgbaTilesLzw", 4, 0, 16, COMPRESSION_LZW}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// libtiff hands out premultiplied colours whichever way the file stores alpha; the reader gives
+// the sink straight colours.
+TEST(TiffReader, AlphaComesOutStraight) {
+    struct Case {
+        const char* name;
+        bool associated;
+        Bytes stored;  // r, g, b, a
+        Bytes straight;
+    };
+    const Case cases[] = {
+        {"unassociated", false, {200, 100, 50, 128}, {200, 100, 50, 128}},
+        {"associated", true, {100, 50, 25, 128}, {199, 100, 50, 128}},
+        {"transparent", false, {10, 20, 30, 0}, {0, 0, 0, 0}},
+        {"opaque", false, {10, 20, 30, 255}, {10, 20, 30, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffReader reader;
+        const Rgba image =
+            DecodeRgba(reader, EncodeTiff({1, 1, 4, c.associated, 1, 0, 0, 1, c.stored}));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(image.pixels[i], c.straight[i], 1) << "channel " << i;
+        }
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    Bytes bytes;
+    const char* text;
+};
+
+// A little-endian TIFF whose first directory claims another size; the strips stay as they are.
+Bytes WithClaimedSize(Bytes tiff, std::uint16_t width, std::uint16_t height) {
+    auto at16 = [&](std::size_t i) { return static_cast<std::size_t>(tiff[i] | tiff[i + 1] << 8); };
+    const std::size_t ifd = at16(4) | at16(6) << 16;
+    for (std::size_t e = ifd + 2; e < ifd + 2 + 12 * at16(ifd); e += 12) {
+        const std::size_t tag = at16(e);
+        if (tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) {
+            const std::uint16_t v = tag == TIFFTAG_IMAGEWIDTH ? width : height;
+            tiff[e + 8] = static_cast<std::uint8_t>(v);
+            tiff[e + 9] = static_cast<std::uint8_t>(v >> 8);
+        }
+    }
+    return tiff;
+}
+
+Bytes Cut(const Bytes& b, std::size_t keep) {
+    return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(keep));
+}
+
+TEST(TiffReader, DamageRaisesLibtiffsTextAndPrintsNothing) {
+    const Bytes good = EncodeTiff({16, 16, 3, false, 1, 16, 0, 1, GradientRgb(16, 16)});
+    const DamageCase cases[] = {
+        {"png content", EncodeRgbaPng(1, 1, {1, 2, 3, 255}),
+         "TIFF: Not a TIFF or MDI file, bad magic number 20617 (0x5089)"},
+        {"empty", {}, "TIFF: Cannot read TIFF header"},
+        {"fixture tiff_bad_ifd.tif", ReadFileBytes(TESSARO_TEST_DATA "/bad/tiff_bad_ifd.tif"),
+         "TIFFFetchDirectory: Sanity check on directory count failed, this is probably not a "
+         "valid IFD offset"},
+        {"beyond the pixel limit", WithClaimedSize(good, 20000, 20000),
+         "Image too large to decode"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffReader reader;
+        RecordingSink sink;
+        testing::internal::CaptureStderr();
+        try {
+            DecodeInto(reader, c.bytes, sink);
+            ADD_FAILURE() << "no error";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    // Strip data cut short: the directory is fine, the pixels are not.
+    TiffReader reader;
+    RecordingSink sink;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(DecodeInto(reader, Cut(good, 200), sink), DecodeError);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace tessaro::test
