@@ -220,6 +220,37 @@ TEST_F(SaveAsciiGraphicTest, WritesEachModeAndOpensTheFile) {
     EXPECT_EQ(copies_, 3);
 }
 
+// Without a fixed seed every save draws new letters; inside one save a slot keeps its letter.
+TEST_F(SaveAsciiGraphicTest, LettersChangeFromSaveToSaveButNotWithinOne) {
+    Raster picture(64, 2);
+    for (int slot = 0; slot < 64; ++slot) {
+        picture.Set(slot, 0, test::GreyForSlot(slot));
+        picture.Set(slot, 1, slot == 32 ? MakePixel(0, 0, 255) : test::GreyForSlot(slot));
+    }
+    FakeGlyphs glyphs = SampleGlyphs();
+    const auto rowLetters = [](const std::string& doc, int row) {
+        std::string letters;
+        std::istringstream lines(doc.substr(kPrologue.size()));
+        std::string line;
+        for (int i = 0; i <= row; ++i) std::getline(lines, line);
+        for (std::size_t at = line.find("\">"); at != std::string::npos;
+             at = line.find("\">", at + 1)) {
+            letters += line[at + 2];
+        }
+        return letters;
+    };
+    std::vector<std::string> firstRows;
+    for (int save = 0; save < 2; ++save) {
+        const fs::path file = dir_ / ("acgt" + std::to_string(save) + ".html");
+        SaveAsciiGraphic(file.string(), 1, Picture(picture), glyphs, opener_);
+        const std::string doc = ReadFile(file);
+        firstRows.push_back(rowLetters(doc, 0));
+        ASSERT_EQ(firstRows.back().size(), 64u);
+        EXPECT_EQ(rowLetters(doc, 1), firstRows.back()) << "same slot, same letter";
+    }
+    EXPECT_NE(firstRows[0], firstRows[1]);
+}
+
 TEST_F(SaveAsciiGraphicTest, ReplacesAnExistingFileAndOpensItsAbsolutePath) {
     const fs::path file = dir_ / "out.html";
     std::ofstream(file) << std::string(10000, 'x');
