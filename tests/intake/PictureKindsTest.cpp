@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+#include "intake/BmpReader.h"
+#include "intake/IcoReader.h"
+#include "intake/JpegReader.h"
+#include "intake/MetafileReader.h"
+#include "intake/PictureKinds.h"
+#include "intake/PngReader.h"
+#include "intake/TiffReader.h"
+
+namespace tessaro {
+namespace {
+
+// The dialog lists the kinds last registered first, after the "Alle" entry.
+TEST(PictureKinds, OpenDialogFiltersFollowTheRegistrationOrder) {
+    const std::vector<std::string> expected = {
+        "Alle (*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.ico;*.emf;*.wmf)",
+        "Portable Network Graphics (*.png)",
+        "JPEG-Grafikdatei (*.jpg)",
+        "JPEG-Grafikdatei (*.jpeg)",
+        "Bitmaps (*.bmp)",
+        "TIFF-Grafiken (*.tif)",
+        "TIFF-Grafiken (*.tiff)",
+        "Symbole (*.ico)",
+        "Erweiterte Metadateien (*.emf)",
+        "Metadateien (*.wmf)",
+    };
+    EXPECT_EQ(OpenDialogFilters(), expected);
+    EXPECT_EQ(RegisteredKinds().size(), 9u);
+}
+
+TEST(PictureKinds, LookupIgnoresCaseAndNothingElse) {
+    struct Case {
+        const char* extension;
+        const char* className;  // nullptr: no kind
+    };
+    const Case cases[] = {
+        {"png", "TPngImage"},  {"PNG", "TPngImage"}, {"Jpg", "TJPEGImage"}, {"JPEG", "TJPEGImage"},
+        {"TiFf", "TWICImage"}, {"tif", "TWICImage"}, {"BMP", "TBitmap"},    {"ico", "TIcon"},
+        {"EMF", "TMetafile"},  {"wmf", "TMetafile"}, {"gif", nullptr},      {"", nullptr},
+        {".png", nullptr},     {"pn", nullptr},      {"pngx", nullptr},     {"png ", nullptr},
+        {"jpe", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const PictureKindInfo* kind = FindKind(c.extension);
+        if (c.className == nullptr) {
+            EXPECT_EQ(kind, nullptr);
+            EXPECT_EQ(MakeReader(c.extension), nullptr);
+        } else {
+            ASSERT_NE(kind, nullptr);
+            EXPECT_EQ(kind->className, c.className);
+            EXPECT_NE(MakeReader(c.extension), nullptr);
+        }
+    }
+}
+
+TEST(PictureKinds, OnlyPictureKindsWithPixelsTakeTheScaledRaster) {
+    for (const PictureKindInfo& kind : RegisteredKinds()) {
+        SCOPED_TRACE(std::string(kind.extension));
+        const bool vector = kind.kind == PictureKind::Metafile || kind.kind == PictureKind::Icon;
+        EXPECT_EQ(kind.takesRaster, !vector);
+    }
+}
+
+TEST(PictureKinds, EachExtensionGetsItsReader) {
+    struct Case {
+        const char* extension;
+        const std::type_info& reader;
+    };
+    const Case cases[] = {
+        {"png", typeid(PngReader)},      {"jpg", typeid(JpegReader)},
+        {"jpeg", typeid(JpegReader)},    {"tif", typeid(TiffReader)},
+        {"tiff", typeid(TiffReader)},    {"bmp", typeid(BmpReader)},
+        {"ico", typeid(IcoReader)},      {"wmf", typeid(MetafileReader)},
+        {"emf", typeid(MetafileReader)},
+    };
+    for (const Case& c : cases) {
+        const auto reader = MakeReader(c.extension);
+        ASSERT_NE(reader, nullptr) << c.extension;
+        EXPECT_EQ(typeid(*reader), c.reader) << c.extension;
+    }
+}
+
+TEST(PictureKinds, ExtensionIsTheTextAfterTheLastDotOfTheFileName) {
+    struct Case {
+        const char* path;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"/home/u/pic.png", "png"},
+        {"/home/u/PICTURE.PNG", "PNG"},
+        {"archive.tar.gz", "gz"},
+        {"/home/u/photos.d/scan", ""},
+        {"/home/u/.hidden", "hidden"},
+        {"/home/u/trailing.", ""},
+        {"noext", ""},
+        {"", ""},
+        {"/home/u.v/", ""},
+        {"relative/dir.x/y.jpg", "jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/OverWhite.h"
+#include "intake/Scaling.h"
+
+namespace tessaro {
+namespace {
+
+TEST(ScaledHeight, DropsTheFractionOfTheExactQuotient) {
+    struct Case {
+        int pw, ph, w, h;
+    };
+    const Case cases[] = {
+        {800, 600, 80, 60},
+        {640, 480, 100, 75},
+        {1920, 1080, 80, 45},
+        {1000, 333, 80, 26},
+        {1000, 1, 80, 0},
+        {3, 1000, 80, 26666},
+        {800, 600, 0, 0},
+        {7, 3, 7, 3},
+        {3, 1, 3, 1},
+        // ph·w beyond 32 bits must not wrap: 100000 · 100000 / 100000.
+        {100000, 100000, 100000, 100000},
+        {46341, 46341, 46341, 46341},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScaledHeight(c.pw, c.ph, c.w), c.h) << c.pw << "x" << c.ph << " at " << c.w;
+    }
+}
+
+TEST(ScaledHeight, ZeroWidthPictureRaisesTheFloatingPointError) {
+    struct Case {
+        int ph, w;
+        const char* text;
+    };
+    const Case cases[] = {
+        {600, 80, "Gleitkommadivision durch Null"},
+        {0, 80, "Ungültige Gleitkommaoperation"},
+        {600, 0, "Ungültige Gleitkommaoperation"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScaledHeight(0, c.ph, c.w);
+            ADD_FAILURE() << "no error for 0x" << c.ph << " at " << c.w;
+        } catch (const MathError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+    }
+}
+
+TEST(ScaledHeight, HeightBeyondAnyRasterIsOutOfResources) {
+    EXPECT_THROW(ScaledHeight(1, 1 << 30, 4), ResourceError);
+    EXPECT_THROW(ScaledHeight(1, 2147483647, 2147483647), ResourceError);
+}
+
+// Pixels that name their own position: red = column, green = row.
+Raster Positions(int w, int h) {
+    Raster r(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            r.Set(x, y, MakePixel(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7));
+        }
+    }
+    return r;
+}
+
+// Columns read for each width, worked out by hand from the pixel centres.
+TEST(ScaleNearest, SamplesUnderThePixelCentres) {
+    struct Case {
+        int from, to;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {4, 2, {1, 3}}, {2, 5, {0, 0, 1, 1, 1}}, {3, 3, {0, 1, 2}}, {5, 1, {2}},
+        {4, 1, {2}},    {1, 3, {0, 0, 0}},       {7, 3, {1, 3, 5}}, {10, 4, {1, 3, 6, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        // The same sampling runs along both axes.
+        const Raster src = Positions(c.from, c.from);
+        Raster dst(c.to, c.to);
+        ScaleNearest(src, dst);
+        for (int y = 0; y < c.to; ++y) {
+            for (int x = 0; x < c.to; ++x) {
+                ASSERT_EQ(RedOf(dst.At(x, y)), c.columns[x]) << "x " << x;
+                ASSERT_EQ(GreenOf(dst.At(x, y)), c.columns[y]) << "y " << y;
+            }
+        }
+    }
+}
+
+// The stepping must not drift from ⌊(2x+1)·PW/(2W)⌋ over long rows in either direction.
+TEST(ScaleNearest, LongRowsKeepToTheCentreFormula) {
+    const int sizes[][2] = {{251, 7}, {7, 251}, {250, 249}, {249, 250}, {255, 128}, {1, 1}};
+    for (const auto& s : sizes) {
+        const Raster src = Positions(s[0], 2);
+        Raster dst(s[1], 1);
+        ScaleNearest(src, dst);
+        for (int x = 0; x < s[1]; ++x) {
+            const long expected = (2L * x + 1) * s[0] / (2L * s[1]);
+            ASSERT_EQ(RedOf(dst.At(x, 0)), expected) << s[0] << " to " << s[1] << " at " << x;
+            ASSERT_EQ(GreenOf(dst.At(x, 0)), 1);  // row ⌊1·2/2⌋
+        }
+    }
+}
+
+TEST(ScaleNearest, EmptyTargetsAndSourcesLeaveWhite) {
+    Raster none(0, 0);
+    ScaleNearest(Positions(4, 4), none);
+    Raster wide(5, 0);
+    ScaleNearest(Positions(4, 4), wide);
+    Raster dst(3, 3);
+    ScaleNearest(Raster(0, 4), dst);
+    EXPECT_EQ(dst, Raster(3, 3));
+}
+
+TEST(OverWhite, MixesWithWhiteInProportionToOpacity) {
+    struct Case {
+        std::uint8_t c, a, out;
+    };
+    const Case cases[] = {
+        {0, 0, 255},   {123, 0, 255},  {0, 255, 0},     {123, 255, 123}, {255, 77, 255},
+        {0, 128, 127}, {100, 51, 224}, {200, 128, 227}, {0, 1, 254},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelOverWhite(c.c, c.a), c.out) << int(c.c) << " at alpha " << int(c.a);
+        const std::uint8_t rgba[4] = {c.c, 0, 255, c.a};
+        EXPECT_EQ(OverWhite(rgba), MakePixel(c.out, ChannelOverWhite(0, c.a), 255));
+    }
+}
+
+}  // namespace
+}  // namespace tessaro
