@@ -1,0 +1,707 @@
+// The main window driven headless: its controls as designed, and every command from the button
+// to the file on disk, with dialogs and the error box answered by the test.
+
+// The engine's headers come before any Qt header: Qt's "slots" keyword macro would otherwise
+// rewrite the member of the same name in GlyphRamp.
+#include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphRamp.h"
+#include "engine/HtmlDocument.h"
+// clang-format off
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+// clang-format on
+#include "intake/PictureKinds.h"
+#include "support/Fakes.h"
+#include "ui/ErrorReporter.h"
+#include "ui/TessaroMain.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/ValidateEdit.h"
+
+using namespace tessaro;
+using namespace tessaro::testing;
+
+namespace {
+
+// One window with every seam answered by the test.
+struct Harness {
+    explicit Harness(const QTemporaryDir& dir, std::function<void(QWidget*)> load = {},
+                     std::function<void(QWidget*)> save = {})
+        : reportFile(std::filesystem::path(dir.path().toStdString()) / "bugreport.txt"),
+          reporter(box, opener, app,
+                   ReportSettings{"1.0.0.0", "support@orvanta.example", reportFile}),
+          form(std::make_unique<TForm3>(Form3Services{dialogs, opener, glyphs, reporter,
+                                                      std::move(load), std::move(save)})) {}
+
+    // Confirms `path` in the open dialog and loads it at `width`.
+    void Load(const QString& path, int width) {
+        form->Breite->setText(QString::number(width));
+        dialogs.openAnswers.push_back(path);
+        form->Button1->click();
+    }
+    void Resize(int width) {
+        form->Breite->setText(QString::number(width));
+        form->Button5->click();
+    }
+    QSize ImageSize() const { return form->Image1->size(); }
+    QImage Shown() const { return form->Image1->pixmap().toImage(); }
+    std::string Reports() const {
+        std::ifstream in(reportFile);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    FontconfigGlyphSource glyphs;
+    ScriptedErrorBox box;
+    RecordingAppControl app;
+    std::filesystem::path reportFile;
+    ErrorReporter reporter;
+    std::unique_ptr<TForm3> form;
+};
+
+QString Save(const QTemporaryDir& dir, const QString& name, const QImage& image,
+             const char* format = nullptr) {
+    const QString path = dir.filePath(name);
+    if (!image.save(path, format)) qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QString SaveBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write fixture %s", qPrintable(path));
+    }
+    return path;
+}
+
+// Columns in bands of five, blue and red alternating. Scaled to 80 every sample lands in a red
+// band; scaled to 160 the samples alternate. So a 160 result that alternates can only come from
+// the file, never from rescaling the 80-wide picture.
+QImage Stripes() {
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb colour = (x / 5) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+        for (int y = 0; y < image.height(); ++y) image.setPixel(x, y, colour);
+    }
+    return image;
+}
+
+// 5 × 3 with runs of equal pixels, distinct colours that share lightness, and black and white.
+QImage Small() {
+    const QRgb k = qRgb(0, 0, 0), w = qRgb(255, 255, 255), r = qRgb(255, 0, 0), g = qRgb(0, 255, 0),
+               b = qRgb(0, 0, 255), m = qRgb(128, 64, 200);
+    const QRgb rows[3][5] = {{k, k, w, w, w}, {r, g, b, b, r}, {m, m, m, m, m}};
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) image.setPixel(x, y, rows[y][x]);
+    }
+    return image;
+}
+
+Raster ToRaster(const QImage& image) {
+    Raster raster(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            raster.Set(
+                x, y,
+                MakePixel(static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                          static_cast<std::uint8_t>(qBlue(c))));
+        }
+    }
+    return raster;
+}
+
+// A placeable Windows metafile of the given size in pixels (96 units per inch) holding only the
+// end-of-file record.
+QByteArray Metafile(int width, int height) {
+    QByteArray bytes;
+    auto u16 = [&](int v) {
+        bytes.append(static_cast<char>(v & 0xFF));
+        bytes.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    u16(0xCDD7), u16(0x9AC6), u16(0);                  // key, handle
+    u16(0), u16(0), u16(width), u16(height), u16(96);  // bounds, units per inch
+    u16(0), u16(0);                                    // reserved
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2) {
+        checksum ^=
+            (static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    }
+    u16(checksum);
+    u16(1), u16(9), u16(0x300), u16(12), u16(0);  // header: type, words, version, size
+    u16(0), u16(3), u16(0), u16(0);               // objects, largest record, parameters
+    u16(3), u16(0), u16(0);                       // end-of-file record
+    return bytes;
+}
+
+QStringList Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {"<missing>"};
+    QString text = QString::fromLatin1(file.readAll());
+    if (text.endsWith("\r\n")) text.chop(2);
+    return text.split("\r\n");
+}
+
+QByteArray ExpectedDocument(const QImage& image, int mode, GlyphSource& glyphs) {
+    std::FILE* out = std::tmpfile();
+    WriteHtmlDocument(out, ToRaster(image), BuildGlyphRamp(mode, glyphs, 0), mode);
+    const long size = std::ftell(out);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    std::rewind(out);
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    bytes.truncate(static_cast<qsizetype>(got));
+    return bytes;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // --- the window as designed
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+
+        QTest::newRow("Button1") << "Button1" << QRect(8, 8, 105, 25) << "&Load Image"
+                                 << "&Loads an Image to process";
+        QTest::newRow("Breite") << "Breite" << QRect(199, 10, 42, 21) << "80"
+                                << "Size is also the number of chars in one line in the Text. "
+                                   "The height will be caclulated to maintain the aspect ratio";
+        QTest::newRow("Button2") << "Button2" << QRect(8, 88, 105, 25) << "&Save ASCII-Graphic"
+                                 << "Creates an HTML-File color coded based on the Image";
+        QTest::newRow("Button3") << "Button3" << QRect(8, 128, 105, 25) << "&Info"
+                                 << "Info about the program, contact to the author";
+        QTest::newRow("Button4") << "Button4" << QRect(8, 168, 105, 25) << "&Close"
+                                 << "Clse this Programm";
+        QTest::newRow("Button5") << "Button5" << QRect(8, 48, 105, 25) << "&Resize"
+                                 << "Resizes the loaded image if you adjusts the image width";
+        QTest::newRow("Wahl") << "Wahl" << QRect(120, 37, 168, 69) << "Mode:"
+                              << "";
+        QTest::newRow("Label1") << "Label1" << QRect(128, 13, 65, 13) << "Image Width:"
+                                << "";
+        QTest::newRow("Label2") << "Label2" << QRect(247, 13, 22, 13) << "Pixel"
+                                << "";
+        QTest::newRow("Image1") << "Image1" << QRect(128, 112, 160, 145) << ""
+                                << "";
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+
+        QTemporaryDir dir;
+        Harness h(dir);
+        auto* control = h.form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QString shown;
+        if (auto* b = qobject_cast<QPushButton*>(control)) shown = b->text();
+        if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(control)) shown = e->text();
+        if (auto* g = qobject_cast<QGroupBox*>(control)) shown = g->title();
+        QCOMPARE(shown, text);
+        QCOMPARE(control->property("hint").toString(), hint);
+        QVERIFY2(control->toolTip().isEmpty(), "hints must never show as tooltips");
+        if (auto* b = qobject_cast<QPushButton*>(control)) QVERIFY(!b->isDefault());
+
+        // Enlarging the window moves nothing.
+        h.form->resize(900, 700);
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void windowAsDesigned() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        QCOMPARE(h.form->objectName(), QStringLiteral("Form3"));
+        QCOMPARE(h.form->windowTitle(), QStringLiteral("Tessaro"));
+        QCOMPARE(h.form->size(), QSize(313, 265));
+        QCOMPARE(h.form->font().pixelSize(), 11);
+        QCOMPARE(h.form->Wahl->Items(),
+                 (QStringList{"Monochrome", "Color, Chars ACGT", "Color, all ASCII-Chars"}));
+        QCOMPARE(h.form->Wahl->ItemIndex(), 1);
+        QCOMPARE(h.form->Breite->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(h.form->Image1->pixmap().isNull());
+        QVERIFY(!h.form->Loaded());
+
+        // The settings persistence meets the components in this order.
+        QStringList order;
+        for (QObject* child : h.form->children()) {
+            if (!child->objectName().isEmpty()) order << child->objectName();
+        }
+        QCOMPARE(order, (QStringList{"Image1", "Label1", "Label2", "Button1", "Breite", "Button2",
+                                     "Button3", "Button4", "Button5", "Wahl", "PictureDialog",
+                                     "SaveTextFileDialog"}));
+    }
+
+    void tabOrder() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.form->Button1->setFocus();
+
+        auto focusedControl = [&]() -> QString {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+                if (w->parentWidget() == h.form.get()) return w->objectName();
+            }
+            return "<none>";
+        };
+        QStringList visited{focusedControl()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << focusedControl();
+        }
+        // "&Resize" comes fifth although it is the second button from the top.
+        QCOMPARE(visited, (QStringList{"Button1", "Breite", "Button2", "Button3", "Button4",
+                                       "Button5", "Wahl", "Button1"}));
+    }
+
+    void accessKeys_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Alt+L") << Qt::Key_L << "open dialog";
+        QTest::newRow("Alt+S") << Qt::Key_S << "refusal";
+        QTest::newRow("Alt+I") << Qt::Key_I << "about dialog";
+        QTest::newRow("Alt+C") << Qt::Key_C << "closed";
+        QTest::newRow("Alt+R") << Qt::Key_R << "error box";
+    }
+
+    void accessKeys() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, effect);
+
+        QTemporaryDir dir;
+        Harness h(dir);
+        QDialog info;
+        h.form->SetInfoDialog(&info);
+        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+
+        QTest::keyClick(h.form.get(), key, Qt::AltModifier);
+
+        auto effects = [&] {
+            QStringList seen;
+            if (!h.dialogs.openCalls.empty()) seen << "open dialog";
+            if (!h.dialogs.errors.empty()) seen << "refusal";
+            if (info.isVisible()) seen << "about dialog";
+            if (closed.count() == 1) seen << "closed";
+            if (!h.box.messages.isEmpty()) seen << "error box";
+            return seen;
+        };
+        // A button answers its access key with an animated click, which ends a moment later.
+        QTRY_COMPARE(effects(), QStringList{effect});
+    }
+
+    // --- load and resize
+
+    void loadScalesAndResizeStartsFromTheFile() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        const QString path = Save(dir, "stripes.png", Stripes());
+
+        h.Load(path, 80);
+        QCOMPARE(h.dialogs.openCalls.size(), std::size_t{1});
+        QStringList filters;
+        for (const std::string& f : OpenDialogFilters()) filters << QString::fromStdString(f);
+        QCOMPARE(h.dialogs.openCalls[0].filters, filters);
+        QCOMPARE(h.dialogs.openCalls[0].preselected, filters.first());
+        QCOMPARE(h.form->PictureDialog->FileName, path);
+        QVERIFY(h.form->Loaded());
+        QCOMPARE(h.ImageSize(), QSize(80, 60));
+        QCOMPARE(h.Shown().size(), QSize(80, 60));
+        QCOMPARE(h.Shown().pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(h.Shown().pixel(1, 0), qRgb(255, 0, 0));
+
+        h.Resize(160);
+        QCOMPARE(h.dialogs.openCalls.size(), std::size_t{1});  // no dialog for a resize
+        QCOMPARE(h.ImageSize(), QSize(160, 120));
+        QCOMPARE(h.Shown().pixel(0, 0), qRgb(0, 0, 255));
+        QCOMPARE(h.Shown().pixel(1, 0), qRgb(255, 0, 0));
+        QCOMPARE(h.Shown().pixel(159, 119), qRgb(255, 0, 0));
+        QVERIFY(h.box.messages.isEmpty());
+    }
+
+    void openDialogRemembersFilterAndCancelChangesNothing() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        const QString path = Save(dir, "stripes.png", Stripes());
+        const QStringList filters = [] {
+            QStringList list;
+            for (const std::string& f : OpenDialogFilters()) list << QString::fromStdString(f);
+            return list;
+        }();
+        h.dialogs.filterToChoose = filters[4];
+        h.Load(path, 80);
+
+        // Cancelled: the dialog offered the filter chosen last; name, picture and flag stay.
+        h.dialogs.filterToChoose.clear();
+        h.form->Button1->click();
+        QCOMPARE(h.dialogs.openCalls.size(), std::size_t{2});
+        QCOMPARE(h.dialogs.openCalls[1].preselected, filters[4]);
+        QCOMPARE(h.form->PictureDialog->FileName, path);
+        QCOMPARE(h.ImageSize(), QSize(80, 60));
+        QVERIFY(h.form->Loaded());
+
+        // The next resize still uses the file confirmed before the cancel.
+        h.Resize(40);
+        QCOMPARE(h.ImageSize(), QSize(40, 30));
+        QVERIFY(h.box.messages.isEmpty());
+    }
+
+    void zeroWidthGivesAnEmptyPictureAndDocument() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        // Eleven digits lie outside 32 bits and read as 0.
+        h.dialogs.openAnswers.push_back(Save(dir, "small.png", Small()));
+        h.form->Breite->setText("99999999999");
+        h.form->Button1->click();
+        QVERIFY(h.box.messages.isEmpty());
+        QVERIFY(h.form->Loaded());
+        QCOMPARE(h.ImageSize(), QSize(0, 0));
+
+        h.dialogs.saveAnswers.push_back(dir.filePath("empty.html"));
+        h.form->Button2->click();
+        QCOMPARE(Lines(dir.filePath("empty.html")).size(), 9);
+    }
+
+    void failedLoadsChangeNothing_data() {
+        QTest::addColumn<QString>("fileName");  // empty: "&Resize" before any file
+        QTest::addColumn<QString>("error");     // a pattern the reported text must match
+
+        QTest::newRow("resize before any file") << ""
+                                                << "^Unbekannte Bilddateierweiterung \\(\\.\\)$";
+        QTest::newRow("no reader for gif") << "x.gif"
+                                           << "^Unbekannte Bilddateierweiterung \\(\\.gif\\)$";
+        QTest::newRow("png named jpg") << "png.jpg"
+                                       << "^JPEG-Fehler #\\d+$";
+        QTest::newRow("missing file") << "missing.png"
+                                      << "^Datei .*missing\\.png kann nicht geöffnet werden\\. .+";
+    }
+
+    void failedLoadsChangeNothing() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, error);
+
+        QTemporaryDir dir;
+        Harness h(dir);
+        Save(dir, "x.gif", Small(), "PNG");
+        Save(dir, "png.jpg", Small(), "PNG");
+        h.Load(Save(dir, "stripes.png", Stripes()), 80);
+        const QImage before = h.Shown();
+
+        auto fresh = std::make_unique<Harness>(dir);
+        for (Harness* w : {&h, fresh.get()}) {
+            const bool wasLoaded = w->form->Loaded();
+            const QSize size = w->ImageSize();
+            if (fileName.isEmpty()) {
+                if (w == &h) continue;  // only a fresh window has no file yet
+                w->Resize(80);
+            } else {
+                w->Load(dir.filePath(fileName), 80);
+            }
+            QCOMPARE(w->box.errorTexts.size(), 1);
+            QVERIFY2(QRegularExpression(error).match(w->box.errorTexts.first()).hasMatch(),
+                     qPrintable(w->box.errorTexts.first()));
+            QCOMPARE(w->form->Loaded(), wasLoaded);
+            QCOMPARE(w->ImageSize(), size);
+        }
+        QCOMPARE(h.Shown(), before);
+        QVERIFY(fresh->form->Image1->pixmap().isNull());
+        const std::string command = fileName.isEmpty() ? "Button5Click" : "Button1Click";
+        QVERIFY(fresh->Reports().find("command   : " + command) != std::string::npos);
+    }
+
+    void resizeAfterTheFileVanishedKeepsThePicture() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        const QString path = Save(dir, "stripes.png", Stripes());
+        h.Load(path, 80);
+        const QImage before = h.Shown();
+        QVERIFY(QFile::remove(path));
+
+        h.Resize(160);
+        QCOMPARE(h.box.errorTexts.size(), 1);
+        QVERIFY2(h.box.errorTexts.first().startsWith("Datei " + path + " kann nicht geöffnet"),
+                 qPrintable(h.box.errorTexts.first()));
+        QVERIFY(h.form->Loaded());
+        QCOMPARE(h.ImageSize(), QSize(80, 60));
+        QCOMPARE(h.Shown(), before);
+        QVERIFY(h.Reports().find("command   : Button5Click") != std::string::npos);
+
+        // After "continue application" the window works on.
+        h.Load(Save(dir, "again.png", Stripes()), 40);
+        QCOMPARE(h.ImageSize(), QSize(40, 30));
+    }
+
+    void iconIsShownUnscaledAndRefused_data() {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("first load") << false;
+        QTest::newRow("after a picture") << true;
+    }
+
+    void iconIsShownUnscaledAndRefused() {
+        QFETCH(bool, loadedBefore);
+        QTemporaryDir dir;
+        Harness h(dir);
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(qRgb(0, 128, 0));
+        const QString iconPath = Save(dir, "symbol.ico", icon);
+        if (loadedBefore) h.Load(Save(dir, "stripes.png", Stripes()), 80);
+        const QSize sizeBefore = h.ImageSize();
+
+        h.Load(iconPath, 40);
+        QCOMPARE(h.box.errorTexts, QStringList{"TBitmap kann nicht zu TIcon zugewiesen werden"});
+        QCOMPARE(h.form->Loaded(), loadedBefore);
+        QCOMPARE(h.ImageSize(), sizeBefore);        // the control keeps its old size...
+        QCOMPARE(h.Shown().size(), QSize(16, 16));  // ...and shows the icon unscaled
+        QCOMPARE(h.Shown().pixel(15, 15), qRgb(0, 128, 0));
+
+        // An icon is saved at its own size once some load has completed.
+        h.dialogs.saveAnswers.push_back(dir.filePath("icon.html"));
+        h.form->Button2->click();
+        if (loadedBefore) {
+            QCOMPARE(Lines(dir.filePath("icon.html")).size(), 9 + 16);
+        } else {
+            QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
+        }
+        // "&Resize" fails the same way again.
+        h.form->Button5->click();
+        QCOMPARE(h.box.errorTexts.size(), 2);
+        QCOMPARE(h.box.errorTexts.last(), h.box.errorTexts.first());
+    }
+
+    void metafileStopsTheSaveAfterThePrologue() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "stripes.png", Stripes()), 80);
+        h.Load(SaveBytes(dir, "drawing.wmf", Metafile(30, 20)), 80);
+        QCOMPARE(h.box.errorTexts,
+                 QStringList{"TBitmap kann nicht zu TMetafile zugewiesen werden"});
+        QCOMPARE(h.ImageSize(), QSize(80, 60));
+        QCOMPARE(h.Shown().size(), QSize(30, 20));
+
+        const QString target = dir.filePath("drawing.html");
+        h.dialogs.saveAnswers.push_back(target);
+        h.form->Button2->click();
+        QCOMPARE(h.box.errorTexts.size(), 2);
+        QCOMPARE(h.box.errorTexts.last(),
+                 QStringLiteral("TMetafile kann nicht zu TBitmap zugewiesen werden"));
+        QCOMPARE(Lines(target), (QStringList{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+                                             "\"http://www.w3.org/TR/html4/strict.dtd\">",
+                                             "<html>", "<body>", "<pre>", "<code>"}));
+        QVERIFY(h.opener.opened.empty());
+        QVERIFY(h.Reports().find("command   : Button2Click") != std::string::npos);
+    }
+
+    // --- save
+
+    void saveWritesTheDisplayedPicture_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Monochrome") << 0;
+        QTest::newRow("Color, Chars ACGT") << 1;
+        QTest::newRow("Color, all ASCII-Chars") << 2;
+    }
+
+    void saveWritesTheDisplayedPicture() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        Harness h(dir);
+        const QImage picture = Small();
+        h.Load(Save(dir, "small.png", picture), picture.width());
+        h.form->Wahl->SetItemIndex(mode);
+        h.dialogs.saveAnswers.push_back(dir.filePath("picture.txt"));
+
+        h.form->Button2->click();
+
+        QVERIFY(h.box.messages.isEmpty());
+        const QString written = dir.filePath("picture.html");
+        QVERIFY(!QFile::exists(dir.filePath("picture.txt")));
+        QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
+        QCOMPARE(h.dialogs.saveCalls[0].defaultSuffix, QStringLiteral("html"));
+        QCOMPARE(h.dialogs.saveCalls[0].proposedName, QString());
+        QCOMPARE(h.form->SaveTextFileDialog->FileName, written);
+        QCOMPARE(h.opener.opened, std::vector<std::string>{written.toStdString()});
+
+        if (mode != 1) {
+            QCOMPARE(ReadFile(written), ExpectedDocument(picture, mode, h.glyphs));
+        } else {
+            // Random letters: check the shape. One tag per run, in the run's colour.
+            const QStringList lines = Lines(written);
+            QCOMPARE(lines.size(), 9 + 3);
+            const QRegularExpression run("<font color=\"#([0-9A-F]{6})\">(([ACGT])\\3*)</font>");
+            const QStringList expected[] = {{"000000:2", "FFFFFF:3"},
+                                            {"FF0000:1", "00FF00:1", "0000FF:2", "FF0000:1"},
+                                            {"8040C8:5"}};
+            for (int y = 0; y < 3; ++y) {
+                QStringList runs;
+                qsizetype consumed = 0;
+                for (auto it = run.globalMatch(lines[5 + y]); it.hasNext();) {
+                    const auto m = it.next();
+                    QCOMPARE(m.capturedStart(), consumed);
+                    consumed = m.capturedEnd();
+                    runs << m.captured(1) + ":" + QString::number(m.captured(2).size());
+                }
+                QCOMPARE(consumed, lines[5 + y].size());
+                QCOMPARE(runs, expected[y]);
+            }
+        }
+
+        // The dialog proposes the name it gave last time.
+        h.form->Button2->click();
+        QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{2});
+        QCOMPARE(h.dialogs.saveCalls[1].proposedName, written);
+    }
+
+    void saveRefusesWithoutAPicture() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.dialogs.saveAnswers.push_back(dir.filePath("never.html"));
+        h.form->Button2->click();
+        QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
+        QCOMPARE(h.dialogs.errors[0].text, QStringLiteral("Please load an image first!"));
+        QVERIFY(h.dialogs.saveCalls.empty());
+        QVERIFY(!QFile::exists(dir.filePath("never.html")));
+        QVERIFY(h.opener.opened.empty());
+        QVERIFY(h.box.messages.isEmpty());
+    }
+
+    void cancelledSaveWritesNothing() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "small.png", Small()), 5);
+        h.form->Button2->click();  // no answer queued: cancel
+        QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"small.png"});
+        QVERIFY(h.opener.opened.empty());
+        QVERIFY(h.form->SaveTextFileDialog->FileName.isEmpty());
+        QVERIFY(h.box.messages.isEmpty());
+    }
+
+    void failedSaveIsReported() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "small.png", Small()), 5);
+        h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
+        h.form->Button2->click();
+        QCOMPARE(h.box.errorTexts.size(), 1);
+        QVERIFY(h.opener.opened.empty());
+        QVERIFY(h.Reports().find("command   : Button2Click") != std::string::npos);
+    }
+
+    // --- hooks, about dialog, close
+
+    void hooksRunOnceAndSeeTheControlValues() {
+        QTemporaryDir dir;
+        int loads = 0;
+        QString savedWidth;
+        int savedMode = -2;
+        {
+            Harness h(
+                dir,
+                [&](QWidget* window) {
+                    ++loads;
+                    QCOMPARE(window->objectName(), QStringLiteral("Form3"));
+                    // Every control exists with its design value when the hook runs.
+                    QCOMPARE(window->findChild<ValidateEdit*>("Breite")->text(),
+                             QStringLiteral("80"));
+                    window->findChild<RadioGroup*>("Wahl")->SetItemIndex(0);
+                },
+                [&](QWidget* window) {
+                    savedWidth = window->findChild<ValidateEdit*>("Breite")->text();
+                    savedMode = window->findChild<RadioGroup*>("Wahl")->ItemIndex();
+                });
+            QCOMPARE(loads, 1);
+            QCOMPARE(h.form->Wahl->ItemIndex(), 0);
+            h.form->Breite->setText("123");
+            h.form->Wahl->SetItemIndex(2);
+            h.form.reset();
+            QVERIFY(h.box.messages.isEmpty());
+        }
+        QCOMPARE(savedWidth, QStringLiteral("123"));
+        QCOMPARE(savedMode, 2);
+    }
+
+    void hookErrorsAreReportedAndLifeGoesOn() {
+        QTemporaryDir dir;
+        Harness h(
+            dir, [](QWidget*) { throw std::runtime_error("settings unreadable"); },
+            [](QWidget*) { throw std::runtime_error("settings unwritable"); });
+        // Created all the same, with its design values.
+        QCOMPARE(h.box.errorTexts, QStringList{"settings unreadable"});
+        QCOMPARE(h.form->Breite->text(), QStringLiteral("80"));
+        QCOMPARE(h.form->Wahl->ItemIndex(), 1);
+
+        h.form.reset();
+        QCOMPARE(h.box.errorTexts, (QStringList{"settings unreadable", "settings unwritable"}));
+        const std::string reports = h.Reports();
+        QVERIFY(reports.find("command   : FormCreate") < reports.find("command   : FormDestroy"));
+        QVERIFY(reports.find("command   : FormDestroy") != std::string::npos);
+    }
+
+    void infoShowsTheOneDialogWithoutModality() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.form->Button3->click();  // no dialog yet: nothing happens, nothing fails
+        QDialog info;
+        h.form->SetInfoDialog(&info);
+        h.form->show();
+        h.form->Button3->click();
+        QVERIFY(info.isVisible());
+        QVERIFY(!info.isModal());
+        QVERIFY(h.form->isEnabled());
+        h.form->Button3->click();
+        QVERIFY(info.isVisible());
+        info.hide();
+        h.form->Button3->click();
+        QVERIFY(info.isVisible());
+        QVERIFY(h.box.messages.isEmpty());
+    }
+
+    void closeEndsTheWindowOnce() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        h.form->show();
+        h.form->Button4->click();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!h.form->isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
