@@ -18,7 +18,7 @@ namespace {
 class Worker {
   public:
     Worker(const std::vector<std::string>& inputs, const std::vector<Target>& targets,
-           const RampPlan& ramps, const ConversionSettings& settings, Reporter& reporter,
+           const PendingRampPlan& ramps, const ConversionSettings& settings, Reporter& reporter,
            DocumentOpener* opener)
         : inputs_(inputs),
           targets_(targets),
@@ -44,7 +44,9 @@ class Worker {
         }
         std::optional<std::string> written;
         try {
-            written = ConvertPicture(input, target, ramps_.For(i), settings_);
+            written = ConvertPicture(
+                input, target, [this, i]() -> const GlyphRamp& { return ramps_.For(i); },
+                settings_);
         } catch (...) {
             Fail(input, MessageOf(std::current_exception()));
             return;
@@ -70,7 +72,7 @@ class Worker {
 
     const std::vector<std::string>& inputs_;
     const std::vector<Target>& targets_;
-    const RampPlan& ramps_;
+    const PendingRampPlan& ramps_;
     const ConversionSettings& settings_;
     Reporter& reporter_;
     DocumentOpener* opener_;
@@ -95,8 +97,8 @@ std::string MessageOf(const std::exception_ptr& error) {
 }
 
 BatchResult RunBatch(const std::vector<std::string>& inputs, const std::vector<Target>& targets,
-                     const RampPlan& ramps, const ConversionSettings& settings, unsigned jobs,
-                     Reporter& reporter, DocumentOpener* opener) {
+                     const PendingRampPlan& ramps, const ConversionSettings& settings,
+                     unsigned jobs, Reporter& reporter, DocumentOpener* opener) {
     Worker worker(inputs, targets, ramps, settings, reporter, opener);
     const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1u), inputs.size());
     if (threads <= 1) {

@@ -21,8 +21,8 @@ struct BatchResult {
 // slow picture never holds up the others. A failed picture is reported as "input: message" and
 // the rest go on. Every written file is handed to opener (when not null), one call at a time.
 BatchResult RunBatch(const std::vector<std::string>& inputs, const std::vector<Target>& targets,
-                     const RampPlan& ramps, const ConversionSettings& settings, unsigned jobs,
-                     Reporter& reporter, DocumentOpener* opener);
+                     const PendingRampPlan& ramps, const ConversionSettings& settings,
+                     unsigned jobs, Reporter& reporter, DocumentOpener* opener);
 
 // The text reported for an exception escaping one conversion.
 std::string MessageOf(const std::exception_ptr& error);

@@ -27,16 +27,17 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
-                                          const GlyphRamp& ramp, const ConversionSettings& s) {
+                                          const RampGetter& ramp, const ConversionSettings& s) {
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
     const Raster picture = LoadPicture(input, s);
+    const GlyphRamp& glyphRamp = ramp();
     if (target.toStdout) {
-        WriteHtmlDocument(s.out, picture, ramp, s.mode);
+        WriteHtmlDocument(s.out, picture, glyphRamp, s.mode);
         return std::nullopt;
     }
     AtomicFile file(target.path);
-    WriteHtmlDocument(file.Stream(), picture, ramp, s.mode);
+    WriteHtmlDocument(file.Stream(), picture, glyphRamp, s.mode);
     file.Commit();
     return AbsolutePath(target.path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,10 +19,13 @@ struct ConversionSettings {
     std::FILE* out = stdout;
 };
 
+// Gives the ramp for the picture being converted; may wait for it to be built.
+using RampGetter = std::function<const GlyphRamp&()>;
+
 // Reads one picture ("-": standard input), scales it and writes its document to target. A file
 // appears under its final name only once complete. Returns the absolute path of the written
 // file, or nothing for standard output. Throws the engine's and intake's errors unchanged.
 std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
-                                          const GlyphRamp& ramp, const ConversionSettings& s);
+                                          const RampGetter& ramp, const ConversionSettings& s);
 
 }  // namespace tessaro::cli

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -10,10 +11,9 @@
 
 namespace tessaro::cli {
 
-// The ramp each picture of a run is written with, all built before the conversions start (the
-// glyph source serves one thread at a time). The measured ramp and a seeded letters ramp are the
-// same for every picture; without a seed each picture draws its own letters, as every save in
-// the window does.
+// The ramp each picture of a run is written with. The measured ramp and a seeded letters ramp
+// are the same for every picture; without a seed each picture draws its own letters, as every
+// save in the window does.
 class RampPlan {
   public:
     RampPlan(int mode, std::optional<std::uint64_t> seed, std::size_t pictures,
@@ -25,6 +25,21 @@ class RampPlan {
 
   private:
     std::vector<GlyphRamp> ramps_;
+};
+
+// A RampPlan built on a thread of its own while the first pictures are being decoded: measuring
+// the font costs tens of milliseconds, as much as decoding a small photo. For waits until the plan
+// is ready and raises the error that building it met (no Courier font, say). The glyph source
+// is used by that one thread only and must outlive this object.
+class PendingRampPlan {
+  public:
+    PendingRampPlan(int mode, std::optional<std::uint64_t> seed, std::size_t pictures,
+                    GlyphSource& glyphs);
+
+    const GlyphRamp& For(std::size_t picture) const { return plan_.get().For(picture); }
+
+  private:
+    std::shared_future<RampPlan> plan_;
 };
 
 }  // namespace tessaro::cli

@@ -1,5 +1,7 @@
 #include "cli/Reporter.h"
 
+#include <string_view>
+
 namespace tessaro::cli {
 
 namespace {
@@ -12,15 +14,16 @@ bool IsUtf8Continuation(char c) {
 
 std::string ProgressLine(std::size_t done, std::size_t total, const std::string& name,
                          std::size_t columns) {
-    const std::string head = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    std::string head = "[";
+    head.append(std::to_string(done)).append("/").append(std::to_string(total)).append("] ");
     // One column stays free: a line that fills the last column makes some terminals wrap.
     const std::size_t room = columns > head.size() + 1 ? columns - head.size() - 1 : 0;
-    if (name.size() <= room) return head + name;
-    const std::string dots = "...";
+    if (name.size() <= room) return head.append(name);
+    constexpr std::string_view dots = "...";
     if (room <= dots.size()) return head.substr(0, columns > 0 ? columns - 1 : 0);
     std::size_t start = name.size() - (room - dots.size());
     while (start < name.size() && IsUtf8Continuation(name[start])) ++start;
-    return head + dots + name.substr(start);
+    return head.append(dots).append(name, start);
 }
 
 Reporter::Reporter(std::FILE* err, bool showProgress, std::size_t total, std::size_t columns)

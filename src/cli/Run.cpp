@@ -37,7 +37,7 @@ int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
 
 int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
-    const RampPlan ramps(o.mode, o.seed, o.inputs.size(), glyphs);
+    const PendingRampPlan ramps(o.mode, o.seed, o.inputs.size(), glyphs);
     const ConversionSettings settings{o.width, o.mode, o.stdinType.value_or(""), env.in, env.out};
     const bool progress = o.inputs.size() > 1 && env.errIsTerminal && !o.quiet;
     Reporter reporter(env.err, progress, o.inputs.size(), env.columns);

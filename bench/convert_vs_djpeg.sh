@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# How fast tessaro-convert turns a large photo into a character picture, measured against the
+# decoders it stands on: libjpeg-turbo's djpeg decoding the whole JPEG, and a plain libpng decode
+# of the PNG (bench/cli/PngDecode.cpp). The converter decodes only what its sampling reads, so at
+# 80 columns it should beat a full JPEG decode clearly, and at 1000 columns or for PNG (which has
+# to be inflated whole) stay close to it.
+#
+# Run after an optimised build:
+#   cmake --preset release && cmake --build --preset release
+#   bench/convert_vs_djpeg.sh [BUILD_DIR]        (default build/release)
+# Environment: RUNS (hyperfine runs per case, default 10), WIDTH/HEIGHT (picture, 6000x4000).
+#
+# Makes a photo-like 6000x4000 picture (bench_picture: gradients, blobs, noise) as a PPM, encodes
+# it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. Median
+# wall time comes from hyperfine, peak memory from /usr/bin/time -v. Prints one table:
+#   case | median ms | ratio to its floor | peak RSS MiB | target
+# Targets: JPEG at 80 columns <= 0.6x djpeg and < 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
+# PNG <= 1.2x the libpng decode. Exits 1 when a target is missed, 2 when a tool is missing.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/release}
+build=$(cd "$build" && pwd)
+runs=${RUNS:-10}
+width=${WIDTH:-6000}
+height=${HEIGHT:-4000}
+
+convert=$build/src/cli/tessaro-convert
+maker=$build/bench/cli/bench_picture
+pngdecode=$build/bench/cli/png_decode
+for tool in "$convert" "$maker" "$pngdecode"; do
+  [ -x "$tool" ] || { echo "missing $tool: build the release preset first" >&2; exit 2; }
+done
+for tool in hyperfine djpeg cjpeg python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "making a ${width}x${height} photo-like picture in $work ..." >&2
+"$maker" "$width" "$height" "$work/photo.ppm" "$work/photo.png"
+cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
+rm "$work/photo.ppm"
+
+# name|floor name|target ratio|RSS limit MiB (0: none)|command
+cases=(
+  "djpeg full decode|||0|djpeg -outfile /dev/null $work/photo.jpg"
+  "convert jpg -w 80|djpeg full decode|0.6|16|$convert -q -m ascii -w 80 -o $work/out.html $work/photo.jpg"
+  "convert jpg -w 1000|djpeg full decode|1.2|0|$convert -q -m ascii -w 1000 -o $work/out.html $work/photo.jpg"
+  "libpng decode|||0|$pngdecode $work/photo.png"
+  "convert png -w 80|libpng decode|1.2|0|$convert -q -m ascii -w 80 -o $work/out.html $work/photo.png"
+  "convert png -w 1000|libpng decode|1.2|0|$convert -q -m ascii -w 1000 -o $work/out.html $work/photo.png"
+)
+
+results=$work/results.txt
+: >"$results"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name floor target rsslimit cmd <<<"$entry"
+  echo "measuring: $name" >&2
+  hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/h.json" "$cmd" >/dev/null
+  median=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"]*1000)' "$work/h.json")
+  # The command is a plain word list (no quoting inside), so word splitting is what we want.
+  # shellcheck disable=SC2086
+  rsskb=$(/usr/bin/time -v $cmd 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}')
+  printf '%s|%s|%s|%s|%s\n' "$name" "$floor" "$target" "$rsslimit" "$median $rsskb" >>"$results"
+done
+
+python3 - "$results" <<'PY'
+import sys
+rows = [line.rstrip("\n").split("|") for line in open(sys.argv[1])]
+median = {name: float(values.split()[0]) for name, _, _, _, values in rows}
+missed = 0
+print(f"{'case':<22} {'median ms':>10} {'ratio':>7} {'peak RSS MiB':>13}  target")
+for name, floor, target, rsslimit, values in rows:
+    ms, kb = float(values.split()[0]), int(values.split()[1])
+    mib = kb / 1024
+    ratio = ms / median[floor] if floor else 1.0
+    goals, ok = [], True
+    if target:
+        goals.append(f"<= {target}x {floor}")
+        ok &= ratio <= float(target)
+    if rsslimit != "0":
+        goals.append(f"< {rsslimit} MiB")
+        ok &= mib < float(rsslimit)
+    verdict = ("ok" if ok else "MISSED") if goals else "floor"
+    missed += not ok
+    print(f"{name:<22} {ms:>10.1f} {ratio:>7.2f} {mib:>13.1f}  {', '.join(goals) or '-'} {verdict}")
+sys.exit(1 if missed else 0)
+PY
