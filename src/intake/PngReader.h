@@ -11,7 +11,7 @@ namespace tessaro {
 // before the first row is delivered. Damage (including a bad CRC in any chunk) raises
 // DecodeError with libpng's own description of the defect.
 class PngReader final : public PictureReader {
-public:
+  public:
     void Read(std::FILE* file, RowSink& sink) override;
 };
 

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Error.h"
+#include "intake/LoadAndScale.h"
+#include "intake/ReadPicture.h"
+#include "support/Fixtures.h"
+#include "support/PictureBytes.h"
+
+namespace tessaro::test {
+namespace {
+
+// The pixel GradientRgb puts at (x, y).
+Pixel GradientAt(std::uint32_t x, std::uint32_t y) {
+    return MakePixel(static_cast<std::uint8_t>(x * 37), static_cast<std::uint8_t>(y * 53),
+                     static_cast<std::uint8_t>((x + y) * 11));
+}
+
+Bytes OpaquePng(std::uint32_t w, std::uint32_t h, bool interlaced = false) {
+    return EncodeRgbaPng(w, h, GradientRgb(w, h, 4), interlaced);
+}
+
+// A 24-bit bottom-up BMP of the gradient.
+Bytes GradientBmp(std::int32_t w, std::int32_t h) {
+    const Bytes rgb = GradientRgb(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+    Bytes rows;
+    for (std::int32_t y = h - 1; y >= 0; --y) {
+        const std::size_t start = rows.size();
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::uint8_t* p = rgb.data() + (static_cast<std::size_t>(y) * w + x) * 3;
+            rows.insert(rows.end(), {p[2], p[1], p[0]});
+        }
+        rows.resize(start + (rows.size() - start + 3) / 4 * 4, 0);
+    }
+    return BmpFile(DibSpec::Of(w, h, 24).Pixels(rows));
+}
+
+// A placeable WMF whose bounding box is w × h units at 96 per inch: w × h pixels.
+Bytes Wmf(std::int16_t w, std::int16_t h) {
+    Bytes b;
+    AppendU32(b, 0x9AC6CDD7u);
+    AppendU16(b, 0);
+    for (std::int16_t v : {std::int16_t{0}, std::int16_t{0}, w, h}) {
+        AppendU16(b, static_cast<std::uint16_t>(v));
+    }
+    AppendU16(b, 96);
+    AppendU32(b, 0);
+    std::uint16_t checksum = 0;
+    for (std::size_t i = 0; i < 20; i += 2) {
+        checksum = static_cast<std::uint16_t>(checksum ^ (b[i] | b[i + 1] << 8));
+    }
+    AppendU16(b, checksum);
+    // Metafile header (9 words) and the end-of-file record (3 words).
+    for (int v : {1, 9, 0x300}) {
+        AppendU16(b, static_cast<std::uint16_t>(v));
+    }
+    AppendU32(b, 12);
+    AppendU16(b, 0);
+    AppendU32(b, 3);
+    AppendU16(b, 0);
+    AppendU32(b, 3);
+    AppendU16(b, 0);
+    return b;
+}
+
+Bytes Icon(std::uint32_t w, std::uint32_t h) {
+    return IcoFile({PngFile(w, h, std::vector<std::uint32_t>(w * h, 0x336699FFu))});
+}
+
+// What a call raised: its type and text, to compare two roads to the same failure.
+struct Raised {
+    std::string type;
+    std::string text;
+    bool operator==(const Raised&) const = default;
+};
+
+Raised Catch(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const Error& e) {
+        return {typeid(e).name(), e.what()};
+    }
+    return {"nothing", ""};
+}
+
+template <class E>
+Raised Expect(const std::string& text) {
+    return {typeid(E).name(), text};
+}
+
+class LoadAndScale : public testing::Test {
+  public:
+    std::string Put(const std::string& name, const Bytes& bytes) { return dir.Write(name, bytes); }
+
+    // A state after a complete run of an 80 × 60 picture.
+    PictureState Loaded() {
+        PictureState state;
+        LoadAndScalePicture(state, Put("earlier.png", OpaquePng(160, 120)), 80);
+        return state;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(LoadAndScale, EveryRunScalesTheFileAnewWithoutLossFromEarlierRuns) {
+    const std::string path = Put("photo.png", OpaquePng(800, 600));
+    PictureState state;
+    LoadAndScalePicture(state, path, 80);
+    ASSERT_TRUE(state.displayed);
+    EXPECT_TRUE(state.loaded);
+    EXPECT_EQ(state.displayed->kind->className, "TPngImage");
+    const Raster& small = state.displayed->pixels;
+    ASSERT_EQ(small.Width(), 80);
+    ASSERT_EQ(small.Height(), 60);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(small.At(x, y), GradientAt(10 * x + 5, 10 * y + 5)) << x << "," << y;
+        }
+    }
+
+    LoadAndScalePicture(state, path, 160);
+    const Raster& large = state.displayed->pixels;
+    ASSERT_EQ(large.Width(), 160);
+    ASSERT_EQ(large.Height(), 120);
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            ASSERT_EQ(large.At(x, y), GradientAt(5 * x + 2, 5 * y + 2)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(LoadAndScale, SizesAtTheEdges) {
+    struct Case {
+        const char* name;
+        std::uint32_t pw, ph;
+        int width;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"width 0 empties the picture", 40, 30, 0, 0, 0},
+        {"a wide strip can get no rows", 1000, 1, 80, 80, 0},
+        {"enlarging repeats pixels", 3, 5, 6, 6, 10},
+        {"same size", 7, 4, 7, 7, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureState state;
+        LoadAndScalePicture(state, Put("PICTURE.PNG", OpaquePng(c.pw, c.ph)), c.width);
+        EXPECT_TRUE(state.loaded);
+        ASSERT_TRUE(state.displayed);
+        EXPECT_EQ(state.displayed->kind->className, "TPngImage");
+        const Raster& r = state.displayed->pixels;
+        ASSERT_EQ(r.Width(), c.w);
+        ASSERT_EQ(r.Height(), c.h);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const auto sx = static_cast<std::uint32_t>((2 * x + 1) * c.pw / (2 * c.w));
+                const auto sy = static_cast<std::uint32_t>((2 * y + 1) * c.ph / (2 * c.h));
+                EXPECT_EQ(r.At(x, y), GradientAt(sx, sy));
+            }
+        }
+    }
+}
+
+struct FailedRead {
+    const char* name;
+    std::function<std::string(LoadAndScale&)> path;
+    int width;
+    std::function<Raised(const std::string&)> error;
+};
+
+// Reading fails before anything is shown: the earlier picture and `loaded` stay, whether a
+// picture was loaded before or not.
+TEST_F(LoadAndScale, FailedReadsChangeNothing) {
+    const FailedRead cases[] = {
+        {"unregistered extension", [](auto& t) { return t.Put("x.gif", OpaquePng(2, 2)); }, 80,
+         [](auto&) { return Expect<ConversionError>("Unbekannte Bilddateierweiterung (.gif)"); }},
+        {"empty name, as for Resize before any load", [](auto&) { return std::string(); }, 80,
+         [](auto&) { return Expect<ConversionError>("Unbekannte Bilddateierweiterung (.)"); }},
+        {"missing file", [](auto& t) { return (t.dir.path() / "gone.png").string(); }, 80,
+         [](const std::string& p) {
+             return Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", p.c_str(),
+                                           std::strerror(ENOENT)));
+         }},
+        {"folder",
+         [](auto& t) {
+             std::filesystem::create_directory(t.dir.path() / "album.png");
+             return (t.dir.path() / "album.png").string();
+         },
+         80,
+         [](const std::string& p) {
+             return Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", p.c_str(),
+                                           std::strerror(EISDIR)));
+         }},
+        {"png named .jpg", [](auto& t) { return t.Put("photo.jpg", OpaquePng(4, 4)); }, 80,
+         [](auto&) { return Expect<DecodeError>(Format("JPEG-Fehler #%d", JERR_NO_SOI)); }},
+        {"damaged png",
+         [](auto& t) {
+             return t.Put("bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"));
+         },
+         80, [](auto&) { return Expect<DecodeError>("IDAT: CRC error"); }},
+        {"negative width, refused before reading",
+         [](auto& t) { return (t.dir.path() / "gone.png").string(); }, -1,
+         [](auto&) { return Expect<Error>("The image width must not be negative."); }},
+    };
+    for (const FailedRead& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.path(*this);
+        PictureState loaded = Loaded();
+        const Raster before = loaded.displayed->pixels;
+        EXPECT_EQ(Catch([&] { LoadAndScalePicture(loaded, path, c.width); }), c.error(path));
+        EXPECT_TRUE(loaded.loaded);
+        ASSERT_TRUE(loaded.displayed);
+        EXPECT_EQ(loaded.displayed->pixels, before);
+        EXPECT_EQ(loaded.displayed->kind->className, "TPngImage");
+
+        PictureState fresh;
+        EXPECT_EQ(Catch([&] { LoadAndScalePicture(fresh, path, c.width); }), c.error(path));
+        EXPECT_FALSE(fresh.loaded);
+        EXPECT_FALSE(fresh.displayed);
+    }
+}
+
+struct UnscalablePicture {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+    int width;
+    Raised error;
+    int shownWidth, shownHeight;
+};
+
+// The picture was read, so it replaces the earlier one, but unscaled; `loaded` keeps its value.
+TEST_F(LoadAndScale, PictureThatCannotBeScaledIsShownUnscaled) {
+    const UnscalablePicture cases[] = {
+        {"icon", "logo.ico", Icon(4, 3), 80,
+         Expect<ConversionError>("TBitmap kann nicht zu TIcon zugewiesen werden"), 4, 3},
+        {"metafile", "plan.wmf", Wmf(96, 48), 80,
+         Expect<ConversionError>("TBitmap kann nicht zu TMetafile zugewiesen werden"), 96, 48},
+        {"picture without width", "empty.bmp", GradientBmp(0, 5), 80,
+         Expect<MathError>("Gleitkommadivision durch Null"), 0, 5},
+        {"picture without width at width 0", "empty.bmp", GradientBmp(0, 5), 0,
+         Expect<MathError>("Ungültige Gleitkommaoperation"), 0, 5},
+        {"raster too large", "tall.png", OpaquePng(1, 1000), 100000,
+         Expect<ResourceError>("Systemressourcen erschöpft"), 1, 1000},
+    };
+    for (const UnscalablePicture& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Put(c.file, c.bytes);
+        for (bool loadedBefore : {false, true}) {
+            PictureState state = loadedBefore ? Loaded() : PictureState{};
+            EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, path, c.width); }), c.error);
+            EXPECT_EQ(state.loaded, loadedBefore);
+            ASSERT_TRUE(state.displayed);
+            EXPECT_EQ(state.displayed->kind->extension, ExtensionOf(path));
+            EXPECT_EQ(state.displayed->pixels.Width(), c.shownWidth);
+            EXPECT_EQ(state.displayed->pixels.Height(), c.shownHeight);
+            // Resize tries the same file again and fails the same way.
+            EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, path, c.width); }), c.error);
+        }
+    }
+}
+
+TEST_F(LoadAndScale, IconIsShownWithItsOwnPixelsAndMetafileWhite) {
+    PictureState state;
+    Catch([&] { LoadAndScalePicture(state, Put("logo.ico", Icon(2, 2)), 80); });
+    EXPECT_EQ(state.displayed->pixels.At(1, 1), MakePixel(0x33, 0x66, 0x99));
+    Catch([&] { LoadAndScalePicture(state, Put("plan.wmf", Wmf(3, 2)), 80); });
+    EXPECT_EQ(state.displayed->pixels, Raster(3, 2));
+}
+
+TEST_F(LoadAndScale, ResizeAfterTheFileIsGoneKeepsTheScaledPicture) {
+    const std::string path = Put("photo.png", OpaquePng(40, 30));
+    PictureState state;
+    LoadAndScalePicture(state, path, 20);
+    const Raster scaled = state.displayed->pixels;
+    std::filesystem::remove(path);
+    EXPECT_THROW(LoadAndScalePicture(state, path, 20), IoError);
+    EXPECT_TRUE(state.loaded);
+    EXPECT_EQ(state.displayed->pixels, scaled);
+}
+
+TEST_F(LoadAndScale, TransparentPartsBecomeWhite) {
+    const Bytes rgba = {10, 20, 30, 0, 200, 100, 0, 128, 1, 2, 3, 255};
+    const std::string path = Put("glass.png", EncodeRgbaPng(3, 1, rgba));
+    const Raster expected = [] {
+        Raster r(3, 1);
+        r.Set(0, 0, kWhite);
+        r.Set(1, 0, MakePixel(227, 177, 127));
+        r.Set(2, 0, MakePixel(1, 2, 3));
+        return r;
+    }();
+    EXPECT_EQ(ReadPicture(path).pixels, expected);
+    PictureState state;
+    LoadAndScalePicture(state, path, 3);
+    EXPECT_EQ(state.displayed->pixels, expected);
+    EXPECT_EQ(LoadScaledFile(path, 3), expected);
+}
+
+TEST_F(LoadAndScale, OnlyMetafilesRefuseToBeCopiedForSaving) {
+    const Picture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
+    EXPECT_EQ(CopyPictureToRaster(icon), icon.pixels);
+    const Picture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
+    EXPECT_EQ(CopyPictureToRaster(png), png.pixels);
+    const Picture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
+    EXPECT_EQ(Catch([&] { CopyPictureToRaster(wmf); }),
+              Expect<ConversionError>("TMetafile kann nicht zu TBitmap zugewiesen werden"));
+}
+
+// ---- the converter's road -----------------------------------------------------------------
+
+struct FastCase {
+    const char* file;
+    Bytes bytes;
+};
+
+std::vector<FastCase> EveryKind() {
+    const std::uint32_t w = 301;
+    const std::uint32_t h = 203;
+    JpegSpec chroma420{w, h, 3, GradientRgb(w, h), 85};
+    chroma420.lumaH = chroma420.lumaV = 2;
+    JpegSpec progressive = chroma420;
+    progressive.progressive = true;
+    JpegSpec grey{w, h, 1, GradientRgb(w, h, 1), 85};
+    Bytes translucent = GradientRgb(w, h, 4);
+    for (std::size_t i = 3; i < translucent.size(); i += 4) {
+        translucent[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return {
+        {"a.png", OpaquePng(w, h)},
+        {"interlaced.png", OpaquePng(w, h, true)},
+        {"alpha.png", EncodeRgbaPng(w, h, translucent)},
+        {"c420.jpg", EncodeJpeg(chroma420)},
+        {"progressive.jpeg", EncodeJpeg(progressive)},
+        {"grey.JPG", EncodeJpeg(grey)},
+        {"upside-down.tif", EncodeTiff({w, h, 3, false, 4, 7, 0, 1, GradientRgb(w, h)})},
+        {"tiles.tiff", EncodeTiff({w, h, 3, false, 1, 0, 32, 1, GradientRgb(w, h)})},
+        {"b.bmp", GradientBmp(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h))},
+    };
+}
+
+// The converter must print exactly what the desktop program would display.
+TEST_F(LoadAndScale, FastPathGivesTheDisplayedRaster) {
+    for (const FastCase& c : EveryKind()) {
+        const std::string path = Put(c.file, c.bytes);
+        for (int width : {0, 1, 7, 80, 300, 301, 450}) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(width));
+            PictureState state;
+            LoadAndScalePicture(state, path, width);
+            ASSERT_EQ(LoadScaledFile(path, width), state.displayed->pixels);
+
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            const Raster viaFile = LoadScaledRaster(file, ExtensionOf(path), width);
+            std::fclose(file);
+            ASSERT_EQ(viaFile, state.displayed->pixels);
+        }
+    }
+}
+
+TEST_F(LoadAndScale, FastPathFailsTheSameWay) {
+    const struct {
+        const char* file;
+        Bytes bytes;
+        int width;
+    } cases[] = {
+        {"logo.ico", Icon(4, 3), 80},
+        {"plan.emf.wmf", Wmf(5, 5), 80},
+        {"photo.jpg", OpaquePng(4, 4), 80},
+        {"x.gif", OpaquePng(4, 4), 80},
+        {"empty.bmp", GradientBmp(0, 5), 80},
+        {"empty.bmp", GradientBmp(0, 5), 0},
+        {"tall.png", OpaquePng(1, 1000), 100000},
+        {"fine.png", OpaquePng(4, 4), -3},
+        {"bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"), 80},
+        // Damage in the pixels is reported before a size that cannot be scaled.
+        {"bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"), 1 << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.width));
+        const std::string path = Put(c.file, c.bytes);
+        PictureState state;
+        const Raised slow = Catch([&] { LoadAndScalePicture(state, path, c.width); });
+        ASSERT_NE(slow.type, "nothing");
+        EXPECT_EQ(Catch([&] { LoadScaledFile(path, c.width); }), slow);
+    }
+    for (const std::string& path : {std::string(), (dir.path() / "gone.png").string()}) {
+        PictureState state;
+        EXPECT_EQ(Catch([&] { LoadScaledFile(path, 80); }),
+                  Catch([&] { LoadAndScalePicture(state, path, 80); }));
+    }
+}
+
+// A picture far larger than the result: the converter's road decodes only the rows it keeps
+// and still agrees with the whole decode.
+TEST_F(LoadAndScale, FastPathOnALargeJpeg) {
+    const std::uint32_t w = 1200;
+    const std::uint32_t h = 1600;
+    JpegSpec spec{w, h, 3, GradientRgb(w, h), 80};
+    spec.lumaH = spec.lumaV = 2;
+    const std::string path = Put("large.jpg", EncodeJpeg(spec));
+    PictureState state;
+    LoadAndScalePicture(state, path, 80);
+    EXPECT_EQ(state.displayed->pixels.Height(), 106);
+    EXPECT_EQ(LoadScaledFile(path, 80), state.displayed->pixels);
+}
+
+}  // namespace
+}  // namespace tessaro::test
