@@ -19,6 +19,9 @@ namespace {
 constexpr const char* kInvalid = "Bitmap ist ungültig";
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// Enough for a V5 bitmap header, or a 40-byte one and its four masks; a PNG needs 26.
+constexpr std::uint64_t kMaxHeadBytes = 124 + 16;
+
 struct IconImage {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
@@ -35,7 +38,7 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
 // Size and depth from the image's own header: the directory's bytes are often wrong (0 stands
 // for 256, depth is frequently left 0).
 void Measure(const FileWindow& file, IconImage& image) {
-    const auto head = file.BytesAt(image.offset, std::min<std::uint64_t>(image.size, 40));
+    const auto head = file.BytesAt(image.offset, std::min(image.size, kMaxHeadBytes));
     ByteReader reader(head, kInvalid);
     image.png = IsPng(head);
     if (image.png) {

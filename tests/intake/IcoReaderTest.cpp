@@ -81,6 +81,11 @@ std::vector<MaskCase> MaskCases() {
         {"32 bit with alpha ignores the mask",
          IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0xC0}})),
          {0x03020180, 0x060504FF}});
+    cases.push_back({"32 bit bitfields in a V4 header",
+                     IconBitmap(DibSpec::Of(2, 1, 32).Header(108).Compression(3).Masks(
+                                    {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}),
+                                {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0x00}})),
+                     {0x01020380, 0x040506FF}});
     cases.push_back({"32 bit with alpha and no mask at all",
                      IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0x00}, {}),
                      {0x03020180, 0x06050400}});
