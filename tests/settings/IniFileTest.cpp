@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestSupport.h"
 #include "engine/Error.h"
 #include "settings/IniFile.h"
@@ -206,6 +208,34 @@ TEST(IniFileTest, AFileThatCannotBeReadRaises) {
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find("kann nicht geöffnet werden"), std::string::npos);
     }
+}
+
+// Damaged files (also the fuzz target's seeds) load, and what a save writes reads back unchanged.
+TEST(IniFileTest, DamagedFilesLoadAndWriteBackStably) {
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TESSARO_TEST_DATA "/bad")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("ini_")) continue;
+        ++seen;
+        const IniFile ini = IniFile::FromBytes(ReadBytes(entry.path().string()));
+        const std::string once = ini.ToBytes();
+        EXPECT_EQ(IniFile::FromBytes(once).ToBytes(), once) << name;
+    }
+    EXPECT_GE(seen, 7);
+}
+
+TEST(IniFileTest, DamagedFilesReadAsTheirRulesSay) {
+    const std::string bad = TESSARO_TEST_DATA "/bad/";
+    const IniFile cut = IniFile::FromBytes(ReadBytes(bad + "ini_marker_cut_short.ini"));
+    EXPECT_EQ(cut.ReadInteger("Check", "WroteSuccesful", 0), 0);
+    EXPECT_EQ(cut.ReadString("Form3", "Breite", ""), "100");
+    const IniFile lone = IniFile::FromBytes(ReadBytes(bad + "ini_utf16_lone_surrogate.ini"));
+    EXPECT_EQ(lone.ReadString("A", "x", ""), "\uFFFD");
+    EXPECT_EQ(lone.ReadString("A", "y", ""), "\uFFFD");
+    const IniFile pair = IniFile::FromBytes(ReadBytes(bad + "ini_utf16be_surrogate_pair.ini"));
+    EXPECT_EQ(pair.ReadString("A", "x", ""), "\U0001F600");
+    const IniFile nul = IniFile::FromBytes(ReadBytes(bad + "ini_nul_inside.ini"));
+    EXPECT_EQ(nul.SectionNames(), std::vector<std::string>{"A"});
 }
 
 TEST(IniFileTest, AFileThatNeverEndsIsRefused) {
