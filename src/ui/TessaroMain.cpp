@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 #include "intake/Picture.h"
 #include "intake/PictureKinds.h"
@@ -29,14 +32,15 @@ namespace {
 // switch hint display on.
 const char* const kHintProperty = "hint";
 
-QFont WindowFont() {
-    // Tahoma where the system has it, else the desktop's own sans; 11 pixels (8
-    // points at 96 dpi) either way, because the captions must fit the fixed
-    // control sizes.
-    QFont font = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
-                     ? QFont(QStringLiteral("Tahoma"))
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
+constexpr int kDesignFontPixels = 11;  // 8 points at 96 dpi
+constexpr int kSmallestFontPixels = 8;
+
+bool HasTahoma() {
+    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+}
+
+QFont FontOfSize(QFont font, int pixels) {
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -73,9 +77,9 @@ TForm3::TForm3(Form3Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tessaro"));
-    setFont(WindowFont());
     resize(313, 265);
     CreateControls();
+    ChooseFont();
     SetTabOrder();
     ConnectCommands();
     // The create hook runs once every control holds its design value; its errors
@@ -124,11 +128,50 @@ void TForm3::CreateControls() {
     Wahl->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
                     QStringLiteral("Color, all ASCII-Chars")});
     Wahl->SetItemIndex(1);
+    // Three choices in 69 pixels including the caption: the style's roomy default margins would
+    // squeeze the rows into each other.
+    if (QLayout* rows = Wahl->layout()) rows->setContentsMargins(8, 0, 8, 0);
 
     PictureDialog = new FileDialogState(this);
     PictureDialog->setObjectName(QStringLiteral("PictureDialog"));
     SaveTextFileDialog = new FileDialogState(this);
     SaveTextFileDialog->setObjectName(QStringLiteral("SaveTextFileDialog"));
+}
+
+bool TForm3::CaptionsFit(const QFont& font) const {
+    const QFontMetrics metrics(font);
+    // Room a button's frame and a radio button's indicator leave for the text.
+    constexpr int kButtonPadding = 8;
+    constexpr int kIndicatorRoom = 32;
+    for (const QPushButton* button : {Button1, Button2, Button3, Button4, Button5}) {
+        const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+        if (metrics.horizontalAdvance(caption) > button->width() - kButtonPadding) return false;
+    }
+    for (const QString& item : Wahl->Items()) {
+        if (metrics.horizontalAdvance(item) > Wahl->width() - kIndicatorRoom) return false;
+    }
+    return true;
+}
+
+void TForm3::ChooseFont() {
+    // Tahoma as designed where the system has it. Otherwise the desktop's sans, as large as it
+    // can be up to the designed 11 pixels while the captions still fit the fixed controls: the
+    // common Linux sans fonts run wider than Tahoma.
+    QFont font = FontOfSize(HasTahoma() ? QFont(QStringLiteral("Tahoma"))
+                                        : QFontDatabase::systemFont(QFontDatabase::GeneralFont),
+                            kDesignFontPixels);
+    while (!HasTahoma() && font.pixelSize() > kSmallestFontPixels && !CaptionsFit(font)) {
+        font = FontOfSize(font, font.pixelSize() - 1);
+    }
+    setFont(font);
+    // Labels size themselves to their text, as the designed ones did, but never below their
+    // designed size; they only grow to the right and downwards, away from their neighbours' left
+    // edges.
+    const QFontMetrics metrics(font);
+    for (QLabel* label : {Label1, Label2}) {
+        label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text())),
+                      std::max(label->height(), metrics.height()));
+    }
 }
 
 void TForm3::SetTabOrder() {

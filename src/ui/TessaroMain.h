@@ -10,6 +10,7 @@
 #include "intake/LoadAndScale.h"
 
 class QCloseEvent;
+class QFont;
 class QLabel;
 class QPushButton;
 
@@ -85,6 +86,8 @@ class TForm3 : public QWidget {
 
   private:
     void CreateControls();
+    void ChooseFont();
+    bool CaptionsFit(const QFont& font) const;
     void SetTabOrder();
     void ConnectCommands();
 

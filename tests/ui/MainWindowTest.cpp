@@ -9,6 +9,7 @@
 // clang-format off
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -227,7 +228,19 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         auto* control = h.form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
+        // Captions are never cut off: labels grow to their text (right and down only) where the
+        // font runs wider than the designed one; everything else keeps its designed size.
+        const bool label = name.startsWith("Label");
+        if (label) {
+            QCOMPARE(control->pos(), geometry.topLeft());
+            QVERIFY(control->width() >= geometry.width());
+            QVERIFY(control->height() >= geometry.height());
+            const QFontMetrics metrics(control->font());
+            QVERIFY(metrics.horizontalAdvance(static_cast<QLabel*>(control)->text()) <=
+                    control->width());
+        } else {
+            QCOMPARE(control->geometry(), geometry);
+        }
         QString shown;
         if (auto* b = qobject_cast<QPushButton*>(control)) shown = b->text();
         if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
@@ -239,8 +252,9 @@ class MainWindowTest : public QObject {
         if (auto* b = qobject_cast<QPushButton*>(control)) QVERIFY(!b->isDefault());
 
         // Enlarging the window moves nothing.
+        const QRect before = control->geometry();
         h.form->resize(900, 700);
-        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->geometry(), before);
     }
 
     void windowAsDesigned() {
@@ -249,7 +263,27 @@ class MainWindowTest : public QObject {
         QCOMPARE(h.form->objectName(), QStringLiteral("Form3"));
         QCOMPARE(h.form->windowTitle(), QStringLiteral("Tessaro"));
         QCOMPARE(h.form->size(), QSize(313, 265));
-        QCOMPARE(h.form->font().pixelSize(), 11);
+        // 11 pixels as designed, or smaller where the font runs wider than Tahoma, so that no
+        // button or choice caption is cut off.
+        const QFont font = h.form->font();
+        QVERIFY(font.pixelSize() >= 8 && font.pixelSize() <= 11);
+        if (font.family() == "Tahoma") QCOMPARE(font.pixelSize(), 11);
+        const QFontMetrics metrics(font);
+        for (QPushButton* b : {h.form->Button1, h.form->Button2, h.form->Button3, h.form->Button4,
+                               h.form->Button5}) {
+            QVERIFY2(metrics.horizontalAdvance(b->text().remove('&')) < b->width() - 4,
+                     qPrintable(b->text()));
+        }
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+        for (int i = 0; i < 3; ++i) {
+            QRadioButton* item = h.form->Wahl->Button(i);
+            // Inside the frame, below the one before, tall enough for its text.
+            QVERIFY(item->geometry().bottom() < h.form->Wahl->height());
+            QVERIFY(item->height() >= metrics.height());
+            if (i > 0) QVERIFY(item->y() > h.form->Wahl->Button(i - 1)->geometry().bottom());
+            QVERIFY(metrics.horizontalAdvance(item->text()) < h.form->Wahl->width() - 20);
+        }
         QCOMPARE(h.form->Wahl->Items(),
                  (QStringList{"Monochrome", "Color, Chars ACGT", "Color, all ASCII-Chars"}));
         QCOMPARE(h.form->Wahl->ItemIndex(), 1);

@@ -1,0 +1,99 @@
+// The desktop program: start-up, message loop and shut-down, in the order the windows rely on.
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "app/StartupChecks.h"
+#include "engine/FontconfigGlyphSource.h"
+#include "platform/qt/QtDocumentOpener.h"
+#include "settings/FormState.h"
+#include "settings/UserFolders.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReporter.h"
+#include "ui/Info.h"
+#include "ui/QtAppControl.h"
+#include "ui/TessaroMain.h"
+
+namespace {
+
+using namespace tessaro;
+
+// Hooks for scripts and tests that run the real program without a person: TESSARO_SCREENSHOT
+// names a PNG file the window is drawn into before it closes; TESSARO_AUTOCLOSE closes the window
+// as soon as the message loop runs.
+void ArmUnattendedHooks(TForm3& form) {
+    const QString screenshot = qEnvironmentVariable("TESSARO_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(0, &form, [&form, screenshot] {
+            if (!form.grab().save(screenshot, "PNG")) {
+                std::fprintf(stderr, "tessaro: cannot write %s\n", qPrintable(screenshot));
+                QCoreApplication::exit(2);
+                return;
+            }
+            form.close();
+        });
+    } else if (!qEnvironmentVariableIsEmpty("TESSARO_AUTOCLOSE")) {
+        QTimer::singleShot(0, &form, [&form] { form.close(); });
+    }
+}
+
+int RunProgram() {
+    QtDocumentOpener opener;
+    FontconfigGlyphSource glyphs;
+    QtAppControl appControl;
+    ErrorReporter reporter(SystemErrorBox(), opener, appControl,
+                           ReportSettings{TESSARO_VERSION_TEXT, TESSARO_SUPPORT_MAIL,
+                                          std::filesystem::path(UserDataDir()) / "bugreport.txt"});
+
+    auto form = std::make_unique<TForm3>(Form3Services{
+        SystemDialogs(), opener, glyphs, reporter, [](QWidget* window) { LoadFormState(window); },
+        [](QWidget* window) { SaveFormState(window); }});
+    // Owned by the main window for placement only; it is destroyed explicitly, and first.
+    auto info = std::make_unique<Tinfodialog>(form.get());
+    form->SetInfoDialog(info.get());
+    // Closing the main window ends the program even while the about dialog is open.
+    QObject::connect(form.get(), &TForm3::closed, qApp, &QCoreApplication::quit);
+
+    int exitCode = 0;
+    if (!appControl.QuitRequested()) {
+        form->show();
+        ArmUnattendedHooks(*form);
+        exitCode = QApplication::exec();
+    }
+    // The about dialog goes first, then the main window, whose destroy hook saves the settings.
+    info.reset();
+    form.reset();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        InitUserFolders();
+    } catch (const std::exception& e) {
+        ReportStartupFailure(argc, argv, e.what());
+        return EXIT_FAILURE;
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+        return EXIT_FAILURE;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION_TEXT));
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        return RunProgram();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessaro: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
+}

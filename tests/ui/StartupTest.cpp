@@ -1,0 +1,133 @@
+// The real program started and closed without a person: the display check, the start-up failure
+// before any window, the per-user folder, and the settings written at the end and restored at
+// the next start.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs the program with a home and configuration folder of its own under `dir`. Variables
+// mapped to an empty string are removed from the environment.
+Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TESSARO_SCREENSHOT",
+                             "TESSARO_AUTOCLOSE", "LC_ALL", "LC_MESSAGES"}) {
+        env.remove(name);
+    }
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TESSARO_AUTOCLOSE", "1");
+    for (auto it = variables.begin(); it != variables.end(); ++it) {
+        if (it.value().isEmpty()) {
+            env.remove(it.key());
+        } else {
+            env.insert(it.key(), it.value());
+        }
+    }
+    QDir().mkpath(dir.filePath("home"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSARO_EXECUTABLE), {});
+    Outcome outcome;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        outcome.errors = "did not end";
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+QString SettingsFile(const QTemporaryDir& dir) {
+    return dir.filePath("config/Orvanta/tessaro/tessaro.ini");
+}
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+void WriteText(const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void withoutADisplayOneClearLine() {
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {{"QT_QPA_PLATFORM", ""}});
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.errors,
+                 QStringLiteral("tessaro: no graphical display available (DISPLAY is not set)\n"));
+        QVERIFY(!QFile::exists(SettingsFile(dir)));
+    }
+
+    void missingTemporaryFolderEndsStartUpBeforeAnyWindow() {
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {{"TMPDIR", dir.filePath("no-such-folder")}});
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.errors.startsWith("tessaro: cannot start: "), qPrintable(outcome.errors));
+        // No window was created, so none was closed and nothing was saved.
+        QVERIFY(!QFile::exists(SettingsFile(dir)));
+    }
+
+    void firstStartCreatesTheFolderAndClosingSavesTheSettings() {
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {});
+        QCOMPARE(outcome.errors.contains("tessaro:"), false);
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(QFileInfo(dir.filePath("config/Orvanta/tessaro")).isDir());
+        QCOMPARE(ReadText(SettingsFile(dir)),
+                 QStringLiteral("[Form3]\r\nSektionVorhanden=1\r\nBreite=80\r\nWahl=1\r\n\r\n"
+                                "[Check]\r\nWroteSuccesful=1\r\n\r\n"));
+    }
+
+    void secondStartRestoresWidthAndMode() {
+        QTemporaryDir dir;
+        QCOMPARE(Run(dir, {}).exitCode, 0);
+        // As if the user had chosen 120 and "Color, all ASCII-Chars" in the first run.
+        WriteText(SettingsFile(dir),
+                  "[Form3]\r\nSektionVorhanden=1\r\nBreite=120\r\nWahl=2\r\n\r\n"
+                  "[Check]\r\nWroteSuccesful=1\r\n\r\n");
+
+        QCOMPARE(Run(dir, {}).exitCode, 0);
+
+        // The second run restored both values, or it would have saved 80 and 1 on closing.
+        const QString saved = ReadText(SettingsFile(dir));
+        QVERIFY2(saved.contains("Breite=120\r\n") && saved.contains("Wahl=2\r\n"),
+                 qPrintable(saved));
+        QVERIFY(QFile::exists(dir.filePath("config/Orvanta/tessaro/tessaro.bak")));
+    }
+
+    void screenshotHookDrawsTheWindow() {
+        QTemporaryDir dir;
+        const QString shot = dir.filePath("window.png");
+        const Outcome outcome = Run(dir, {{"TESSARO_SCREENSHOT", shot}});
+        QCOMPARE(outcome.exitCode, 0);
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 265));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
