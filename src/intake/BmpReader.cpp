@@ -73,13 +73,6 @@ bool AnyAlpha(const FileWindow& file, const BitmapLayout& layout, const DibRowDe
 
 void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
     const DibHeader& h = layout.header;
-    if (h.height == 0 || h.width == 0) {
-        // Still one call per row, so the sink sees the promised height; rows are empty.
-        std::uint8_t none[4] = {};
-        for (std::uint32_t y = 0; y < h.height; ++y)
-            if (sink.WantsRow(y)) sink.Row(y, none);
-        return;
-    }
     // The last row may lack its padding; every other row must be there in full.
     const std::uint64_t needed = (h.height - 1) * h.Stride() + h.RowBytes();
     if (!file.Holds(layout.pixelOffset, needed)) file.Fail();
@@ -102,7 +95,9 @@ void BmpReader::Read(std::FILE* file, RowSink& sink) {
     const FileWindow window(file, kInvalid);
     const BitmapLayout layout = ReadLayout(window);
     sink.Begin({layout.header.width, layout.header.height});
-    if (layout.header.Rle()) {
+    if (layout.header.Empty()) {
+        DeliverEmptyRows(layout.header.height, sink);
+    } else if (layout.header.Rle()) {
         ReadRle(window, layout, sink);
     } else {
         ReadUncompressed(window, layout, sink);

@@ -145,7 +145,11 @@ DibHeader ReadDibHeader(ByteReader& reader, DibContext context) {
         if (h.height % 2 != 0 || h.Rle()) reader.Fail();
         h.height /= 2;
     }
-    if (std::uint64_t{h.width} * h.height > kMaxPicturePixels) reader.Fail();
+    // Each side on its own too: a picture 0 rows high must not claim billions of columns.
+    if (h.width > kMaxPicturePixels || h.height > kMaxPicturePixels ||
+        std::uint64_t{h.width} * h.height > kMaxPicturePixels) {
+        reader.Fail();
+    }
     return h;
 }
 

@@ -39,6 +39,7 @@ struct DibHeader {
     std::uint32_t colorTableEntries = 0;  // entries the file stores after the header
     std::uint32_t paletteEntrySize = 4;   // 3 for the old core header
 
+    bool Empty() const { return width == 0 || height == 0; }
     bool Indexed() const { return bitCount <= 8; }
     bool Rle() const { return compression == kDibRle8 || compression == kDibRle4; }
     // Bytes of one stored row: without and with the padding to four bytes.

@@ -58,6 +58,13 @@ void DibRowDecoder::Decode(const std::uint8_t* row, std::uint8_t* rgba) const {
     }
 }
 
+void DeliverEmptyRows(std::uint32_t height, RowSink& sink) {
+    const std::uint8_t none[4] = {};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (sink.WantsRow(y)) sink.Row(y, none);
+    }
+}
+
 void IndicesToRgba(const std::uint8_t* indices, std::uint32_t width, const DibPalette& palette,
                    std::uint8_t* rgba) {
     for (std::uint32_t x = 0; x < width; ++x) {

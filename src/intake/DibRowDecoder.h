@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "intake/DibHeader.h"
+#include "intake/RowSink.h"
 
 namespace tessaro {
 
@@ -30,6 +31,10 @@ class DibRowDecoder {
     const DibPalette& palette_;
     bool useAlpha_ = false;
 };
+
+// For a picture without pixels: one empty row per wanted row, so that the sink still sees every
+// row the size promised, and nothing allocated for the width.
+void DeliverEmptyRows(std::uint32_t height, RowSink& sink);
 
 // Writes the palette colours of width indices as RGBA.
 void IndicesToRgba(const std::uint8_t* indices, std::uint32_t width, const DibPalette& palette,

@@ -138,13 +138,17 @@ void ReadBitmap(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
     const MaskedBitmap bitmap = Split(bytes);
     const DibHeader& h = bitmap.header;
     sink.Begin({h.width, h.height});
+    if (h.Empty()) {
+        DeliverEmptyRows(h.height, sink);
+        return;
+    }
     DibRowDecoder decoder(h, bitmap.palette);
     bool alpha = false;
     for (std::uint32_t y = 0; y < h.height && !alpha; ++y) {
         alpha = decoder.AnyAlpha(bitmap.colors.data() + y * h.Stride());
     }
     decoder.UseAlpha(alpha);
-    auto rgba = Buffer(std::uint64_t{h.width} * 4 + 4);
+    auto rgba = Buffer(std::uint64_t{h.width} * 4);
     for (std::uint32_t y = 0; y < h.height; ++y) {
         if (!sink.WantsRow(y)) continue;
         const std::uint64_t stored = h.topDown ? y : h.height - 1 - y;

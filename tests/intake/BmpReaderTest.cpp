@@ -349,6 +349,11 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
              s.width = 65536;
              s.height = 65536;
          })},
+        {"width past the limit in a picture 0 rows high", file([](DibSpec& s) {
+             s.width = 0x7FFFFFFF;
+             s.height = 0;
+             s.pixels.clear();
+         })},
         {"palette count past 256", file([](DibSpec& s) {
              s.bitCount = 8;
              s.palette = {0, 0};

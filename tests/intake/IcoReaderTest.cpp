@@ -216,6 +216,12 @@ TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
              test::PutU32(b, 8, 1u << 20);
              return b;
          })},
+        {"width past the limit in a bitmap 0 rows high", withImage([&] {
+             Bytes b = good;
+             test::PutU32(b, 4, 0x4F000000);
+             test::PutU32(b, 8, 0);
+             return b;
+         })},
         {"PNG with a bad checksum", withImage([&] { return badCrc; })},
         {"PNG cut short", withImage([&] { return Bytes(png.begin(), png.begin() + 40); })},
         {"PNG header only", withImage([&] { return Bytes(png.begin(), png.begin() + 20); })},
