@@ -246,6 +246,37 @@ TEST(Convert, LettersAreFreshPerDocumentUnlessSeeded) {
     EXPECT_EQ(ReadFile(dir / "a.html"), ReadFile(dir / "b.html"));
 }
 
+TEST(Convert, ProgressOnlyForBatchesOnATerminalWithoutQuiet) {
+    TempDir dir;
+    const std::string a = MakePicture(dir, "a.png");
+    const std::string b = MakePicture(dir, "b.png");
+    struct Case {
+        std::vector<std::string> args;
+        bool terminal;
+        bool progress;
+    };
+    const std::vector<Case> cases = {
+        {{a, b}, true, true},
+        {{"-q", a, b}, true, false},
+        {{a, b}, false, false},
+        {{a}, true, false},  // one picture: nothing to count
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-m", "mono", "-j", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult run = RunInProcess(args, {}, nullptr, nullptr, c.terminal);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err.find("[2/2] ") != std::string::npos, c.progress) << run.err;
+        EXPECT_EQ(run.err.find('\n'), std::string::npos) << "progress never leaves a line behind";
+        if (c.progress) {
+            // The text after the second-to-last "\r" is blanks only: the line was wiped.
+            EXPECT_TRUE(run.err.ends_with('\r')) << "the last line is cleared";
+            EXPECT_EQ(run.err.find_first_not_of(" ", run.err.rfind('\r', run.err.size() - 2) + 1),
+                      run.err.size() - 1);
+        }
+    }
+}
+
 TEST(Convert, RampPrintsTheModesSixtyFourCharacters) {
     FontconfigGlyphSource glyphs;
     for (int mode : {kModeMono, kModeAscii}) {

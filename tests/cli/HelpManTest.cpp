@@ -64,6 +64,26 @@ TEST(HelpAndManual, NameTheOptionsTheParserKnows) {
     EXPECT_EQ(ManOptions(), parser);
 }
 
+// The shell completion must not offer an option the converter would refuse: both the option list
+// it completes and the options whose values it completes ("-m|--mode)").
+TEST(HelpAndManual, CompletionOffersOnlyKnownOptions) {
+    const std::string script = test::ReadFile(TESSARO_COMPLETION);
+    const OptionSet parser = ParserOptions();
+    OptionSet offered;
+    const std::regex list(R"re(compgen -W "(-[^"]*)")re");
+    const std::regex casePattern(R"(\n\s*(-[-a-z|]+)\))");
+    for (std::sregex_iterator it(script.begin(), script.end(), list), end; it != end; ++it) {
+        std::istringstream words(it->str(1));
+        for (std::string w; words >> w;) offered.insert(w);
+    }
+    for (std::sregex_iterator it(script.begin(), script.end(), casePattern), end; it != end; ++it) {
+        std::istringstream alternatives(std::regex_replace(it->str(1), std::regex("[|]"), " "));
+        for (std::string w; alternatives >> w;) offered.insert(w);
+    }
+    ASSERT_GE(offered.size(), 15u);
+    for (const auto& option : offered) EXPECT_TRUE(parser.count(option)) << option;
+}
+
 TEST(HelpAndManual, StateTheSameLimitsAndDefaults) {
     const std::string man = test::ReadFile(TESSARO_MAN_PAGE);
     const std::string help = HelpText();

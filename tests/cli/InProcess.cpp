@@ -30,7 +30,7 @@ std::string Contents(std::FILE* f) {
 }  // namespace
 
 RunResult RunInProcess(const std::vector<std::string>& args, const std::string& in,
-                       DocumentOpener* opener, std::FILE* out) {
+                       DocumentOpener* opener, std::FILE* out, bool errIsTerminal) {
     File inFile = TempStream(), outFile = TempStream(), errFile = TempStream();
     std::fwrite(in.data(), 1, in.size(), inFile.get());
     std::rewind(inFile.get());
@@ -39,6 +39,8 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::string& 
     env.out = out ? out : outFile.get();
     env.err = errFile.get();
     env.opener = opener;
+    env.errIsTerminal = errIsTerminal;
+    env.columns = 40;
     RunResult result;
     result.status = RunConverter(args, env);
     result.out = Contents(outFile.get());
