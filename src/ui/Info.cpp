@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include <exception>
 
 #include "engine/DocumentOpener.h"
+#include "platform/ExecutablePath.h"
 #include "platform/Language.h"
 #include "platform/qt/QtDocumentOpener.h"
 #include "ui/Dialogs.h"
@@ -135,11 +137,11 @@ class Tinfodialog::UpdateUserAdapter final : public UpdateUser {
     }
     std::optional<std::string> ChooseArchiveFile(const ArchiveSaveRequest& request) override {
         const std::optional<QString> chosen = dialog_.dialogs_.SaveFile(
-            &dialog_, QString(), QString::fromStdString(request.folder),
-            QString::fromStdString(request.proposedName),
+            &dialog_, QString(), QFile::decodeName(request.folder.c_str()),
+            QFile::decodeName(request.proposedName.c_str()),
             QString::fromStdString(request.defaultSuffix), {QtFilter(request.filter)});
         if (!chosen) return std::nullopt;
-        return chosen->toStdString();
+        return QFile::encodeName(*chosen).toStdString();
     }
     bool OpenArchive(const std::string& path) override {
         // The desktop seam has no result; an opener that cannot open says so by throwing.
@@ -274,8 +276,9 @@ void Tinfodialog::SetHints() {
 }
 
 QString Tinfodialog::ProgramPath() const {
-    return settings_.executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
-                                              : settings_.executablePath;
+    if (!settings_.executablePath.isEmpty()) return settings_.executablePath;
+    const std::string path = ExecutablePath();
+    return path.empty() ? QCoreApplication::applicationFilePath() : QFile::decodeName(path.c_str());
 }
 
 void Tinfodialog::FormCreate() {
@@ -297,7 +300,7 @@ void Tinfodialog::FormCreate() {
     updateUser_ = std::make_unique<UpdateUserAdapter>(*this);
     updateCheck_ = std::make_unique<UpdateCheck>(
         *updateUser_, version_, *texts_,
-        UpdateSource{ProgramPath().toStdString(), Zipname.toStdString(),
+        UpdateSource{QFile::encodeName(ProgramPath()).toStdString(), Zipname.toStdString(),
                      DownloadBase(site.toStdString())});
 }
 

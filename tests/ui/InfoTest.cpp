@@ -18,10 +18,15 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/DocumentOpener.h"
@@ -36,8 +41,12 @@ using tessaro::Tinfodialog;
 
 class RecordingOpener final : public tessaro::DocumentOpener {
   public:
-    void Open(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
+    void Open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        if (fails) throw std::runtime_error("no handler for " + pathOrUrl);
+    }
     std::vector<std::string> opened;
+    bool fails = false;
 };
 
 // Answers in place of a person; records every message box.
@@ -46,9 +55,11 @@ class AnsweringDialogs final : public tessaro::Dialogs {
     std::optional<QString> OpenPicture(QWidget*, const QStringList&, QString&) override {
         return std::nullopt;
     }
-    std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
-                                    const QString&, const QStringList&) override {
-        return std::nullopt;
+    std::optional<QString> SaveFile(QWidget*, const QString&, const QString& folder,
+                                    const QString& proposedName, const QString& defaultSuffix,
+                                    const QStringList& filters) override {
+        saveCalls << QStringList{folder, proposedName, defaultSuffix, filters.join('|')};
+        return saveAnswer;
     }
     void Error(QWidget*, const QString&, const QString& text) override { errors << text; }
     void Information(QWidget*, const QString&, const QString& text) override {
@@ -62,6 +73,8 @@ class AnsweringDialogs final : public tessaro::Dialogs {
     }
 
     bool answerYes = false;
+    std::optional<QString> saveAnswer;
+    QList<QStringList> saveCalls;     // folder, proposed name, suffix, filters
     std::function<void()> onMessage;  // runs inside every message box
     QStringList errors;
     QStringList informations;
@@ -91,6 +104,74 @@ int ClosedPort() {
     return port;
 }
 
+// Serves fixed files over HTTP/1.1 on 127.0.0.1 from a thread of its own, one request per
+// connection, with their length announced.
+class TinyServer {
+  public:
+    explicit TinyServer(std::map<std::string, std::string> files) : files_(std::move(files)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TinyServer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+  private:
+    void Serve() {
+        while (!stop_) {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) continue;
+            Answer(connection);
+            ::close(connection);
+        }
+    }
+    void Answer(int connection) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::read(connection, buffer, sizeof buffer);
+            if (n <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        std::istringstream line(request);
+        std::string method;
+        std::string path;
+        line >> method >> path;
+        const auto file = files_.find(path);
+        const std::string body = file == files_.end() ? std::string() : file->second;
+        std::string response =
+            file == files_.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
+        response +=
+            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (method != "HEAD") response += body;
+        for (std::size_t sent = 0; sent < response.size();) {
+            const ssize_t n = ::write(connection, response.data() + sent, response.size() - sent);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    std::map<std::string, std::string> files_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 QString BitSuffix() {
     return QStringLiteral(" (%1 Bit)").arg(QSysInfo::WordSize);
 }
@@ -119,6 +200,7 @@ class InfoTest : public QObject {
     void init() {
         dialogs_ = AnsweringDialogs();
         opener_.opened.clear();
+        opener_.fails = false;
         version_.value = FileVersion{1, 0, 0, 0};
     }
 
@@ -444,6 +526,59 @@ class InfoTest : public QObject {
         QVERIFY(disabledAtEveryMessage);
         QVERIFY(dialog->Getnewversion->isEnabled());
         QCOMPARE(dialog->Filelen(), -1);
+    }
+
+    void downloadThroughTheDialog_data() {
+        QTest::addColumn<bool>("desktopFails");
+        QTest::newRow("archive opened") << false;
+        QTest::newRow("desktop cannot open it") << true;
+    }
+
+    void downloadThroughTheDialog() {
+        QFETCH(bool, desktopFails);
+        std::string archive;
+        for (int i = 0; i < 300; ++i) archive += static_cast<char>(i % 256);
+        TinyServer server(
+            {{"/site/download/tessaro.ver", "1,1\r\n"}, {"/site/download/tessaro.zip", archive}});
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        tessaro::InfoSettings settings;
+        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        dialogs_.answerYes = true;
+        dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.exe"));
+        opener_.fails = desktopFails;
+
+        const auto dialog = Make(0, settings);
+        dialog->show();
+        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+
+        QCOMPARE(dialogs_.saveCalls.size(), 1);
+        QCOMPARE(dialogs_.saveCalls[0],
+                 (QStringList{folder.path(), folder.filePath(QStringLiteral("Tessaro.zip")),
+                              QStringLiteral("zip"), QStringLiteral("Alles (*.*)")}));
+        const QString saved = folder.filePath(QStringLiteral("update.zip"));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromStdString(archive));
+        QCOMPARE(opener_.opened, std::vector<std::string>{saved.toStdString()});
+
+        const QString p = QLocale::system().decimalPoint();
+        QStringList expected{"Installierte Version 1" + p + "00\nVersion auf dem Server 1" + p +
+                             "10\nBitte beenden Sie nun zuerst dieses Programm.\n"
+                             "Danach entpacken Sie nun die Dateien im Zip Archiv in ihr "
+                             "Programmverzeichnis"};
+        if (desktopFails) {
+            expected.prepend(QString::fromUtf8("ZIP Entpacker kann nicht geöffnet werden !"));
+        }
+        QCOMPARE(dialogs_.informations, expected);
+
+        // The last progress line stays, also over closing and showing again.
+        QCOMPARE(dialog->Filelen(), 300);
+        QCOMPARE(dialog->StatusText(), QStringLiteral("Heruntergeladen 300 von 300 Bytes"));
+        dialog->close();
+        dialog->show();
+        QCOMPARE(dialog->StatusText(), QStringLiteral("Heruntergeladen 300 von 300 Bytes"));
     }
 };
 
