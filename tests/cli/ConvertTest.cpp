@@ -32,6 +32,15 @@ std::string MakePicture(const TempDir& dir, const std::string& name) {
     return path;
 }
 
+// Large enough that the converter skips whole runs of JPEG rows (16-row blocks with 2x2 chroma)
+// which the window decodes: the documents must still agree.
+constexpr int kJpegWidth = 200;
+constexpr int kJpegHeight = 150;
+
+Rgba JpegScene(int x, int y) {
+    return PhotoLike(x * kPictureWidth / kJpegWidth, y * kPictureHeight / kJpegHeight);
+}
+
 // A PNG cut off in the middle of its pixel data.
 std::string MakeDamagedPng(const TempDir& dir, const std::string& name) {
     const std::string path = MakePicture(dir, name);
@@ -67,7 +76,12 @@ class SameAsWindow : public testing::TestWithParam<SameAsWindowCase> {};
 TEST_P(SameAsWindow, DocumentIsByteForByteTheSave) {
     const auto& c = GetParam();
     TempDir dir;
-    const std::string picture = MakePicture(dir, c.picture);
+    const bool jpeg = std::string(c.picture).ends_with(".jpg");
+    std::string picture = dir / c.picture;
+    if (jpeg)
+        WriteJpeg(picture, kJpegWidth, kJpegHeight, JpegScene);
+    else
+        picture = MakePicture(dir, c.picture);
     const int mode = std::string(c.mode) == "mono" ? 0 : std::string(c.mode) == "acgt" ? 1 : 2;
     const std::uint64_t seed = 20240917;
     const RunResult run = RunInProcess({"-m", c.mode, "-w", std::to_string(c.width), "--seed",
@@ -77,7 +91,9 @@ TEST_P(SameAsWindow, DocumentIsByteForByteTheSave) {
     const std::string window = WindowDocument(picture, c.width, mode, seed, dir / "window.html");
     const std::string cli = ReadFile(dir / "cli.html");
     EXPECT_EQ(cli, window);
-    const std::size_t rows = static_cast<std::size_t>(kPictureHeight * c.width / kPictureWidth);
+    const int height =
+        jpeg ? kJpegHeight * c.width / kJpegWidth : kPictureHeight * c.width / kPictureWidth;
+    const auto rows = static_cast<std::size_t>(height);
     EXPECT_EQ(LineCount(cli), 9 + rows) << "the picture really was scaled to the width";
 }
 
@@ -88,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SameAsWindowCase{"p.png", "acgt", 27},   // letters fixed by the seed
                     SameAsWindowCase{"p.bmp", "ascii", 97},  // enlarging repeats pixels
                     SameAsWindowCase{"p.bmp", "mono", 1},
-                    SameAsWindowCase{"P.PNG", "ascii", 0}));  // no rows; kind by any case
+                    SameAsWindowCase{"P.PNG", "ascii", 0},   // no rows; kind by any case
+                    SameAsWindowCase{"p.jpg", "ascii", 13},  // most rows skipped undecoded
+                    SameAsWindowCase{"p.jpg", "mono", 120}));
 
 TEST(Convert, StandardOutputAndStandardInputGiveTheFileDocument) {
     TempDir dir;

@@ -3,6 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,38 @@ void WritePng(const std::string& path, int width, int height, const PixelFn& pix
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+void WriteJpeg(const std::string& path, int width, int height, const PixelFn& pixel) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw std::runtime_error("cannot create " + path);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);  // fixtures are well-formed; libjpeg's exit is fine here
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, file);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 85, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba p = pixel(x, y);
+            const std::size_t i = static_cast<std::size_t>(x) * 3;
+            row[i] = p.r;
+            row[i + 1] = p.g;
+            row[i + 2] = p.b;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
     std::fclose(file);
 }
 

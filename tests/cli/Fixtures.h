@@ -17,6 +17,8 @@ using PixelFn = std::function<Rgba(int x, int y)>;
 Rgba PhotoLike(int x, int y);
 
 void WritePng(const std::string& path, int width, int height, const PixelFn& pixel);
+// Baseline JPEG with the usual 2x2 chroma subsampling; alpha is ignored.
+void WriteJpeg(const std::string& path, int width, int height, const PixelFn& pixel);
 // 24-bit bottom-up BMP; alpha is ignored.
 void WriteBmp(const std::string& path, int width, int height, const PixelFn& pixel);
 
