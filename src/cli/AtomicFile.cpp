@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/Interrupts.h"
 #include "engine/Error.h"
 
 namespace tessaro::cli {
@@ -87,6 +88,7 @@ void AtomicFile::CreateTemporary() {
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) throw IoError(CannotCreateText(finalPath_, errno));
     tempPath_ = buffer.data();
+    RegisterTemporary(tempPath_);
     stream_ = ::fdopen(fd, "wb");
     if (!stream_ || ::fchmod(fd, mode) != 0) {
         const int err = errno;
@@ -126,13 +128,17 @@ void AtomicFile::Commit() {
         throw IoError(
             Format(failure, finalPath_.c_str(), std::generic_category().message(err).c_str()));
     }
+    UnregisterTemporary(tempPath_);
     tempPath_.clear();
 }
 
 void AtomicFile::Discard() {
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        UnregisterTemporary(tempPath_);
+    }
     tempPath_.clear();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/XdgOpener.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -31,6 +32,32 @@ class SpawnActions {
     bool ok_ = false;
 };
 
+// The handler starts with no signal blocked, whatever the calling thread blocks (the converter
+// leaves SIGINT and SIGTERM to a thread of its own), so it can be stopped like any program.
+class SpawnAttributes {
+  public:
+    SpawnAttributes() {
+        ok_ = posix_spawnattr_init(&attr_) == 0;
+        if (!ok_) return;
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attr_, &none);
+        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnAttributes() {
+        if (ok_) posix_spawnattr_destroy(&attr_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    bool ok() const { return ok_; }
+    posix_spawnattr_t* get() { return &attr_; }
+
+  private:
+    posix_spawnattr_t attr_{};
+    bool ok_ = false;
+};
+
 }  // namespace
 
 XdgOpener::XdgOpener(std::string program) : program_(std::move(program)) {}
@@ -48,7 +75,8 @@ std::string XdgOpener::ArgumentFor(const std::string& pathOrUrl) {
 void XdgOpener::Open(const std::string& pathOrUrl) {
     std::string argument = ArgumentFor(pathOrUrl);
     SpawnActions actions;
-    if (!actions.ok()) return;
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok()) return;
     // The handler must not read our standard input or write into our standard output, which may
     // be a document stream another program is reading; its complaints still reach stderr.
     posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
@@ -59,7 +87,7 @@ void XdgOpener::Open(const std::string& pathOrUrl) {
     std::lock_guard lock(mutex_);
     ReapFinishedLocked();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv, environ) == 0)
+    if (posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv, environ) == 0)
         children_.push_back(pid);
 }
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,25 @@ TEST(XdgOpener, ProgramIsFoundOnPathAndAMissingOneIsNoError) {
     XdgOpener missing("/nonexistent/xdg-open");
     EXPECT_NO_THROW(missing.Open("/some/doc.html"));
     missing.WaitForHandlers();
+}
+
+// The converter blocks SIGINT and SIGTERM in its threads; a browser started from there must
+// still stop on Ctrl-C.
+TEST(XdgOpener, HandlerStartsWithNoSignalBlocked) {
+    TempDir dir;
+    const std::string script = dir / "mask";
+    WriteFile(script, "#!/bin/sh\ngrep SigBlk /proc/$$/status > '" + (dir / "mask.txt") + "'\n");
+    ::chmod(script.c_str(), 0755);
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    sigaddset(&block, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    XdgOpener opener(script);
+    opener.Open("/doc.html");
+    opener.WaitForHandlers();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    EXPECT_EQ(ReadFile(dir / "mask.txt"), "SigBlk:\t0000000000000000\n");
 }
 
 // The handler blocks until the test lets it go; Open must have returned long before, as the
