@@ -35,6 +35,19 @@ void OnJpegError(j_common_ptr cinfo) {
 void OnJpegMessage(j_common_ptr, int) {}
 void OnJpegOutput(j_common_ptr) {}
 
+// Each scan of a progressive picture makes libjpeg pass over all its coefficients again, and
+// libjpeg accepts any number of (even repeated) scans with a mere warning: a small hostile file
+// can keep it busy for hours. Real pictures have about ten scans.
+constexpr int kMaxScans = 500;
+
+void OnJpegProgress(j_common_ptr cinfo) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        cinfo->err->msg_code = JERR_BAD_PROGRESSION;
+        (*cinfo->err->error_exit)(cinfo);
+    }
+}
+
 bool GuardedCreate(j_decompress_ptr cinfo) {
     if (setjmp(ErrorsOf(cinfo).jump)) {
         return false;
@@ -86,6 +99,8 @@ class JpegDecompressor {
         if (!GuardedCreate(&cinfo_)) {
             Fail();
         }
+        progress_.progress_monitor = OnJpegProgress;
+        cinfo_.progress = &progress_;
     }
     ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo_); }
     JpegDecompressor(const JpegDecompressor&) = delete;
@@ -98,6 +113,7 @@ class JpegDecompressor {
   private:
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
+    jpeg_progress_mgr progress_{};
 };
 
 bool IsCmyk(J_COLOR_SPACE space) {

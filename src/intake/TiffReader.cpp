@@ -255,6 +255,9 @@ void TiffReader::Read(std::FILE* file, RowSink& sink) {
     RgbaImage image(tif);
     TIFFRGBAImage* img = image.get();
     sink.Begin({img->width, img->height});
+    if (img->width == 0 || img->height == 0) {
+        return;  // no rows; and a row of a picture 4 billion wide and 0 high must not be allocated
+    }
 
     const bool bottomUp = StoredBottomUp(img->orientation);
     const std::uint32_t band = BandHeight(tif.get(), img->height);

@@ -230,6 +230,23 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
     }
 }
 
+// Every scan makes libjpeg pass over the whole picture again; a file with hundreds of scans is
+// refused instead of keeping the program busy, and an ordinary progressive picture is not.
+TEST(JpegReader, ScanCountIsLimited) {
+    JpegSpec few{16, 16, 3, GradientRgb(16, 16), 90};
+    few.refinements = 2;  // 379 scans
+    JpegSpec many = few;
+    many.refinements = 3;  // 568 scans
+    JpegReader reader;
+    EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(few)).height, 16u);
+    try {
+        DecodeRgba(reader, EncodeJpeg(many));
+        ADD_FAILURE() << "no error";
+    } catch (const DecodeError& e) {
+        EXPECT_EQ(e.what(), JpegError(JERR_BAD_PROGRESSION));
+    }
+}
+
 // libjpeg treats data that ends inside the scan as a warning and fills the rest; like the
 // original platform, the reader accepts such a picture and says nothing.
 TEST(JpegReader, PictureCutInsideItsDataDecodesSilently) {

@@ -206,6 +206,18 @@ TEST_F(LoadAndScale, FailedReadsChangeNothing) {
              return Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", p.c_str(),
                                            std::strerror(EISDIR)));
          }},
+        // A pipe must neither block the open nor reach readers that seek.
+        {"pipe",
+         [](auto& t) {
+             const std::string p = (t.dir.path() / "stream.png").string();
+             ::mkfifo(p.c_str(), 0600);
+             return p;
+         },
+         80,
+         [](const std::string& p) {
+             return Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", p.c_str(),
+                                           std::strerror(ESPIPE)));
+         }},
         {"png named .jpg", [](auto& t) { return t.Put("photo.jpg", OpaquePng(4, 4)); }, 80,
          [](auto&) { return Expect<DecodeError>(Format("JPEG-Fehler #%d", JERR_NO_SOI)); }},
         {"damaged png",

@@ -170,8 +170,25 @@ void OnJpegWriteError(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<JpegWriteErrors*>(cinfo->err)->jump, 1);
 }
 
+// DC of all components first, then each AC coefficient of each component on its own, sent in
+// `refinements` successive-approximation steps of one bit.
+std::vector<jpeg_scan_info> ManyScans(int refinements) {
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {c, 0, 0, 0}, k, k, 0, refinements - 1});
+            for (int al = refinements - 2; al >= 0; --al) {
+                scans.push_back({1, {c, 0, 0, 0}, k, k, al + 1, al});
+            }
+        }
+    }
+    return scans;
+}
+
 bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, const JpegSpec& spec,
-                      unsigned char** buffer, unsigned long* size) {
+                      const std::vector<jpeg_scan_info>& scans, unsigned char** buffer,
+                      unsigned long* size) {
     if (setjmp(errors->jump)) {
         return false;
     }
@@ -195,6 +212,10 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, cons
     if (spec.progressive) {
         jpeg_simple_progression(cinfo);
     }
+    if (!scans.empty()) {
+        cinfo->scan_info = scans.data();
+        cinfo->num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(cinfo, TRUE);
     const std::size_t stride = static_cast<std::size_t>(spec.width) * spec.components;
     while (cinfo->next_scanline < cinfo->image_height) {
@@ -214,7 +235,9 @@ Bytes EncodeJpeg(const JpegSpec& spec) {
     errors.pub.error_exit = OnJpegWriteError;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = WriteJpegGuarded(&cinfo, &errors, spec, &buffer, &size);
+    const std::vector<jpeg_scan_info> scans =
+        spec.refinements > 0 ? ManyScans(spec.refinements) : std::vector<jpeg_scan_info>{};
+    const bool ok = WriteJpegGuarded(&cinfo, &errors, spec, scans, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
     Bytes out;
     if (ok) {

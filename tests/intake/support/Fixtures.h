@@ -100,6 +100,9 @@ struct JpegSpec {
     int lumaV = 1;
     bool adobeMarker = true;  // CMYK only: without it the samples are not inverted
     bool arithmetic = false;
+    // > 0: a progressive picture refining every coefficient band of every component in this
+    // many successive-approximation scans (3 components, 63 bands).
+    int refinements = 0;
 };
 Bytes EncodeJpeg(const JpegSpec& spec);
 
