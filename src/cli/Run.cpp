@@ -68,8 +68,9 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
         return ReportUsage(env.err, e.what());
     }
 
-    // Everything from here on concerns the pictures, not the command line: a failure that hits
-    // every picture alike (no Courier font) ends the run like a batch in which all failed.
+    // Everything from here on concerns the pictures, not the command line. A ramp that cannot be
+    // built (no Courier font) fails each picture in turn, so a batch ends as one in which all
+    // failed; what is left to catch here is what no single picture owns.
     try {
         std::unique_ptr<GlyphSource> ownGlyphs;
         GlyphSource* glyphs = env.glyphs;

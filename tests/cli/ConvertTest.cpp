@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "InProcess.h"
 #include "cli/Options.h"
+#include "engine/Error.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
@@ -124,11 +125,13 @@ TEST(Convert, StandardOutputAndStandardInputGiveTheFileDocument) {
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, file);
 
-    const RunResult fromStdin = RunInProcess(args({"--type", "png", "-"}), ReadFile(picture));
+    const RunResult fromStdin =
+        RunInProcess(args({"--type", "png", "-"}), {.in = ReadFile(picture)});
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(fromStdin.out, file) << "standard input goes to standard output by default";
 
-    const RunResult wrongType = RunInProcess(args({"--type", "bmp", "-"}), ReadFile(picture));
+    const RunResult wrongType =
+        RunInProcess(args({"--type", "bmp", "-"}), {.in = ReadFile(picture)});
     EXPECT_EQ(wrongType.status, 2);
     EXPECT_EQ(wrongType.out, "") << "a picture that cannot be read writes nothing at all";
     EXPECT_TRUE(wrongType.err.starts_with("-: ")) << wrongType.err;
@@ -191,7 +194,7 @@ TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
     const std::string picture = MakePicture(dir, "p.png");
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    const RunResult toFullStdout = RunInProcess({"-o", "-", picture}, {}, nullptr, full);
+    const RunResult toFullStdout = RunInProcess({"-o", "-", picture}, {.out = full});
     std::fclose(full);
     EXPECT_EQ(toFullStdout.status, 2);
     EXPECT_NE(toFullStdout.err.find("No space left on device"), std::string::npos)
@@ -282,7 +285,7 @@ TEST(Convert, ProgressOnlyForBatchesOnATerminalWithoutQuiet) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"-m", "mono", "-j", "1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const RunResult run = RunInProcess(args, {}, nullptr, nullptr, c.terminal);
+        const RunResult run = RunInProcess(args, {.errIsTerminal = c.terminal});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err.find("[2/2] ") != std::string::npos, c.progress) << run.err;
         EXPECT_EQ(run.err.find('\n'), std::string::npos) << "progress never leaves a line behind";
@@ -293,6 +296,29 @@ TEST(Convert, ProgressOnlyForBatchesOnATerminalWithoutQuiet) {
                       run.err.size() - 1);
         }
     }
+}
+
+// A server without the Courier font: every picture of a measured mode fails with the font's
+// error, nothing is written, and the letters mode, which needs no font, still works.
+TEST(Convert, MissingFontFailsEachMeasuredPicture) {
+    struct NoCourier : GlyphSource {
+        void Begin() override { throw Error("no Courier-compatible font"); }
+        void Draw(char, Raster&) override {}
+    } glyphs;
+    TempDir dir;
+    const std::string a = MakePicture(dir, "a.png");
+    const std::string b = MakePicture(dir, "b.png");
+    const RunResult measured = RunInProcess({"-m", "ascii", a, b}, {.glyphs = &glyphs});
+    EXPECT_EQ(measured.status, 2);
+    EXPECT_NE(measured.err.find(a + ": no Courier-compatible font\n"), std::string::npos)
+        << measured.err;
+    EXPECT_NE(measured.err.find(b + ": no Courier-compatible font\n"), std::string::npos);
+    const RunResult ramp = RunInProcess({"--ramp", "-m", "mono"}, {.glyphs = &glyphs});
+    EXPECT_EQ(ramp.status, 2);
+    EXPECT_EQ(ramp.err, "tessaro-convert: no Courier-compatible font\n");
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"a.png", "b.png"}));
+
+    EXPECT_EQ(RunInProcess({"-m", "acgt", a}, {.glyphs = &glyphs}).status, 0);
 }
 
 TEST(Convert, RampPrintsTheModesSixtyFourCharacters) {
@@ -317,15 +343,15 @@ TEST(Convert, OpenHandsOverEveryWrittenFileAndNothingElse) {
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const RunResult run =
-        RunInProcess({"--open", "-m", "mono", "good.png", "bad.png"}, {}, &opener);
+        RunInProcess({"--open", "-m", "mono", "good.png", "bad.png"}, {.opener = &opener});
     std::filesystem::current_path(cwd);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(opener.opened, std::vector<std::string>{dir / "good.html"})
         << "an absolute path, so the handler never reads a name as an option or a URL";
 
     RecordingOpener none;
-    EXPECT_EQ(RunInProcess({"--open", "-o", "-", good}, {}, &none).status, 0);
-    EXPECT_EQ(RunInProcess({"-m", "mono", good}, {}, &none).status, 0);
+    EXPECT_EQ(RunInProcess({"--open", "-o", "-", good}, {.opener = &none}).status, 0);
+    EXPECT_EQ(RunInProcess({"-m", "mono", good}, {.opener = &none}).status, 0);
     EXPECT_TRUE(none.opened.empty()) << "standard output is not opened; without --open nothing";
 }
 

@@ -29,18 +29,18 @@ std::string Contents(std::FILE* f) {
 
 }  // namespace
 
-RunResult RunInProcess(const std::vector<std::string>& args, const std::string& in,
-                       DocumentOpener* opener, std::FILE* out, bool errIsTerminal) {
+RunResult RunInProcess(const std::vector<std::string>& args, const Connections& with) {
     File inFile = TempStream(), outFile = TempStream(), errFile = TempStream();
-    std::fwrite(in.data(), 1, in.size(), inFile.get());
+    std::fwrite(with.in.data(), 1, with.in.size(), inFile.get());
     std::rewind(inFile.get());
     Environment env;
     env.in = inFile.get();
-    env.out = out ? out : outFile.get();
+    env.out = with.out ? with.out : outFile.get();
     env.err = errFile.get();
-    env.opener = opener;
-    env.errIsTerminal = errIsTerminal;
+    env.opener = with.opener;
+    env.errIsTerminal = with.errIsTerminal;
     env.columns = 40;
+    env.glyphs = with.glyphs;
     RunResult result;
     result.status = RunConverter(args, env);
     result.out = Contents(outFile.get());

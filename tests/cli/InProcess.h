@@ -14,12 +14,17 @@ struct RunResult {
     std::string err;
 };
 
-// Runs the converter inside the test process with captured streams; `in` is what standard
-// input holds. `out` replaces the captured standard output when given (a device, say).
-// `errIsTerminal` makes the converter believe stderr is a terminal 40 columns wide.
-RunResult RunInProcess(const std::vector<std::string>& args, const std::string& in = {},
-                       DocumentOpener* opener = nullptr, std::FILE* out = nullptr,
-                       bool errIsTerminal = false);
+// How the in-process run is connected; every field has a neutral default.
+struct Connections {
+    std::string in = {};  // what standard input holds
+    DocumentOpener* opener = nullptr;
+    std::FILE* out = nullptr;       // replaces the captured standard output (a device, say)
+    bool errIsTerminal = false;     // stderr taken for a terminal 40 columns wide
+    GlyphSource* glyphs = nullptr;  // nullptr: the system's Courier
+};
+
+// Runs the converter inside the test process with captured streams.
+RunResult RunInProcess(const std::vector<std::string>& args, const Connections& with = {});
 
 // Collects what would have been opened on the desktop.
 class RecordingOpener : public DocumentOpener {
