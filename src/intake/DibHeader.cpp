@@ -1,5 +1,6 @@
 #include "intake/DibHeader.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
+// A picture without pixels still has rows (or columns); this many is more than any real one.
+constexpr std::uint32_t kMaxEmptySide = 0xFFFF;
 
 bool KnownInfoHeaderSize(std::uint32_t size) {
     // INFO, the two short-lived extensions with masks, V4 and V5.
@@ -145,8 +148,10 @@ DibHeader ReadDibHeader(ByteReader& reader, DibContext context) {
         if (h.height % 2 != 0 || h.Rle()) reader.Fail();
         h.height /= 2;
     }
-    // Each side on its own too: a picture 0 rows high must not claim billions of columns.
-    if (h.width > kMaxPicturePixels || h.height > kMaxPicturePixels ||
+    // Each side on its own too: a picture 0 rows high must not claim billions of columns, and
+    // one 0 columns wide must not make the sink take millions of empty rows.
+    const std::uint32_t longSide = std::max(h.width, h.height);
+    if (longSide > (h.Empty() ? kMaxEmptySide : kMaxPicturePixels) ||
         std::uint64_t{h.width} * h.height > kMaxPicturePixels) {
         reader.Fail();
     }

@@ -54,7 +54,8 @@ enum class DibContext {
 
 // Reads the header (and the colour masks that follow a 40-byte header) at the reader's position
 // and leaves the reader on the colour table. Unknown header sizes, depths, compressions, masks
-// and sizes beyond kMaxPicturePixels raise DecodeError.
+// and sizes beyond kMaxPicturePixels raise DecodeError. A picture 0 wide or 0 high is valid
+// (it has no pixels) as long as its other side stays within 65535.
 DibHeader ReadDibHeader(ByteReader& reader, DibContext context);
 
 // RGBA colours by index. Indices past the stored entries are opaque black.

@@ -249,13 +249,21 @@ TEST(BmpReader, LastRowMayLackItsPadding) {
 }
 
 TEST(BmpReader, ZeroSizedPictureIsEmpty) {
-    DibSpec s = DibSpec::Of(5, 0, 24);
-    CollectingSink sink;
-    Decode(test::BmpFile(s), sink);
-    EXPECT_EQ(sink.beginCalls, 1);
-    EXPECT_EQ(sink.size.width, 5u);
-    EXPECT_EQ(sink.size.height, 0u);
-    EXPECT_TRUE(sink.rowsSeen.empty());
+    // A picture 0 wide still has its rows, each without pixels; RLE data is never looked at.
+    const struct {
+        std::int32_t width, height;
+        std::uint32_t compression;
+    } cases[] = {{5, 0, 0}, {0, 3, 0}, {0, 65535, 0}, {0, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        DibSpec s = DibSpec::Of(c.width, c.height, 8).Compression(c.compression).Palette({0});
+        CollectingSink sink;
+        Decode(test::BmpFile(s), sink);
+        EXPECT_EQ(sink.beginCalls, 1);
+        EXPECT_EQ(sink.size.width, std::uint32_t(c.width));
+        EXPECT_EQ(sink.size.height, std::uint32_t(c.height));
+        EXPECT_EQ(sink.rowsSeen.size(), std::size_t(c.height));
+    }
 }
 
 DibSpec Valid24() {
@@ -348,6 +356,11 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
         {"more pixels than any picture may have", file([](DibSpec& s) {
              s.width = 65536;
              s.height = 65536;
+         })},
+        {"65536 empty rows", file([](DibSpec& s) {
+             s.width = 0;
+             s.height = 65536;
+             s.pixels.clear();
          })},
         {"width past the limit in a picture 0 rows high", file([](DibSpec& s) {
              s.width = 0x7FFFFFFF;
