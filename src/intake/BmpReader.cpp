@@ -1,7 +1,6 @@
 #include "intake/BmpReader.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "engine/Error.h"
@@ -37,21 +36,13 @@ BitmapLayout ReadLayout(const FileWindow& file) {
     return layout;
 }
 
-std::vector<std::uint8_t> Buffer(std::uint64_t size) {
-    try {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
-}
-
 void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
     const DibHeader& h = layout.header;
     const std::uint64_t available = file.Size() - layout.pixelOffset;
     if (h.imageSize > available) file.Fail();
     const auto data = file.BytesAt(layout.pixelOffset, h.imageSize ? h.imageSize : available);
     const auto indices = DecodeDibRle(h, data, kInvalid);
-    auto rgba = Buffer(std::uint64_t{h.width} * 4);
+    auto rgba = ByteBuffer(std::uint64_t{h.width} * 4);
     for (std::uint32_t y = 0; y < h.height; ++y) {
         if (!sink.WantsRow(y)) continue;
         const std::size_t stored = h.height - 1 - y;
@@ -76,8 +67,8 @@ void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSin
     // The last row may lack its padding; every other row must be there in full.
     const std::uint64_t needed = (h.height - 1) * h.Stride() + h.RowBytes();
     if (!file.Holds(layout.pixelOffset, needed)) file.Fail();
-    auto row = Buffer(h.RowBytes());
-    auto rgba = Buffer(std::uint64_t{h.width} * 4);
+    auto row = ByteBuffer(h.RowBytes());
+    auto rgba = ByteBuffer(std::uint64_t{h.width} * 4);
     DibRowDecoder decoder(h, layout.palette);
     if (decoder.HasAlphaChannel()) decoder.UseAlpha(AnyAlpha(file, layout, decoder, row));
     for (std::uint32_t y = 0; y < h.height; ++y) {

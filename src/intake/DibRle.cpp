@@ -1,8 +1,9 @@
 #include "intake/DibRle.h"
 
-#include <new>
+#include <utility>
 
 #include "engine/Error.h"
+#include "intake/FileWindow.h"
 
 namespace tessaro {
 namespace {
@@ -10,13 +11,10 @@ namespace {
 class RleCanvas {
   public:
     RleCanvas(const DibHeader& header, const char* damagedText)
-        : width_(header.width), height_(header.height), damagedText_(damagedText) {
-        try {
-            indices_.assign(std::size_t{width_} * height_, 0);
-        } catch (const std::bad_alloc&) {
-            throw ResourceError();
-        }
-    }
+        : width_(header.width),
+          height_(header.height),
+          damagedText_(damagedText),
+          indices_(ByteBuffer(std::uint64_t{width_} * height_)) {}
 
     // Makes room for count pixels at the current position or fails: nothing is ever written
     // past the end of a row or above the top row.

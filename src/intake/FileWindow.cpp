@@ -2,10 +2,22 @@
 
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "engine/Error.h"
 
 namespace tessaro {
+
+std::vector<std::uint8_t> ByteBuffer(std::uint64_t size) {
+    if (size > std::numeric_limits<std::size_t>::max()) throw ResourceError();
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    } catch (const std::length_error&) {
+        throw ResourceError();
+    }
+}
 
 FileWindow::FileWindow(std::FILE* file, const char* damagedText)
     : file_(file), damagedText_(damagedText) {
@@ -27,12 +39,7 @@ void FileWindow::ReadAt(std::uint64_t offset, void* out, std::size_t count) cons
 
 std::vector<std::uint8_t> FileWindow::BytesAt(std::uint64_t offset, std::uint64_t count) const {
     if (!Holds(offset, count)) Fail();
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(count));
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
+    auto bytes = ByteBuffer(count);
     ReadAt(offset, bytes.data(), bytes.size());
     return bytes;
 }

@@ -11,6 +11,9 @@ namespace tessaro {
 // taken once up front so that every offset and length a header declares can be checked against
 // it before anything is read or allocated. A short read or a failing seek means the file is not
 // what its headers say: DecodeError with the reader's text.
+// A zeroed buffer of size bytes; a size the memory cannot hold raises ResourceError.
+std::vector<std::uint8_t> ByteBuffer(std::uint64_t size);
+
 class FileWindow {
   public:
     FileWindow(std::FILE* file, const char* damagedText);

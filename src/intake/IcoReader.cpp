@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/Error.h"
@@ -100,14 +99,6 @@ void ReadPng(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
     }
 }
 
-std::vector<std::uint8_t> Buffer(std::uint64_t size) {
-    try {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
-}
-
 struct MaskedBitmap {
     DibHeader header;
     DibPalette palette;
@@ -148,7 +139,7 @@ void ReadBitmap(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
         alpha = decoder.AnyAlpha(bitmap.colors.data() + y * h.Stride());
     }
     decoder.UseAlpha(alpha);
-    auto rgba = Buffer(std::uint64_t{h.width} * 4);
+    auto rgba = ByteBuffer(std::uint64_t{h.width} * 4);
     for (std::uint32_t y = 0; y < h.height; ++y) {
         if (!sink.WantsRow(y)) continue;
         const std::uint64_t stored = h.topDown ? y : h.height - 1 - y;
