@@ -152,6 +152,20 @@ TEST(IcoReader, DeliversOnlyWantedRows) {
     EXPECT_EQ(test::RgbaAt(sink, 0, 2), 0x020000FFu);
 }
 
+// A sink that cannot hold the picture is no damage of the icon: its error must come through as
+// it is, also from the embedded PNG reader.
+TEST(IcoReader, SinkRefusalIsNotTurnedIntoDamage) {
+    struct RefusingSink : CollectingSink {
+        void Begin(ImageSize) override { throw ResourceError(); }
+    };
+    const Bytes png = test::PngFile(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
+    for (const Bytes& image : {SolidBitmap(2, 2, 24, 0x123456), png}) {
+        RefusingSink sink;
+        IcoReader reader;
+        EXPECT_THROW(test::ReadBytes(reader, test::IcoFile({image}), sink), ResourceError);
+    }
+}
+
 TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
     const Bytes good = SolidBitmap(2, 2, 24, 0x123456);
     auto withDirectory = [&](std::size_t at, std::uint32_t value, bool word) {
