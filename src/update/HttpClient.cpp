@@ -100,17 +100,15 @@ struct HttpClient::Impl {
     bool busy = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
+    void ConfigureOnce();
     void Configure(const std::string& url, Request& request);
     void Perform(const std::string& url, Request& request);
 };
 
-void HttpClient::Impl::Configure(const std::string& url, Request& request) {
+// The settings every request shares, set once for the life of the handle.
+void HttpClient::Impl::ConfigureOnce() {
     CURL* e = easy.get();
-    // Reset keeps the cookies, connections and caches of the handle; only options go.
-    curl_easy_reset(e);
-    errorText[0] = '\0';
     Set(e, CURLOPT_ERRORBUFFER, errorText);
-    Set(e, CURLOPT_URL, url.c_str());
     Set(e, CURLOPT_PROTOCOLS_STR, "http,https");
     Set(e, CURLOPT_USERAGENT, "Quendrik's Program");
     Set(e, CURLOPT_HTTPHEADER, headers.get());
@@ -124,8 +122,14 @@ void HttpClient::Impl::Configure(const std::string& url, Request& request) {
     Set(e, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
     Set(e, CURLOPT_NOPROGRESS, 0L);
     Set(e, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
-    Set(e, CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+}
+
+void HttpClient::Impl::Configure(const std::string& url, Request& request) {
+    CURL* e = easy.get();
+    errorText[0] = '\0';
+    Set(e, CURLOPT_URL, url.c_str());
+    Set(e, CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&request));
 }
 
@@ -178,6 +182,7 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
         (void)impl_->headers.release();
         impl_->headers.reset(list);
     }
+    impl_->ConfigureOnce();
 }
 
 HttpClient::~HttpClient() = default;
@@ -197,7 +202,7 @@ std::int64_t HttpClient::Head(const std::string& url) {
     request.progress = &impl_->progress;
     request.easy = impl_->easy.get();
     impl_->Configure(url, request);
-    Set(impl_->easy.get(), CURLOPT_NOBODY, 1L);
+    Set(impl_->easy.get(), CURLOPT_NOBODY, 1L);  // undone by CURLOPT_HTTPGET of the next GET
     impl_->Perform(url, request);
     curl_off_t announced = -1;
     if (curl_easy_getinfo(impl_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
