@@ -266,6 +266,40 @@ TEST(BmpReader, ZeroSizedPictureIsEmpty) {
     }
 }
 
+// Files written by another encoder (Pillow 9.4), so that a misreading shared by the reader and
+// this file's builders cannot hide. Their 5 x 3 pixels follow these formulas.
+std::uint32_t PillowRgb(std::uint32_t x, std::uint32_t y) {
+    return ((x * 60 + 10) << 24) | ((y * 70 + 20) << 16) | (((x + y) * 30 + 5) << 8);
+}
+
+TEST(BmpReader, ReadsFilesOfAnotherEncoder) {
+    const struct {
+        const char* file;
+        std::function<std::uint32_t(std::uint32_t, std::uint32_t)> pixel;
+    } cases[] = {
+        {"pillow_rgb24.bmp", [](auto x, auto y) { return PillowRgb(x, y) | 0xFF; }},
+        {"pillow_rgba32.bmp",
+         [](auto x, auto y) { return PillowRgb(x, y) | (255 - x * 50 - y * 20); }},
+        {"pillow_p8.bmp",
+         [](auto x, auto y) {
+             const std::uint32_t i = (x + y * 5) % 16;
+             return (i * 16 << 24) | ((255 - i * 16) << 16) | (i * 7 << 8) | 0xFF;
+         }},
+        {"pillow_1bit.bmp", [](auto x, auto y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0x000000FFu; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        BmpReader reader;
+        CollectingSink sink;
+        test::ReadDataFile(reader, c.file, sink);
+        ASSERT_EQ(sink.size.width, 5u);
+        ASSERT_EQ(sink.size.height, 3u);
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 5; ++x)
+                EXPECT_EQ(test::RgbaAt(sink, x, y), c.pixel(x, y)) << x << "," << y;
+    }
+}
+
 DibSpec Valid24() {
     DibSpec s = DibSpec::Of(2, 2, 24);
     s.pixels = PaddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});

@@ -139,6 +139,25 @@ TEST(IcoReader, PngImageKeepsItsAlpha) {
     EXPECT_EQ(Decode(test::IcoFile({test::PngFile(2, 2, rgba)}), sink), rgba);
 }
 
+// Icons written by another encoder (Pillow 9.4): a PNG image, and a 32-bit bitmap without an
+// AND mask. Their 4 x 4 pixels follow this formula.
+TEST(IcoReader, ReadsIconsOfAnotherEncoder) {
+    for (const char* file : {"pillow_png.ico", "pillow_bmp.ico"}) {
+        SCOPED_TRACE(file);
+        IcoReader reader;
+        CollectingSink sink;
+        test::ReadDataFile(reader, file, sink);
+        ASSERT_EQ(sink.size.width, 4u);
+        ASSERT_EQ(sink.size.height, 4u);
+        for (std::uint32_t y = 0; y < 4; ++y)
+            for (std::uint32_t x = 0; x < 4; ++x) {
+                const std::uint32_t expected = ((x * 60 + 10) << 24) | ((y * 70 + 20) << 16) |
+                                               (((x + y) * 30 + 5) << 8) | (255 - x * 50 - y * 20);
+                EXPECT_EQ(test::RgbaAt(sink, x, y), expected) << x << "," << y;
+            }
+    }
+}
+
 TEST(IcoReader, DeliversOnlyWantedRows) {
     // Bottom-up rows with red 0..2 from the top, mask clear.
     const Bytes image =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace tessaro::test {
 
@@ -32,6 +33,14 @@ void ReadBytes(PictureReader& reader, const std::vector<std::uint8_t>& bytes,
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         throw std::runtime_error("temporary file not written");
     std::rewind(file.get());
+    reader.Read(file.get(), sink);
+}
+
+void ReadDataFile(PictureReader& reader, const char* name, CollectingSink& sink) {
+    const std::string path = std::string(TESSARO_TEST_DATA) + "/" + name;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) throw std::runtime_error("missing test file " + path);
     reader.Read(file.get(), sink);
 }
 

@@ -28,6 +28,9 @@ class CollectingSink : public RowSink {
 // Runs reader over bytes as the contents of a real, seekable file.
 void ReadBytes(PictureReader& reader, const std::vector<std::uint8_t>& bytes, CollectingSink& sink);
 
+// Runs reader over a file of tests/data.
+void ReadDataFile(PictureReader& reader, const char* name, CollectingSink& sink);
+
 // 0xRRGGBBAA for pixel (x, y) of what the sink collected.
 std::uint32_t RgbaAt(const CollectingSink& sink, std::uint32_t x, std::uint32_t y);
 
