@@ -13,7 +13,7 @@
 # Makes a photo-like 6000x4000 picture (bench_picture: gradients, blobs, noise) as a PPM, encodes
 # it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. Median
 # wall time comes from hyperfine, peak memory from /usr/bin/time -v. Prints one table:
-#   case | median ms | ratio to its floor | peak RSS MiB | target
+#   case | median ms | ratio to its floor | peak RSS MiB | CPU ms (user+system) | target
 # Targets: JPEG at 80 columns <= 0.6x djpeg and < 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
 # PNG <= 1.2x the libpng decode. Exits 1 when a target is missed, 2 when a tool is missing.
 set -euo pipefail
@@ -59,11 +59,12 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r name floor target rsslimit cmd <<<"$entry"
   echo "measuring: $name" >&2
   hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/h.json" "$cmd" >/dev/null
-  median=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"]*1000)' "$work/h.json")
+  # Median wall time, and mean CPU time (user + system), which a busy machine disturbs less.
+  times=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print(r["median"]*1000, (r["user"]+r["system"])*1000)' "$work/h.json")
   # The command is a plain word list (no quoting inside), so word splitting is what we want.
   # shellcheck disable=SC2086
   rsskb=$(/usr/bin/time -v $cmd 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}')
-  printf '%s|%s|%s|%s|%s\n' "$name" "$floor" "$target" "$rsslimit" "$median $rsskb" >>"$results"
+  printf '%s|%s|%s|%s|%s\n' "$name" "$floor" "$target" "$rsslimit" "$times $rsskb" >>"$results"
 done
 
 python3 - "$results" <<'PY'
@@ -71,9 +72,9 @@ import sys
 rows = [line.rstrip("\n").split("|") for line in open(sys.argv[1])]
 median = {name: float(values.split()[0]) for name, _, _, _, values in rows}
 missed = 0
-print(f"{'case':<22} {'median ms':>10} {'ratio':>7} {'peak RSS MiB':>13}  target")
+print(f"{'case':<22} {'median ms':>10} {'ratio':>7} {'peak RSS MiB':>13} {'cpu ms':>8}  target")
 for name, floor, target, rsslimit, values in rows:
-    ms, kb = float(values.split()[0]), int(values.split()[1])
+    ms, cpu, kb = float(values.split()[0]), float(values.split()[1]), int(values.split()[2])
     mib = kb / 1024
     ratio = ms / median[floor] if floor else 1.0
     goals, ok = [], True
@@ -85,6 +86,6 @@ for name, floor, target, rsslimit, values in rows:
         ok &= mib < float(rsslimit)
     verdict = ("ok" if ok else "MISSED") if goals else "floor"
     missed += not ok
-    print(f"{name:<22} {ms:>10.1f} {ratio:>7.2f} {mib:>13.1f}  {', '.join(goals) or '-'} {verdict}")
+    print(f"{name:<22} {ms:>10.1f} {ratio:>7.2f} {mib:>13.1f} {cpu:>8.1f}  {', '.join(goals) or '-'} {verdict}")
 sys.exit(1 if missed else 0)
 PY
