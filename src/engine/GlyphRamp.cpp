@@ -41,7 +41,7 @@ int CountBlack(const Raster& surface) {
 // first filled one take the space.
 void FillGaps(GlyphRamp& ramp) {
     char running = ' ';
-    for (char& slot : ramp.slots) {
+    for (char& slot : ramp.cells) {
         if (slot == 0) {
             slot = running;
         } else {
@@ -71,7 +71,7 @@ GlyphRamp LettersRamp(std::uint64_t seed) {
     static constexpr char kLetters[] = "AGCT";
     std::mt19937_64 random(seed);
     GlyphRamp ramp;
-    for (char& slot : ramp.slots) {
+    for (char& slot : ramp.cells) {
         // The top two bits are uniform over 0..3 and, unlike a distribution object, give the same
         // letters for a seed with every standard library.
         slot = kLetters[random() >> 62];

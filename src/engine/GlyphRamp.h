@@ -15,12 +15,12 @@ namespace tessaro {
 struct GlyphRamp {
     static constexpr std::size_t kSlots = 64;
 
-    std::array<char, kSlots> slots{};
+    std::array<char, kSlots> cells{};
 
-    char& operator[](std::size_t i) { return slots[i]; }
-    char operator[](std::size_t i) const { return slots[i]; }
+    char& operator[](std::size_t i) { return cells[i]; }
+    char operator[](std::size_t i) const { return cells[i]; }
 
-    std::string Text() const { return std::string(slots.begin(), slots.end()); }
+    std::string Text() const { return std::string(cells.begin(), cells.end()); }
 
     friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
 };

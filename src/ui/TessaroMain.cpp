@@ -1,9 +1,6 @@
-// The engine's headers come before any Qt header: Qt's "slots" keyword macro would otherwise
-// rewrite the member of the same name in GlyphRamp.
-#include "engine/HtmlDocument.h"
-// clang-format off
 #include "ui/TessaroMain.h"
-// clang-format on
+
+#include "engine/HtmlDocument.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -53,7 +53,7 @@ TEST(MeasuredRamp, SlotsBelowTheFirstFilledOneTakeTheSpace) {
     FakeGlyphs glyphs({{'A', {62}}}, FakeGlyph{3});
     const GlyphRamp ramp = BuildGlyphRamp(0, glyphs, 0);
     EXPECT_EQ(ramp.Text(), Steps({{0, ' '}, {3, '~'}, {62, 'A'}}));
-    EXPECT_EQ(std::count(ramp.slots.begin(), ramp.slots.end(), '\0'), 0);
+    EXPECT_EQ(std::count(ramp.cells.begin(), ramp.cells.end(), '\0'), 0);
 }
 
 TEST(MeasuredRamp, EveryModeButOneMeasures) {
@@ -77,7 +77,7 @@ TEST(LettersRamp, UsesOnlyAgctAndNeverTouchesTheGlyphs) {
     const GlyphRamp ramp = BuildGlyphRamp(1, glyphs, 12345);
     EXPECT_TRUE(glyphs.drawn.empty());
     EXPECT_EQ(glyphs.begun, 0);
-    for (char c : ramp.slots) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
+    for (char c : ramp.cells) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
 }
 
 TEST(LettersRamp, SeedFixesTheLettersAndDifferentSeedsDiffer) {
@@ -118,7 +118,7 @@ TEST(FontconfigGlyphSource, MeasuresAnOrderedRampWithManyCharacters) {
     FontconfigGlyphSource glyphs;
     const GlyphRamp ramp = BuildGlyphRamp(2, glyphs, 0);
     EXPECT_TRUE(IsCourierLikeFamily(glyphs.MatchedFamily())) << glyphs.MatchedFamily();
-    const std::set<char> distinct(ramp.slots.begin(), ramp.slots.end());
+    const std::set<char> distinct(ramp.cells.begin(), ramp.cells.end());
     EXPECT_GE(distinct.size(), 20u) << ramp.Text();
     EXPECT_EQ(ramp[0], ' ') << ramp.Text();
     EXPECT_NE(std::string("@MWB#&%").find(ramp[63]), std::string::npos) << ramp.Text();

@@ -1,8 +1,6 @@
 // The main window driven headless: its controls as designed, and every command from the button
 // to the file on disk, with dialogs and the error box answered by the test.
 
-// The engine's headers come before any Qt header: Qt's "slots" keyword macro would otherwise
-// rewrite the member of the same name in GlyphRamp.
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
