@@ -96,8 +96,11 @@ TEST(XdgOpener, ProgramIsFoundOnPathAndAMissingOneIsNoError) {
 // still stop on Ctrl-C.
 TEST(XdgOpener, HandlerStartsWithNoSignalBlocked) {
     TempDir dir;
+    // exec: the shell itself blocks signals for a moment around every fork; grep inherits the
+    // mask the handler was started with.
     const std::string script = dir / "mask";
-    WriteFile(script, "#!/bin/sh\ngrep SigBlk /proc/$$/status > '" + (dir / "mask.txt") + "'\n");
+    WriteFile(script,
+              "#!/bin/sh\nexec grep SigBlk /proc/self/status > '" + (dir / "mask.txt") + "'\n");
     ::chmod(script.c_str(), 0755);
     sigset_t block, old;
     sigemptyset(&block);
