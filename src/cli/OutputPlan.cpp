@@ -48,6 +48,14 @@ void MarkSameFiles(std::vector<Target>& targets) {
     }
 }
 
+// "-o out/" names a folder even before it exists; it is made then, parents and all.
+void MakeNamedFolder(const Options& o) {
+    if (!o.output || o.output->empty() || o.output->back() != '/') return;
+    std::error_code ec;
+    fs::create_directories(*o.output, ec);
+    if (ec) throw UsageError("cannot create the folder " + *o.output + ": " + ec.message());
+}
+
 }  // namespace
 
 std::string DocumentNameFor(const std::string& input) {
@@ -55,9 +63,11 @@ std::string DocumentNameFor(const std::string& input) {
 }
 
 std::vector<Target> PlanTargets(const Options& o) {
+    MakeNamedFolder(o);
     const bool outputIsFolder = o.output && *o.output != "-" && IsFolder(*o.output);
     if (o.output && !outputIsFolder && o.inputs.size() > 1 && *o.output != "-")
-        throw UsageError("with several pictures, -o must name an existing folder");
+        throw UsageError(
+            "with several pictures, -o must name a folder: an existing one, or one ending in /");
     std::vector<Target> targets;
     targets.reserve(o.inputs.size());
     for (const auto& input : o.inputs) targets.push_back(TargetFor(o, input, outputIsFolder));

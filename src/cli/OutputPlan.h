@@ -22,10 +22,12 @@ std::string DocumentNameFor(const std::string& input);
 
 // One target per input, in input order:
 // - "-o -": standard output (only with one picture);
-// - "-o FOLDER" (an existing folder): FOLDER/<picture name>.html, "stdin.html" for "-";
+// - "-o FOLDER" (an existing folder, or one ending in "/", which is created):
+//   FOLDER/<picture name>.html, "stdin.html" for "-";
 // - "-o FILE": that file (only with one picture);
 // - no -o: beside the picture, its extension changed to .html; standard input to standard output.
-// Throws UsageError when several pictures meet an -o that is not a folder.
+// Throws UsageError when several pictures meet an -o that is not a folder, or when a folder named
+// with a trailing "/" cannot be created.
 std::vector<Target> PlanTargets(const Options& options);
 
 }  // namespace tessaro::cli

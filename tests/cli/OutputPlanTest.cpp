@@ -54,8 +54,19 @@ TEST(OutputPlan, FolderTakesEveryDocumentUnderThePicturesName) {
 TEST(OutputPlan, SeveralPicturesNeedAFolder) {
     TempDir dir;
     EXPECT_THROW(PlanTargets(With({"a.png", "b.png"}, dir / "out.html")), UsageError);
-    EXPECT_THROW(PlanTargets(With({"a.png", "b.png"}, dir / "missing/")), UsageError);
+    EXPECT_THROW(PlanTargets(With({"a.png", "b.png"}, dir / "missing")), UsageError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing")) << "only a trailing / makes a folder";
     EXPECT_EQ(PlanTargets(With({"a.png"}, dir / "out.html"))[0].path, dir / "out.html");
+}
+
+TEST(OutputPlan, TrailingSlashMakesTheFolder) {
+    TempDir dir;
+    const auto targets = PlanTargets(With({"a.png", "b.png"}, dir / "new/deeper/"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deeper"));
+    EXPECT_EQ(targets[1].path, dir / "new/deeper/b.html");
+    test::WriteFile(dir / "file", "");
+    EXPECT_THROW(PlanTargets(With({"a.png"}, dir / "file/sub/")), UsageError)
+        << "a folder that cannot be made is reported before any picture is read";
 }
 
 // Two conversions writing one file would race and silently drop a document.
