@@ -14,6 +14,10 @@
 # it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. Median
 # wall time comes from hyperfine, peak memory from /usr/bin/time -v. Prints one table:
 #   case | median ms | ratio to its floor | peak RSS MiB | CPU ms (user+system) | target
+# The converter writes its document to a fresh file in the temporary folder, as a first conversion
+# does: replacing an existing document makes ext4 write the new one out at the rename (its guard
+# against empty files after a crash), which costs about 50 ms for the 19 MB of 1000 columns and
+# is the file system's time, not the converter's.
 # Targets: JPEG at 80 columns <= 0.6x djpeg and < 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
 # PNG <= 1.2x the libpng decode. Exits 1 when a target is missed, 2 when a tool is missing.
 set -euo pipefail
@@ -58,7 +62,8 @@ results=$work/results.txt
 for entry in "${cases[@]}"; do
   IFS='|' read -r name floor target rsslimit cmd <<<"$entry"
   echo "measuring: $name" >&2
-  hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/h.json" "$cmd" >/dev/null
+  hyperfine -N --warmup 2 --runs "$runs" --prepare "rm -f $work/out.html" \
+    --export-json "$work/h.json" "$cmd" >/dev/null
   # Median wall time, and mean CPU time (user + system), which a busy machine disturbs less.
   times=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][0]; print(r["median"]*1000, (r["user"]+r["system"])*1000)' "$work/h.json")
   # The command is a plain word list (no quoting inside), so word splitting is what we want.
