@@ -16,7 +16,7 @@ namespace {
 
 using test::Bytes;
 using test::CollectingSink;
-using test::DibSpec;
+using test::DibPicture;
 using test::PaddedRows;
 
 std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
@@ -27,7 +27,7 @@ std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
 
 struct DepthCase {
     std::string name;
-    DibSpec spec;
+    DibPicture dib;
     std::uint32_t width, height;
     std::vector<std::uint32_t> expected;  // 0xRRGGBBAA, top row first
 };
@@ -35,7 +35,7 @@ struct DepthCase {
 std::vector<DepthCase> DepthCases() {
     std::vector<DepthCase> cases;
     {
-        DibSpec s = DibSpec::Of(3, 2, 1).Palette({0x112233, 0xA0B0C0});
+        DibPicture s = DibPicture::Of(3, 2, 1).Palette({0x112233, 0xA0B0C0});
         s.pixels = PaddedRows({{0x60}, {0xA0}});  // bottom row 0,1,1; top row 1,0,1
         cases.push_back({"1 bit palette",
                          s,
@@ -46,7 +46,7 @@ std::vector<DepthCase> DepthCases() {
     }
     {
         // Index 5 lies past the three stored colours: black.
-        DibSpec s = DibSpec::Of(3, 2, 4).Palette({0x102030, 0x405060, 0x708090});
+        DibPicture s = DibPicture::Of(3, 2, 4).Palette({0x102030, 0x405060, 0x708090});
         s.pixels = PaddedRows({{0x05, 0x20}, {0x21, 0x00}});
         cases.push_back({"4 bit palette, index past the table",
                          s,
@@ -56,40 +56,41 @@ std::vector<DepthCase> DepthCases() {
                           0x102030FF, 0x000000FF, 0x708090FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 2, 8).Palette({0xFF0000, 0x00FF00, 0x0000FF});
+        DibPicture s = DibPicture::Of(2, 2, 8).Palette({0xFF0000, 0x00FF00, 0x0000FF});
         s.pixels = PaddedRows({{1, 1}, {2, 0}});
         cases.push_back(
             {"8 bit palette", s, 2, 2, {0x0000FFFF, 0xFF0000FF, 0x00FF00FF, 0x00FF00FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 1, 16);
+        DibPicture s = DibPicture::Of(2, 1, 16);
         s.pixels = PaddedRows({{0x00, 0x7C, 0x10, 0x02}});  // 0x7C00, 0x0210 in 5-5-5
         cases.push_back({"16 bit 5-5-5 widened to 8 bits", s, 2, 1, {0xFF0000FF, 0x008484FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 1, 16).Compression(3).Masks({0xF800, 0x07E0, 0x001F});
+        DibPicture s = DibPicture::Of(2, 1, 16).Compression(3).Masks({0xF800, 0x07E0, 0x001F});
         s.pixels = PaddedRows({{0xE0, 0x07, 0x10, 0x84}});  // 0x07E0, 0x8410 in 5-6-5
         cases.push_back({"16 bit 5-6-5 bitfields", s, 2, 1, {0x00FF00FF, 0x848284FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 1, 16).Compression(3).Header(52).Masks({0xF800, 0x07E0, 0x001F});
+        DibPicture s =
+            DibPicture::Of(2, 1, 16).Compression(3).Header(52).Masks({0xF800, 0x07E0, 0x001F});
         s.pixels = PaddedRows({{0xE0, 0x07, 0x10, 0x84}});
         cases.push_back(
             {"16 bit masks inside a 52-byte header", s, 2, 1, {0x00FF00FF, 0x848284FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 2, 24);
+        DibPicture s = DibPicture::Of(2, 2, 24);
         s.pixels = PaddedRows({{0xFF, 0, 0, 0x56, 0x34, 0x12}, {0, 0, 0xFF, 0, 0xFF, 0}});
         cases.push_back(
             {"24 bit bottom-up", s, 2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF}});
-        DibSpec down = s;
+        DibPicture down = s;
         down.height = -2;
         down.pixels = PaddedRows({{0, 0, 0xFF, 0, 0xFF, 0}, {0xFF, 0, 0, 0x56, 0x34, 0x12}});
         cases.push_back(
             {"24 bit top-down", down, 2, 2, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x123456FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 1, 32);
+        DibPicture s = DibPicture::Of(2, 1, 32);
         s.pixels = {0x30, 0x20, 0x10, 0x00, 0x60, 0x50, 0x40, 0x00};
         cases.push_back(
             {"32 bit with an all-zero alpha channel is opaque", s, 2, 1, {0x102030FF, 0x405060FF}});
@@ -99,31 +100,31 @@ std::vector<DepthCase> DepthCases() {
     {
         // 10-10-10-2 with the masks after a 40-byte header: 0x7FF80000 is R 1023, G 512,
         // B 0, A 1 of 3.
-        DibSpec s = DibSpec::Of(1, 1, 32).Compression(6).Masks(
+        DibPicture s = DibPicture::Of(1, 1, 32).Compression(6).Masks(
             {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000});
         s.pixels = {0x00, 0x00, 0xF8, 0x7F};
         cases.push_back(
             {"32 bit alpha bitfields, 10-bit and 2-bit channels", s, 1, 1, {0xFF800055}});
     }
     {
-        DibSpec s = DibSpec::Of(1, 1, 32).Compression(3).Header(108).Masks(
+        DibPicture s = DibPicture::Of(1, 1, 32).Compression(3).Header(108).Masks(
             {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF});
         s.pixels = {0x80, 0x10, 0x20, 0x30};
         cases.push_back({"32 bit bitfields with alpha inside a V4 header", s, 1, 1, {0x10203080}});
     }
     {
         // BI_RGB ignores the masks a V5 header carries, even nonsensical ones.
-        DibSpec s = DibSpec::Of(1, 1, 32).Header(124).Masks({0x0F0F0F0F, 0x0F0F0F0F, 0, 0});
+        DibPicture s = DibPicture::Of(1, 1, 32).Header(124).Masks({0x0F0F0F0F, 0x0F0F0F0F, 0, 0});
         s.pixels = {0x30, 0x20, 0x10, 0x00};
         cases.push_back({"32 bit V5 header without bitfields", s, 1, 1, {0x102030FF}});
     }
     {
-        DibSpec s = DibSpec::Of(2, 1, 1).Header(12).Palette({0x0000FF, 0xFFFF00});
+        DibPicture s = DibPicture::Of(2, 1, 1).Header(12).Palette({0x0000FF, 0xFFFF00});
         s.pixels = PaddedRows({{0x40}});
         cases.push_back({"core header, three-byte palette", s, 2, 1, {0x0000FFFF, 0xFFFF00FF}});
     }
     {
-        DibSpec s = DibSpec::Of(1, 2, 24).Header(12);
+        DibPicture s = DibPicture::Of(1, 2, 24).Header(12);
         s.pixels = PaddedRows({{0x03, 0x02, 0x01}, {0x06, 0x05, 0x04}});
         cases.push_back({"core header, 24 bit", s, 1, 2, {0x040506FF, 0x010203FF}});
     }
@@ -134,7 +135,7 @@ TEST(BmpReader, DecodesEveryDepthAndLayout) {
     for (const DepthCase& c : DepthCases()) {
         SCOPED_TRACE(c.name);
         CollectingSink sink;
-        const auto pixels = Decode(test::BmpFile(c.spec), sink);
+        const auto pixels = Decode(test::BmpFile(c.dib), sink);
         EXPECT_EQ(sink.size.width, c.width);
         EXPECT_EQ(sink.size.height, c.height);
         EXPECT_EQ(pixels, c.expected);
@@ -143,10 +144,10 @@ TEST(BmpReader, DecodesEveryDepthAndLayout) {
 
 constexpr std::uint32_t kP0 = 0x000080FF, kP1 = 0xFF0000FF, kP2 = 0x00FF00FF, kP3 = 0x0000FFFF;
 
-DibSpec RleSpec(std::int32_t width, std::int32_t height, std::uint16_t bits, Bytes data) {
-    DibSpec s = DibSpec::Of(width, height, bits)
-                    .Compression(bits == 8 ? 1u : 2u)
-                    .Palette({0x000080, 0xFF0000, 0x00FF00, 0x0000FF});
+DibPicture RlePicture(std::int32_t width, std::int32_t height, std::uint16_t bits, Bytes data) {
+    DibPicture s = DibPicture::Of(width, height, bits)
+                       .Compression(bits == 8 ? 1u : 2u)
+                       .Palette({0x000080, 0xFF0000, 0x00FF00, 0x0000FF});
     s.imageSize = static_cast<std::uint32_t>(data.size());
     s.pixels = std::move(data);
     return s;
@@ -162,7 +163,7 @@ TEST(BmpReader, Rle8RunsLiteralsDeltasAndEarlyEnd) {
         0x00, 0x01,                          // end of bitmap; the rest stays colour 0
     };
     CollectingSink sink;
-    EXPECT_EQ(Decode(test::BmpFile(RleSpec(5, 3, 8, data)), sink),
+    EXPECT_EQ(Decode(test::BmpFile(RlePicture(5, 3, 8, data)), sink),
               (std::vector<std::uint32_t>{kP3, kP1, kP3, kP0, kP0,  //
                                           kP0, kP0, kP0, kP0, kP2,  //
                                           kP1, kP1, kP0, kP0, kP0}));
@@ -176,14 +177,14 @@ TEST(BmpReader, Rle4AlternatesNibblesAndPadsOddLiterals) {
         0x00, 0x01,
     };
     CollectingSink sink;
-    EXPECT_EQ(Decode(test::BmpFile(RleSpec(5, 2, 4, data)), sink),
+    EXPECT_EQ(Decode(test::BmpFile(RlePicture(5, 2, 4, data)), sink),
               (std::vector<std::uint32_t>{kP3, kP1, kP2, kP3, kP1,  //
                                           kP1, kP2, kP1, kP2, kP1}));
 }
 
 TEST(BmpReader, RleDataEndingWithoutEndMarkerKeepsWhatWasPainted) {
     CollectingSink sink;
-    EXPECT_EQ(Decode(test::BmpFile(RleSpec(2, 1, 8, {0x01, 0x03})), sink),
+    EXPECT_EQ(Decode(test::BmpFile(RlePicture(2, 1, 8, {0x01, 0x03})), sink),
               (std::vector<std::uint32_t>{kP3, kP0}));
 }
 
@@ -208,7 +209,7 @@ TEST(BmpReader, RleThatWouldLeaveThePictureIsDamaged) {
         SCOPED_TRACE(c.name);
         CollectingSink sink;
         try {
-            Decode(test::BmpFile(RleSpec(4, 3, 8, c.data)), sink);
+            Decode(test::BmpFile(RlePicture(4, 3, 8, c.data)), sink);
             ADD_FAILURE() << "accepted";
         } catch (const DecodeError& e) {
             EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
@@ -218,7 +219,7 @@ TEST(BmpReader, RleThatWouldLeaveThePictureIsDamaged) {
 
 TEST(BmpReader, DeliversOnlyWantedRowsInOrder) {
     // Bottom-up, one column, row y (from the top) has red = y.
-    DibSpec s = DibSpec::Of(1, 4, 24);
+    DibPicture s = DibPicture::Of(1, 4, 24);
     s.pixels = PaddedRows({{0, 0, 3}, {0, 0, 2}, {0, 0, 1}, {0, 0, 0}});
     CollectingSink sink;
     sink.wants = [](std::uint32_t y) { return y % 2 == 1; };
@@ -232,7 +233,7 @@ TEST(BmpReader, DeliversOnlyWantedRowsInOrder) {
 TEST(BmpReader, AlphaInAnUnwantedRowStillCounts) {
     // Only the bottom row has non-zero alpha; the top row, alpha 0, is the only one wanted and
     // must come out transparent.
-    DibSpec s = DibSpec::Of(1, 2, 32);
+    DibPicture s = DibPicture::Of(1, 2, 32);
     s.pixels = {0x00, 0x00, 0xFF, 0x40, 0xFF, 0x00, 0x00, 0x00};
     CollectingSink sink;
     sink.wants = [](std::uint32_t y) { return y == 0; };
@@ -242,7 +243,7 @@ TEST(BmpReader, AlphaInAnUnwantedRowStillCounts) {
 }
 
 TEST(BmpReader, LastRowMayLackItsPadding) {
-    DibSpec s = DibSpec::Of(1, 2, 24);
+    DibPicture s = DibPicture::Of(1, 2, 24);
     s.pixels = {0x01, 0x02, 0x03, 0x00, 0x04, 0x05, 0x06};  // second row unpadded
     CollectingSink sink;
     EXPECT_EQ(Decode(test::BmpFile(s), sink), (std::vector<std::uint32_t>{0x060504FF, 0x030201FF}));
@@ -256,7 +257,7 @@ TEST(BmpReader, ZeroSizedPictureIsEmpty) {
     } cases[] = {{5, 0, 0}, {0, 3, 0}, {0, 65535, 0}, {0, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        DibSpec s = DibSpec::Of(c.width, c.height, 8).Compression(c.compression).Palette({0});
+        DibPicture s = DibPicture::Of(c.width, c.height, 8).Compression(c.compression).Palette({0});
         CollectingSink sink;
         Decode(test::BmpFile(s), sink);
         EXPECT_EQ(sink.beginCalls, 1);
@@ -300,17 +301,17 @@ TEST(BmpReader, ReadsFilesOfAnotherEncoder) {
     }
 }
 
-DibSpec Valid24() {
-    DibSpec s = DibSpec::Of(2, 2, 24);
+DibPicture Valid24() {
+    DibPicture s = DibPicture::Of(2, 2, 24);
     s.pixels = PaddedRows({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
     return s;
 }
 
 TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
     using Patch = std::function<Bytes()>;
-    auto file = [](std::function<void(DibSpec&)> change) {
+    auto file = [](std::function<void(DibPicture&)> change) {
         return [change] {
-            DibSpec s = Valid24();
+            DibPicture s = Valid24();
             change(s);
             return test::BmpFile(s);
         };
@@ -345,68 +346,68 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
          }},
         {"unknown header size", patched(14, 64)},
         {"V5 header size past the end of the file", patched(14, 124)},
-        {"2 bits per pixel", file([](DibSpec& s) { s.bitCount = 2; })},
-        {"RLE8 on 24 bits", file([](DibSpec& s) { s.compression = 1; })},
-        {"RLE4 on 8 bits", file([](DibSpec& s) {
+        {"2 bits per pixel", file([](DibPicture& s) { s.bitCount = 2; })},
+        {"RLE8 on 24 bits", file([](DibPicture& s) { s.compression = 1; })},
+        {"RLE4 on 8 bits", file([](DibPicture& s) {
              s.bitCount = 8;
              s.compression = 2;
              s.palette = {0};
          })},
-        {"top-down RLE", file([](DibSpec& s) {
+        {"top-down RLE", file([](DibPicture& s) {
              s.bitCount = 8;
              s.compression = 1;
              s.height = -2;
              s.palette = {0};
              s.pixels = {0, 1};
          })},
-        {"embedded JPEG", file([](DibSpec& s) { s.compression = 4; })},
-        {"bitfields on 24 bits", file([](DibSpec& s) {
+        {"embedded JPEG", file([](DibPicture& s) { s.compression = 4; })},
+        {"bitfields on 24 bits", file([](DibPicture& s) {
              s.compression = 3;
              s.masks = {0xFF0000, 0xFF00, 0xFF};
          })},
-        {"mask with a gap", file([](DibSpec& s) {
+        {"mask with a gap", file([](DibPicture& s) {
              s.bitCount = 16;
              s.compression = 3;
              s.masks = {0xF00F, 0x0F00, 0x00F0};
          })},
-        {"overlapping masks", file([](DibSpec& s) {
+        {"overlapping masks", file([](DibPicture& s) {
              s.bitCount = 16;
              s.compression = 3;
              s.masks = {0xF800, 0x0FE0, 0x001F};
          })},
-        {"mask wider than the pixel", file([](DibSpec& s) {
+        {"mask wider than the pixel", file([](DibPicture& s) {
              s.bitCount = 16;
              s.compression = 3;
              s.masks = {0x1F0000, 0x07E0, 0x001F};
          })},
-        {"bitfields without room for the masks", file([](DibSpec& s) {
+        {"bitfields without room for the masks", file([](DibPicture& s) {
              s.bitCount = 16;
              s.compression = 3;
              s.pixels.clear();
          })},
-        {"negative width", file([](DibSpec& s) { s.width = -2; })},
+        {"negative width", file([](DibPicture& s) { s.width = -2; })},
         {"most negative height",
-         file([](DibSpec& s) { s.height = std::numeric_limits<std::int32_t>::min(); })},
-        {"more pixels than any picture may have", file([](DibSpec& s) {
+         file([](DibPicture& s) { s.height = std::numeric_limits<std::int32_t>::min(); })},
+        {"more pixels than any picture may have", file([](DibPicture& s) {
              s.width = 65536;
              s.height = 65536;
          })},
-        {"65536 empty rows", file([](DibSpec& s) {
+        {"65536 empty rows", file([](DibPicture& s) {
              s.width = 0;
              s.height = 65536;
              s.pixels.clear();
          })},
-        {"width past the limit in a picture 0 rows high", file([](DibSpec& s) {
+        {"width past the limit in a picture 0 rows high", file([](DibPicture& s) {
              s.width = 0x7FFFFFFF;
              s.height = 0;
              s.pixels.clear();
          })},
-        {"palette count past 256", file([](DibSpec& s) {
+        {"palette count past 256", file([](DibPicture& s) {
              s.bitCount = 8;
              s.palette = {0, 0};
              s.colorsUsed = 0xFFFFFFFF;
          })},
-        {"palette past the end of the file", file([](DibSpec& s) {
+        {"palette past the end of the file", file([](DibPicture& s) {
              s.bitCount = 8;
              s.palette = {0, 0};
              s.colorsUsed = 256;
@@ -422,7 +423,7 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
          }},
         {"RLE image size past the end of the file",
          [] {
-             Bytes b = test::BmpFile(RleSpec(4, 3, 8, {0x00, 0x01}));
+             Bytes b = test::BmpFile(RlePicture(4, 3, 8, {0x00, 0x01}));
              test::PutU32(b, 34, 100);
              return b;
          }},

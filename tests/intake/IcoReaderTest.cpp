@@ -15,7 +15,7 @@ namespace {
 
 using test::Bytes;
 using test::CollectingSink;
-using test::DibSpec;
+using test::DibPicture;
 using test::PaddedRows;
 
 std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
@@ -25,20 +25,20 @@ std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
 }
 
 // An icon's bitmap: the header counts the colour rows and the mask rows together.
-Bytes IconBitmap(DibSpec spec, const Bytes& colors, const Bytes& mask) {
-    spec.height *= 2;
-    spec.pixels = test::Concat({colors, mask});
-    return test::DibBytes(spec);
+Bytes IconBitmap(DibPicture dib, const Bytes& colors, const Bytes& mask) {
+    dib.height *= 2;
+    dib.pixels = test::Concat({colors, mask});
+    return test::DibBytes(dib);
 }
 
 // A width × height bitmap of one colour (0x00RRGGBB) at the given depth, fully opaque.
 Bytes SolidBitmap(std::int32_t width, std::int32_t height, std::uint16_t bits,
                   std::uint32_t color) {
-    DibSpec spec = DibSpec::Of(width, height, bits);
+    DibPicture dib = DibPicture::Of(width, height, bits);
     const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
     Bytes colors(stride * std::size_t(height), 0);
     if (bits <= 8) {
-        spec.Palette({color});
+        dib.Palette({color});
     } else {
         const std::size_t bytes = bits / 8;
         for (std::int32_t y = 0; y < height; ++y)
@@ -50,7 +50,7 @@ Bytes SolidBitmap(std::int32_t width, std::int32_t height, std::uint16_t bits,
             }
     }
     const Bytes mask((std::size_t(width) + 31) / 32 * 4 * std::size_t(height), 0);
-    return IconBitmap(spec, colors, mask);
+    return IconBitmap(dib, colors, mask);
 }
 
 struct MaskCase {
@@ -64,30 +64,30 @@ std::vector<MaskCase> MaskCases() {
     // Stored bottom-up: the first mask row is the picture's bottom row.
     const Bytes mask2x2 = PaddedRows({{0x40}, {0x80}});
     cases.push_back({"24 bit with AND mask",
-                     IconBitmap(DibSpec::Of(2, 2, 24),
+                     IconBitmap(DibPicture::Of(2, 2, 24),
                                 PaddedRows({{3, 2, 1, 6, 5, 4}, {9, 8, 7, 12, 11, 10}}), mask2x2),
                      {0x07080900, 0x0A0B0CFF, 0x010203FF, 0x04050600}});
     cases.push_back({"4 bit palette with AND mask",
-                     IconBitmap(DibSpec::Of(3, 1, 4).Palette({0xFF0000, 0x00FF00}),
+                     IconBitmap(DibPicture::Of(3, 1, 4).Palette({0xFF0000, 0x00FF00}),
                                 PaddedRows({{0x01, 0x10}}), PaddedRows({{0x20}})),
                      {0xFF0000FF, 0x00FF00FF, 0x00FF0000}});
     // A 32-bit image that leaves its alpha at zero is masked like any other.
     cases.push_back(
         {"32 bit, alpha all zero, AND mask",
-         IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0, 4, 5, 6, 0}, PaddedRows({{0x80}})),
+         IconBitmap(DibPicture::Of(2, 1, 32), {1, 2, 3, 0, 4, 5, 6, 0}, PaddedRows({{0x80}})),
          {0x03020100, 0x060504FF}});
     // With alpha in use the mask no longer counts, not even where it says transparent.
     cases.push_back(
         {"32 bit with alpha ignores the mask",
-         IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0xC0}})),
+         IconBitmap(DibPicture::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0xC0}})),
          {0x03020180, 0x060504FF}});
     cases.push_back({"32 bit bitfields in a V4 header",
-                     IconBitmap(DibSpec::Of(2, 1, 32).Header(108).Compression(3).Masks(
+                     IconBitmap(DibPicture::Of(2, 1, 32).Header(108).Compression(3).Masks(
                                     {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}),
                                 {1, 2, 3, 0x80, 4, 5, 6, 0xFF}, PaddedRows({{0x00}})),
                      {0x01020380, 0x040506FF}});
     cases.push_back({"32 bit with alpha and no mask at all",
-                     IconBitmap(DibSpec::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0x00}, {}),
+                     IconBitmap(DibPicture::Of(2, 1, 32), {1, 2, 3, 0x80, 4, 5, 6, 0x00}, {}),
                      {0x03020180, 0x06050400}});
     return cases;
 }
@@ -161,7 +161,7 @@ TEST(IcoReader, ReadsIconsOfAnotherEncoder) {
 TEST(IcoReader, DeliversOnlyWantedRows) {
     // Bottom-up rows with red 0..2 from the top, mask clear.
     const Bytes image =
-        IconBitmap(DibSpec::Of(1, 3, 24), PaddedRows({{0, 0, 2}, {0, 0, 1}, {0, 0, 0}}),
+        IconBitmap(DibPicture::Of(1, 3, 24), PaddedRows({{0, 0, 2}, {0, 0, 1}, {0, 0, 0}}),
                    PaddedRows({{0}, {0}, {0}}));
     CollectingSink sink;
     sink.wants = [](std::uint32_t y) { return y != 1; };
@@ -232,10 +232,10 @@ TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
         {"colour rows cut short",
          withImage([&] { return Bytes(good.begin(), good.begin() + 50); })},
         {"24 bit without a mask", withImage([] {
-             return IconBitmap(DibSpec::Of(1, 1, 24), PaddedRows({{1, 2, 3}}), {});
+             return IconBitmap(DibPicture::Of(1, 1, 24), PaddedRows({{1, 2, 3}}), {});
          })},
         {"RLE bitmap", withImage([] {
-             return IconBitmap(DibSpec::Of(1, 1, 8).Compression(1).Palette({0}), {0, 1, 0, 0},
+             return IconBitmap(DibPicture::Of(1, 1, 8).Compression(1).Palette({0}), {0, 1, 0, 0},
                                PaddedRows({{0}}));
          })},
         {"unknown header size", withImage([&] {

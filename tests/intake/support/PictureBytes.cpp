@@ -26,7 +26,7 @@ void AppendU32(Bytes& bytes, std::uint32_t value) {
     PutU32(bytes, bytes.size() - 4, value);
 }
 
-Bytes DibBytes(const DibSpec& s) {
+Bytes DibBytes(const DibPicture& s) {
     Bytes out;
     AppendU32(out, s.headerSize);
     if (s.headerSize == 12) {
@@ -63,12 +63,12 @@ Bytes DibBytes(const DibSpec& s) {
     return out;
 }
 
-Bytes BmpFile(const DibSpec& spec) {
-    const Bytes dib = DibBytes(spec);
+Bytes BmpFile(const DibPicture& picture) {
+    const Bytes dib = DibBytes(picture);
     Bytes out = {'B', 'M'};
     AppendU32(out, static_cast<std::uint32_t>(14 + dib.size()));
     AppendU32(out, 0);
-    AppendU32(out, static_cast<std::uint32_t>(14 + dib.size() - spec.pixels.size()));
+    AppendU32(out, static_cast<std::uint32_t>(14 + dib.size() - picture.pixels.size()));
     out.insert(out.end(), dib.begin(), dib.end());
     return out;
 }

@@ -10,7 +10,7 @@ namespace tessaro::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct DibSpec {
+struct DibPicture {
     std::int32_t width = 0;
     std::int32_t height = 0;  // negative: rows stored top-down
     std::uint16_t bitCount = 24;
@@ -23,39 +23,42 @@ struct DibSpec {
     std::uint32_t imageSize = 0;
     Bytes pixels;  // the stored rows exactly as the file holds them
 
-    static DibSpec Of(std::int32_t w, std::int32_t h, std::uint16_t bits) {
-        DibSpec s;
+    static DibPicture Of(std::int32_t w, std::int32_t h, std::uint16_t bits) {
+        DibPicture s;
         s.width = w;
         s.height = h;
         s.bitCount = bits;
         return s;
     }
-    DibSpec& Compression(std::uint32_t c) {
+    DibPicture& Compression(std::uint32_t c) {
         compression = c;
         return *this;
     }
-    DibSpec& Header(std::uint32_t size) {
+    DibPicture& Header(std::uint32_t size) {
         headerSize = size;
         return *this;
     }
-    DibSpec& Palette(std::vector<std::uint32_t> p) {
+    DibPicture& Palette(std::vector<std::uint32_t> p) {
         palette = std::move(p);
         return *this;
     }
-    DibSpec& Masks(std::vector<std::uint32_t> m) {
+    DibPicture& Masks(std::vector<std::uint32_t> m) {
         masks = std::move(m);
         return *this;
     }
-    DibSpec& Pixels(Bytes p) {
+    DibPicture& Pixels(Bytes p) {
         pixels = std::move(p);
         return *this;
     }
 };
 
+// Older name, still used by the loading tests; new code says DibPicture.
+using DibSpec = DibPicture;
+
 // Header, masks, colour table and pixels: a DIB as an icon stores it.
-Bytes DibBytes(const DibSpec& spec);
+Bytes DibBytes(const DibPicture& dib);
 // The same behind a file header whose pixel offset points right after the colour table.
-Bytes BmpFile(const DibSpec& spec);
+Bytes BmpFile(const DibPicture& dib);
 
 // Stored rows, each padded with zeros to a multiple of four bytes.
 Bytes PaddedRows(std::initializer_list<Bytes> rows);
