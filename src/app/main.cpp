@@ -1,6 +1,7 @@
 // The desktop program: start-up, message loop and shut-down, in the order the windows rely on.
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -75,6 +76,14 @@ int RunProgram() {
 
 }  // namespace
 
+static QIcon AppIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/app/tessaro-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 int main(int argc, char** argv) {
     try {
         InitUserFolders();
@@ -89,6 +98,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaro"));
     QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION_TEXT));
+    // The application icon is every window's icon (the main window and the about dialog), and the
+    // desktop file name lets Wayland compositors match the window to the menu entry's icon.
+    QApplication::setDesktopFileName(QStringLiteral("tessaro"));
+    QApplication::setWindowIcon(AppIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     try {
         return RunProgram();
