@@ -26,7 +26,7 @@ _tessaro_convert() {
 
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-w --width -m --mode -o --output --open --ramp --seed -j --jobs
-            --type -q --quiet --version --help" -- "$cur"))
+            --type -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi
 
