@@ -56,20 +56,20 @@ std::string ParseType(std::string_view text) {
     return std::string(text);
 }
 
-const OptionSpec* FindShort(char c) {
-    for (const auto& spec : KnownOptions())
-        if (spec.shortName == c) return &spec;
+const OptionInfo* FindShort(char c) {
+    for (const auto& option : KnownOptions())
+        if (option.shortName == c) return &option;
     return nullptr;
 }
 
-const OptionSpec* FindLong(std::string_view name) {
-    for (const auto& spec : KnownOptions())
-        if (name == spec.longName) return &spec;
+const OptionInfo* FindLong(std::string_view name) {
+    for (const auto& option : KnownOptions())
+        if (name == option.longName) return &option;
     return nullptr;
 }
 
-void Apply(Options& o, const OptionSpec& spec, const std::string& value) {
-    const std::string_view name = spec.longName;
+void Apply(Options& o, const OptionInfo& option, const std::string& value) {
+    const std::string_view name = option.longName;
     if (name == "width")
         o.width = ParseWidth(value);
     else if (name == "mode")
@@ -125,31 +125,31 @@ class Scanner {
     void LongOption(Options& o, std::string_view body) {
         const auto eq = body.find('=');
         const std::string_view name = body.substr(0, eq);
-        const OptionSpec* spec = FindLong(name);
+        const OptionInfo* option = FindLong(name);
         const std::string shown = "--" + std::string(name);
-        if (!spec) throw UsageError("unknown option " + shown);
-        if (!spec->takesValue && eq != std::string_view::npos)
+        if (!option) throw UsageError("unknown option " + shown);
+        if (!option->takesValue && eq != std::string_view::npos)
             throw UsageError("option " + shown + " takes no value");
         std::string value;
-        if (spec->takesValue)
+        if (option->takesValue)
             value =
                 eq != std::string_view::npos ? std::string(body.substr(eq + 1)) : NextValue(shown);
-        Apply(o, *spec, value);
+        Apply(o, *option, value);
     }
 
     void ShortOptions(Options& o, std::string_view body) {
         for (std::size_t k = 0; k < body.size(); ++k) {
-            const OptionSpec* spec = FindShort(body[k]);
+            const OptionInfo* option = FindShort(body[k]);
             const std::string shown = std::string("-") + body[k];
-            if (!spec) throw UsageError("unknown option " + shown);
-            if (!spec->takesValue) {
-                Apply(o, *spec, {});
+            if (!option) throw UsageError("unknown option " + shown);
+            if (!option->takesValue) {
+                Apply(o, *option, {});
                 continue;
             }
             // The rest of a bundle is the value ("-w80"); otherwise the next argument is.
             const std::string value =
                 k + 1 < body.size() ? std::string(body.substr(k + 1)) : NextValue(shown);
-            Apply(o, *spec, value);
+            Apply(o, *option, value);
             return;
         }
     }
@@ -173,8 +173,8 @@ void CheckCombination(const Options& o) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& KnownOptions() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionInfo>& KnownOptions() {
+    static const std::vector<OptionInfo> options = {
         {'w', "width", true},     {'m', "mode", true},   {'o', "output", true},
         {'\0', "open", false},    {'\0', "ramp", false}, {'\0', "seed", true},
         {'j', "jobs", true},      {'\0', "type", true},  {'q', "quiet", false},

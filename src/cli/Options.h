@@ -38,12 +38,12 @@ struct Options {
 };
 
 // One option the converter understands, for the parser and for checking the help text.
-struct OptionSpec {
+struct OptionInfo {
     char shortName;        // '\0' when there is none
     const char* longName;  // without the dashes
     bool takesValue;
 };
-const std::vector<OptionSpec>& KnownOptions();
+const std::vector<OptionInfo>& KnownOptions();
 
 // Parses the arguments after the program name. Accepts "-w 80", "-w80", "--width 80",
 // "--width=80", bundled flags ("-qj2") and "--" before inputs that begin with a dash. Throws

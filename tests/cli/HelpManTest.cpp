@@ -50,9 +50,9 @@ OptionSet ManOptions() {
 
 OptionSet ParserOptions() {
     OptionSet found;
-    for (const auto& spec : KnownOptions()) {
-        if (spec.shortName) found.insert(std::string("-") + spec.shortName);
-        found.insert(std::string("--") + spec.longName);
+    for (const auto& option : KnownOptions()) {
+        if (option.shortName) found.insert(std::string("-") + option.shortName);
+        found.insert(std::string("--") + option.longName);
     }
     return found;
 }

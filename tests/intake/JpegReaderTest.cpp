@@ -63,9 +63,9 @@ TEST(JpegReader, GreyAndColourPicturesDecodeCloseToTheirSource) {
 TEST(JpegReader, ProgressiveAndArithmeticCodedPicturesDecode) {
     const Bytes rgb = GradientRgb(33, 17);
     JpegReader reader;
-    JpegSpec progressive{33, 17, 3, rgb, 100};
+    JpegRecipe progressive{33, 17, 3, rgb, 100};
     progressive.progressive = true;
-    JpegSpec arithmetic{33, 17, 3, rgb, 100};
+    JpegRecipe arithmetic{33, 17, 3, rgb, 100};
     arithmetic.arithmetic = true;
     EXPECT_LE(WorstAgainst(DecodeRgba(reader, EncodeJpeg(progressive)), rgb, 3), 24);
     EXPECT_LE(WorstAgainst(DecodeRgba(reader, EncodeJpeg(arithmetic)), rgb, 3), 24);
@@ -82,11 +82,11 @@ class JpegCmyk : public testing::TestWithParam<CmykCase> {};
 
 TEST_P(JpegCmyk, BecomesRgb) {
     const CmykCase& c = GetParam();
-    JpegSpec spec{16, 16, 4, Flat(16, 16, {c.stored[0], c.stored[1], c.stored[2], c.stored[3]}),
+    JpegRecipe recipe{16, 16, 4, Flat(16, 16, {c.stored[0], c.stored[1], c.stored[2], c.stored[3]}),
                   100};
-    spec.adobeMarker = c.adobe;
+    recipe.adobeMarker = c.adobe;
     JpegReader reader;
-    const Rgba image = DecodeRgba(reader, EncodeJpeg(spec));
+    const Rgba image = DecodeRgba(reader, EncodeJpeg(recipe));
     const std::uint8_t* px = image.At(7, 7);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(px[i], c.rgb[i], 2) << "channel " << i;
@@ -122,12 +122,12 @@ TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
     const SkipLayout& layout = GetParam();
     const std::uint32_t width = 45;
     const std::uint32_t height = 83;  // not a multiple of the 16-row iMCU
-    JpegSpec spec{width, height, layout.components, GradientRgb(width, height, layout.components),
+    JpegRecipe recipe{width, height, layout.components, GradientRgb(width, height, layout.components),
                   85};
-    spec.lumaH = layout.lumaH;
-    spec.lumaV = layout.lumaV;
-    spec.progressive = layout.progressive;
-    const Bytes jpeg = EncodeJpeg(spec);
+    recipe.lumaH = layout.lumaH;
+    recipe.lumaV = layout.lumaV;
+    recipe.progressive = layout.progressive;
+    const Bytes jpeg = EncodeJpeg(recipe);
     JpegReader reader;
     const Rgba full = DecodeRgba(reader, jpeg);
 
@@ -233,9 +233,9 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
 // Every scan makes libjpeg pass over the whole picture again; a file with hundreds of scans is
 // refused instead of keeping the program busy, and an ordinary progressive picture is not.
 TEST(JpegReader, ScanCountIsLimited) {
-    JpegSpec few{16, 16, 3, GradientRgb(16, 16), 90};
+    JpegRecipe few{16, 16, 3, GradientRgb(16, 16), 90};
     few.refinements = 2;  // 379 scans
-    JpegSpec many = few;
+    JpegRecipe many = few;
     many.refinements = 3;  // 568 scans
     JpegReader reader;
     EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(few)).height, 16u);

@@ -46,7 +46,7 @@ Bytes GradientBmp(std::int32_t w, std::int32_t h) {
         }
         rows.resize(start + (rows.size() - start + 3) / 4 * 4, 0);
     }
-    return BmpFile(DibSpec::Of(w, h, 24).Pixels(rows));
+    return BmpFile(DibPicture::Of(w, h, 24).Pixels(rows));
 }
 
 // A placeable WMF whose bounding box is w × h units at 96 per inch: w × h pixels.
@@ -343,11 +343,11 @@ struct FastCase {
 std::vector<FastCase> EveryKind() {
     const std::uint32_t w = 301;
     const std::uint32_t h = 203;
-    JpegSpec chroma420{w, h, 3, GradientRgb(w, h), 85};
+    JpegRecipe chroma420{w, h, 3, GradientRgb(w, h), 85};
     chroma420.lumaH = chroma420.lumaV = 2;
-    JpegSpec progressive = chroma420;
+    JpegRecipe progressive = chroma420;
     progressive.progressive = true;
-    JpegSpec grey{w, h, 1, GradientRgb(w, h, 1), 85};
+    JpegRecipe grey{w, h, 1, GradientRgb(w, h, 1), 85};
     Bytes translucent = GradientRgb(w, h, 4);
     for (std::size_t i = 3; i < translucent.size(); i += 4) {
         translucent[i] = static_cast<std::uint8_t>(i * 7);
@@ -422,9 +422,9 @@ TEST_F(LoadAndScale, FastPathFailsTheSameWay) {
 TEST_F(LoadAndScale, FastPathOnALargeJpeg) {
     const std::uint32_t w = 1200;
     const std::uint32_t h = 1600;
-    JpegSpec spec{w, h, 3, GradientRgb(w, h), 80};
-    spec.lumaH = spec.lumaV = 2;
-    const std::string path = Put("large.jpg", EncodeJpeg(spec));
+    JpegRecipe recipe{w, h, 3, GradientRgb(w, h), 80};
+    recipe.lumaH = recipe.lumaV = 2;
+    const std::string path = Put("large.jpg", EncodeJpeg(recipe));
     PictureState state;
     LoadAndScalePicture(state, path, 80);
     EXPECT_EQ(state.displayed->pixels.Height(), 106);

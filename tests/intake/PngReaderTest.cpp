@@ -16,7 +16,7 @@ using Px = std::vector<std::uint8_t>;  // r, g, b, a
 
 struct ColourCase {
     const char* name;
-    PngSpec spec;
+    PngRecipe recipe;
     std::vector<Px> firstRow;  // expected straight RGBA
 };
 
@@ -25,28 +25,28 @@ class PngColours : public testing::TestWithParam<ColourCase> {};
 TEST_P(PngColours, DecodeToStraightRgba) {
     const ColourCase& c = GetParam();
     PngReader reader;
-    const Rgba image = DecodeRgba(reader, EncodePng(c.spec));
-    ASSERT_EQ(image.width, c.spec.width);
-    ASSERT_EQ(image.height, c.spec.height);
+    const Rgba image = DecodeRgba(reader, EncodePng(c.recipe));
+    ASSERT_EQ(image.width, c.recipe.width);
+    ASSERT_EQ(image.height, c.recipe.height);
     for (std::size_t x = 0; x < c.firstRow.size(); ++x) {
         const std::uint8_t* px = image.At(static_cast<std::uint32_t>(x), 0);
         EXPECT_EQ(Px(px, px + 4), c.firstRow[x]) << "pixel " << x;
     }
 }
 
-PngSpec Spec(std::uint32_t width, int colorType, int depth, Bytes row) {
-    return PngSpec{width, 1, colorType, depth, false, {}, {}, -1, {std::move(row)}};
+PngRecipe Recipe(std::uint32_t width, int colorType, int depth, Bytes row) {
+    return PngRecipe{width, 1, colorType, depth, false, {}, {}, -1, {std::move(row)}};
 }
 
-PngSpec PaletteWithAlpha() {
-    PngSpec s = Spec(4, PNG_COLOR_TYPE_PALETTE, 2, {0x1B});  // indices 0, 1, 2, 3
+PngRecipe PaletteWithAlpha() {
+    PngRecipe s = Recipe(4, PNG_COLOR_TYPE_PALETTE, 2, {0x1B});  // indices 0, 1, 2, 3
     s.paletteRgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     s.paletteAlpha = {255, 128, 0};  // the fourth entry has none: opaque
     return s;
 }
 
-PngSpec GreyWithTransparentLevel() {
-    PngSpec s = Spec(2, PNG_COLOR_TYPE_GRAY, 8, {50, 51});
+PngRecipe GreyWithTransparentLevel() {
+    PngRecipe s = Recipe(2, PNG_COLOR_TYPE_GRAY, 8, {50, 51});
     s.trnsGrey = 50;
     return s;
 }
@@ -58,27 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
                    PaletteWithAlpha(),
                    {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {255, 255, 255, 255}}},
         ColourCase{"Grey1Bit",
-                   Spec(4, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
+                   Recipe(4, PNG_COLOR_TYPE_GRAY, 1, {0xB0}),
                    {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
         ColourCase{"Grey4Bit",
-                   Spec(2, PNG_COLOR_TYPE_GRAY, 4, {0x5F}),
+                   Recipe(2, PNG_COLOR_TYPE_GRAY, 4, {0x5F}),
                    {{85, 85, 85, 255}, {255, 255, 255, 255}}},
         ColourCase{
             "GreyWithTrns", GreyWithTransparentLevel(), {{50, 50, 50, 0}, {51, 51, 51, 255}}},
         ColourCase{"GreyAlpha8",
-                   Spec(2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0, 200, 77}),
+                   Recipe(2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0, 200, 77}),
                    {{100, 100, 100, 0}, {200, 200, 200, 77}}},
         ColourCase{"GreyAlpha16",
-                   Spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xC8, 0xC8, 0x4D, 0x4D}),
+                   Recipe(1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xC8, 0xC8, 0x4D, 0x4D}),
                    {{200, 200, 200, 77}}},
         // 16-bit samples are rounded to the nearest 8-bit level, not cut: 0x12FF is 18.9/255,
         // 0xFF00 is 254.0/255.
         ColourCase{"Rgb16",
-                   Spec(2, PNG_COLOR_TYPE_RGB, 16,
+                   Recipe(2, PNG_COLOR_TYPE_RGB, 16,
                         {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0x12, 0xFF, 0x00, 0x7F, 0xFF, 0x00}),
                    {{255, 0, 128, 255}, {19, 0, 254, 255}}},
-        ColourCase{"Rgba8", Spec(1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}), {{1, 2, 3, 4}}},
-        ColourCase{"Rgb8", Spec(1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}), {{9, 8, 7, 255}}}),
+        ColourCase{"Rgba8", Recipe(1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}), {{1, 2, 3, 4}}},
+        ColourCase{"Rgb8", Recipe(1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}), {{9, 8, 7, 255}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PngReader, InterlacedPictureEqualsThePlainOne) {

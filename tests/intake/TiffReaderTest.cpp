@@ -76,7 +76,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
     const std::uint32_t h = 37;
     for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
         SCOPED_TRACE("orientation " + std::to_string(orientation));
-        TiffSpec spec{w,
+        TiffRecipe recipe{w,
                       h,
                       layout.samples,
                       false,
@@ -85,7 +85,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
                       layout.tile,
                       layout.compression,
                       GradientRgb(w, h, layout.samples)};
-        const Bytes tiff = EncodeTiff(spec);
+        const Bytes tiff = EncodeTiff(recipe);
         TiffReader reader;
         RecordingSink sink;
         DecodeInto(reader, tiff, sink);
@@ -94,7 +94,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
         EXPECT_TRUE(std::is_sorted(sink.rowsSeen.begin(), sink.rowsSeen.end()))
             << "rows must reach the sink top first";
 
-        const Bytes stored = ToRgba(spec.pixels, layout.samples);
+        const Bytes stored = ToRgba(recipe.pixels, layout.samples);
         if (orientation == ORIENTATION_TOPLEFT) {
             EXPECT_EQ(sink.image.pixels, stored);
         } else if (orientation == ORIENTATION_BOTLEFT) {

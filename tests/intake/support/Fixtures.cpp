@@ -100,21 +100,21 @@ void AppendPngData(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushPng(png_structp) {}
 
-bool WritePngGuarded(png_structp png, png_infop info, const PngSpec& spec, png_bytepp rows,
+bool WritePngGuarded(png_structp png, png_infop info, const PngRecipe& recipe, png_bytepp rows,
                      png_colorp palette, png_color_16p trnsColor) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colorType,
+                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.paletteRgb.empty()) {
-        png_set_PLTE(png, info, palette, static_cast<int>(spec.paletteRgb.size() / 3));
+    if (!recipe.paletteRgb.empty()) {
+        png_set_PLTE(png, info, palette, static_cast<int>(recipe.paletteRgb.size() / 3));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
-    } else if (spec.trnsGrey >= 0) {
+    if (!recipe.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, recipe.paletteAlpha.data(),
+                     static_cast<int>(recipe.paletteAlpha.size()), nullptr);
+    } else if (recipe.trnsGrey >= 0) {
         png_set_tRNS(png, info, nullptr, 0, trnsColor);
     }
     png_write_info(png, info);
@@ -125,22 +125,22 @@ bool WritePngGuarded(png_structp png, png_infop info, const PngSpec& spec, png_b
 
 }  // namespace
 
-Bytes EncodePng(const PngSpec& spec) {
+Bytes EncodePng(const PngRecipe& recipe) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     Bytes out;
     png_set_write_fn(png, &out, AppendPngData, FlushPng);
     std::vector<png_color> palette;
-    for (std::size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3) {
-        palette.push_back({spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
+    for (std::size_t i = 0; i + 2 < recipe.paletteRgb.size(); i += 3) {
+        palette.push_back({recipe.paletteRgb[i], recipe.paletteRgb[i + 1], recipe.paletteRgb[i + 2]});
     }
     png_color_16 trns{};
-    trns.gray = static_cast<png_uint_16>(std::max(spec.trnsGrey, 0));
+    trns.gray = static_cast<png_uint_16>(std::max(recipe.trnsGrey, 0));
     std::vector<png_bytep> rows;
-    for (const Bytes& row : spec.rows) {
+    for (const Bytes& row : recipe.rows) {
         rows.push_back(const_cast<png_bytep>(row.data()));
     }
-    const bool ok = WritePngGuarded(png, info, spec, rows.data(), palette.data(), &trns);
+    const bool ok = WritePngGuarded(png, info, recipe, rows.data(), palette.data(), &trns);
     png_destroy_write_struct(&png, &info);
     if (!ok) {
         throw std::runtime_error("libpng could not write the fixture");
@@ -149,12 +149,12 @@ Bytes EncodePng(const PngSpec& spec) {
 }
 
 Bytes EncodeRgbaPng(std::uint32_t width, std::uint32_t height, const Bytes& rgba, bool interlaced) {
-    PngSpec spec{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced, {}, {}, -1, {}};
+    PngRecipe recipe{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced, {}, {}, -1, {}};
     for (std::uint32_t y = 0; y < height; ++y) {
         const auto begin = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
-        spec.rows.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(width) * 4);
+        recipe.rows.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(width) * 4);
     }
-    return EncodePng(spec);
+    return EncodePng(recipe);
 }
 
 // ---- JPEG ---------------------------------------------------------------------------------
@@ -186,7 +186,7 @@ std::vector<jpeg_scan_info> ManyScans(int refinements) {
     return scans;
 }
 
-bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, const JpegSpec& spec,
+bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, const JpegRecipe& recipe,
                       const std::vector<jpeg_scan_info>& scans, unsigned char** buffer,
                       unsigned long* size) {
     if (setjmp(errors->jump)) {
@@ -194,22 +194,22 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, cons
     }
     jpeg_create_compress(cinfo);
     jpeg_mem_dest(cinfo, buffer, size);
-    cinfo->image_width = spec.width;
-    cinfo->image_height = spec.height;
-    cinfo->input_components = spec.components;
+    cinfo->image_width = recipe.width;
+    cinfo->image_height = recipe.height;
+    cinfo->input_components = recipe.components;
     cinfo->in_color_space =
-        spec.components == 1 ? JCS_GRAYSCALE : (spec.components == 4 ? JCS_CMYK : JCS_RGB);
+        recipe.components == 1 ? JCS_GRAYSCALE : (recipe.components == 4 ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, spec.quality, TRUE);
-    if (spec.components == 3) {
-        cinfo->comp_info[0].h_samp_factor = spec.lumaH;
-        cinfo->comp_info[0].v_samp_factor = spec.lumaV;
+    jpeg_set_quality(cinfo, recipe.quality, TRUE);
+    if (recipe.components == 3) {
+        cinfo->comp_info[0].h_samp_factor = recipe.lumaH;
+        cinfo->comp_info[0].v_samp_factor = recipe.lumaV;
     }
-    if (spec.components == 4) {
-        cinfo->write_Adobe_marker = spec.adobeMarker ? TRUE : FALSE;
+    if (recipe.components == 4) {
+        cinfo->write_Adobe_marker = recipe.adobeMarker ? TRUE : FALSE;
     }
-    cinfo->arith_code = spec.arithmetic ? TRUE : FALSE;
-    if (spec.progressive) {
+    cinfo->arith_code = recipe.arithmetic ? TRUE : FALSE;
+    if (recipe.progressive) {
         jpeg_simple_progression(cinfo);
     }
     if (!scans.empty()) {
@@ -217,9 +217,9 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, cons
         cinfo->num_scans = static_cast<int>(scans.size());
     }
     jpeg_start_compress(cinfo, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(spec.width) * spec.components;
+    const std::size_t stride = static_cast<std::size_t>(recipe.width) * recipe.components;
     while (cinfo->next_scanline < cinfo->image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(spec.pixels.data() + stride * cinfo->next_scanline);
+        JSAMPROW row = const_cast<JSAMPROW>(recipe.pixels.data() + stride * cinfo->next_scanline);
         jpeg_write_scanlines(cinfo, &row, 1);
     }
     jpeg_finish_compress(cinfo);
@@ -228,7 +228,7 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, cons
 
 }  // namespace
 
-Bytes EncodeJpeg(const JpegSpec& spec) {
+Bytes EncodeJpeg(const JpegRecipe& recipe) {
     jpeg_compress_struct cinfo{};
     JpegWriteErrors errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -236,8 +236,8 @@ Bytes EncodeJpeg(const JpegSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const std::vector<jpeg_scan_info> scans =
-        spec.refinements > 0 ? ManyScans(spec.refinements) : std::vector<jpeg_scan_info>{};
-    const bool ok = WriteJpegGuarded(&cinfo, &errors, spec, scans, &buffer, &size);
+        recipe.refinements > 0 ? ManyScans(recipe.refinements) : std::vector<jpeg_scan_info>{};
+    const bool ok = WriteJpegGuarded(&cinfo, &errors, recipe, scans, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
     Bytes out;
     if (ok) {
@@ -252,41 +252,41 @@ Bytes EncodeJpeg(const JpegSpec& spec) {
 
 // ---- TIFF ---------------------------------------------------------------------------------
 
-Bytes EncodeTiff(const TiffSpec& spec) {
+Bytes EncodeTiff(const TiffRecipe& recipe) {
     TempDir dir;
     const std::string path = (dir.path() / "fixture.tif").string();
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (tif == nullptr) {
         throw std::runtime_error("libtiff could not create the fixture");
     }
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, recipe.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, recipe.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, recipe.samples);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-                 spec.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, spec.orientation);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
-    if (spec.samples == 4) {
+                 recipe.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, recipe.orientation);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, recipe.compression);
+    if (recipe.samples == 4) {
         const uint16_t extra =
-            spec.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+            recipe.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    const std::size_t stride = static_cast<std::size_t>(spec.width) * spec.samples;
+    const std::size_t stride = static_cast<std::size_t>(recipe.width) * recipe.samples;
     bool ok = true;
-    if (spec.tile > 0) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, spec.tile);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, spec.tile);
-        Bytes tile(static_cast<std::size_t>(spec.tile) * spec.tile * spec.samples);
-        for (std::uint32_t ty = 0; ty < spec.height; ty += spec.tile) {
-            for (std::uint32_t tx = 0; tx < spec.width; tx += spec.tile) {
+    if (recipe.tile > 0) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, recipe.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, recipe.tile);
+        Bytes tile(static_cast<std::size_t>(recipe.tile) * recipe.tile * recipe.samples);
+        for (std::uint32_t ty = 0; ty < recipe.height; ty += recipe.tile) {
+            for (std::uint32_t tx = 0; tx < recipe.width; tx += recipe.tile) {
                 std::fill(tile.begin(), tile.end(), 0);
-                for (std::uint32_t y = ty; y < std::min(ty + spec.tile, spec.height); ++y) {
-                    for (std::uint32_t x = tx; x < std::min(tx + spec.tile, spec.width); ++x) {
-                        std::copy_n(spec.pixels.data() + y * stride + x * spec.samples,
-                                    spec.samples,
-                                    tile.data() + ((y - ty) * spec.tile + (x - tx)) * spec.samples);
+                for (std::uint32_t y = ty; y < std::min(ty + recipe.tile, recipe.height); ++y) {
+                    for (std::uint32_t x = tx; x < std::min(tx + recipe.tile, recipe.width); ++x) {
+                        std::copy_n(recipe.pixels.data() + y * stride + x * recipe.samples,
+                                    recipe.samples,
+                                    tile.data() + ((y - ty) * recipe.tile + (x - tx)) * recipe.samples);
                     }
                 }
                 ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
@@ -294,10 +294,10 @@ Bytes EncodeTiff(const TiffSpec& spec) {
         }
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
-                     spec.rowsPerStrip > 0 ? spec.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
-        for (std::uint32_t y = 0; y < spec.height; ++y) {
+                     recipe.rowsPerStrip > 0 ? recipe.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
+        for (std::uint32_t y = 0; y < recipe.height; ++y) {
             ok = ok &&
-                 TIFFWriteScanline(tif, const_cast<std::uint8_t*>(spec.pixels.data()) + y * stride,
+                 TIFFWriteScanline(tif, const_cast<std::uint8_t*>(recipe.pixels.data()) + y * stride,
                                    y, 0) >= 0;
         }
     }

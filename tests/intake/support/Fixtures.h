@@ -72,7 +72,7 @@ void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 
 // PNG with libpng. Rows are given packed exactly as the PNG stores them (16-bit samples big
 // endian, sub-byte samples packed from the high bit).
-struct PngSpec {
+struct PngRecipe {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int colorType = 0;
@@ -83,13 +83,13 @@ struct PngSpec {
     int trnsGrey = -1;  // transparent grey level, or -1
     std::vector<Bytes> rows;
 };
-Bytes EncodePng(const PngSpec& spec);
+Bytes EncodePng(const PngRecipe& recipe);
 // An 8-bit RGBA PNG of the given pixels.
 Bytes EncodeRgbaPng(std::uint32_t width, std::uint32_t height, const Bytes& rgba,
                     bool interlaced = false);
 
 // JPEG with libjpeg. `pixels` are interleaved samples of `components` channels.
-struct JpegSpec {
+struct JpegRecipe {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int components = 3;  // 1 grey, 3 RGB, 4 CMYK
@@ -104,10 +104,10 @@ struct JpegSpec {
     // many successive-approximation scans (3 components, 63 bands).
     int refinements = 0;
 };
-Bytes EncodeJpeg(const JpegSpec& spec);
+Bytes EncodeJpeg(const JpegRecipe& recipe);
 
 // TIFF with libtiff: 8-bit samples, interleaved.
-struct TiffSpec {
+struct TiffRecipe {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     int samples = 3;  // 1 grey, 3 RGB, 4 RGB + alpha
@@ -118,7 +118,7 @@ struct TiffSpec {
     int compression = 1;             // COMPRESSION_NONE
     Bytes pixels;
 };
-Bytes EncodeTiff(const TiffSpec& spec);
+Bytes EncodeTiff(const TiffRecipe& recipe);
 
 // A width × height picture whose every pixel differs: r = x·step, g = y·step, b = (x + y)·7.
 Bytes GradientRgb(std::uint32_t width, std::uint32_t height, int components = 3);

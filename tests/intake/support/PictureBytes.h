@@ -52,9 +52,6 @@ struct DibPicture {
     }
 };
 
-// Older name, still used by the loading tests; new code says DibPicture.
-using DibSpec = DibPicture;
-
 // Header, masks, colour table and pixels: a DIB as an icon stores it.
 Bytes DibBytes(const DibPicture& dib);
 // The same behind a file header whose pixel offset points right after the colour table.
