@@ -1,0 +1,9 @@
+// Linked into the programs that measure the glyph ramp (the converter in sanitizer builds, and the
+// engine's and converter's tests). fontconfig keeps a few hundred bytes of its one-time
+// configuration parsing unreachable for the life of the process and frees them only in FcFini,
+// which a library must not call behind the back of other users of fontconfig; without this hook
+// LeakSanitizer would report them and replace the program's exit status with its own.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
