@@ -8,6 +8,7 @@
 
 #include "engine/Error.h"
 #include "intake/BmpReader.h"
+#include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"
 
@@ -430,13 +431,8 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
-        try {
-            Decode(c.make(), sink);
-            ADD_FAILURE() << "accepted";
-        } catch (const DecodeError& e) {
-            EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
-        }
+        BmpReader reader;
+        EXPECT_EQ(test::DecodeErrorText(reader, c.make()), "Bitmap ist ungültig");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Error.h"
 #include "intake/IcoReader.h"
+#include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"
 
@@ -261,13 +262,8 @@ TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
-        try {
-            Decode(c.make(), sink);
-            ADD_FAILURE() << "accepted";
-        } catch (const DecodeError& e) {
-            EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
-        }
+        IcoReader reader;
+        EXPECT_EQ(test::DecodeErrorText(reader, c.make()), "Bitmap ist ungültig");
     }
 }
 

@@ -218,14 +218,7 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
         SCOPED_TRACE(c.name);
         JpegReader reader;
         RecordingSink sink;
-        testing::internal::CaptureStderr();
-        try {
-            DecodeInto(reader, c.bytes, sink);
-            ADD_FAILURE() << "no error";
-        } catch (const DecodeError& e) {
-            EXPECT_EQ(e.what(), JpegError(c.code));
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(DecodeErrorText(reader, c.bytes, sink), JpegError(c.code));
         EXPECT_TRUE(sink.rowsSeen.empty());
     }
 }

@@ -167,15 +167,7 @@ TEST(PngReader, DamageRaisesLibpngsOwnTextAndPrintsNothing) {
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         PngReader reader;
-        RecordingSink sink;
-        testing::internal::CaptureStderr();
-        try {
-            DecodeInto(reader, c.bytes, sink);
-            ADD_FAILURE() << "no error";
-        } catch (const DecodeError& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(DecodeErrorText(reader, c.bytes), c.text);
     }
 }
 

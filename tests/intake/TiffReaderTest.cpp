@@ -189,15 +189,7 @@ TEST(TiffReader, DamageRaisesLibtiffsTextAndPrintsNothing) {
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         TiffReader reader;
-        RecordingSink sink;
-        testing::internal::CaptureStderr();
-        try {
-            DecodeInto(reader, c.bytes, sink);
-            ADD_FAILURE() << "no error";
-        } catch (const DecodeError& e) {
-            EXPECT_STREQ(e.what(), c.text);
-        }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(DecodeErrorText(reader, c.bytes), c.text);
     }
     // Strip data cut short: the directory is fine, the pixels are not.
     TiffReader reader;

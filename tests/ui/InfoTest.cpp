@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/DocumentOpener.h"
+#include "support/Loopback.h"
 #include "platform/Version.h"
 #include "ui/Dialogs.h"
 #include "ui/Info.h"
@@ -88,21 +89,7 @@ class SwitchableVersion final : public tessaro::VersionSource {
     std::optional<FileVersion> value;
 };
 
-// A port on 127.0.0.1 where nothing listens: bound, then released.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
+using tessaro::test::ClosedPort;
 
 // Serves fixed files over HTTP/1.1 on 127.0.0.1 from a thread of its own, one request per
 // connection, with their length announced.

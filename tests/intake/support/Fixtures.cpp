@@ -1,8 +1,11 @@
 #include "support/Fixtures.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <tiffio.h>
+
+#include "engine/Error.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -83,6 +86,24 @@ void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink) {
     std::fclose(file);
 }
 
+std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes) {
+    RecordingSink sink;
+    return DecodeErrorText(reader, bytes, sink);
+}
+
+std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& sink) {
+    std::string text;
+    testing::internal::CaptureStderr();
+    try {
+        DecodeInto(reader, bytes, sink);
+        ADD_FAILURE() << "damaged bytes were accepted";
+    } catch (const DecodeError& e) {
+        text = e.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    return text;
+}
+
 Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes) {
     RecordingSink sink;
     DecodeInto(reader, bytes, sink);
@@ -132,7 +153,8 @@ Bytes EncodePng(const PngRecipe& recipe) {
     png_set_write_fn(png, &out, AppendPngData, FlushPng);
     std::vector<png_color> palette;
     for (std::size_t i = 0; i + 2 < recipe.paletteRgb.size(); i += 3) {
-        palette.push_back({recipe.paletteRgb[i], recipe.paletteRgb[i + 1], recipe.paletteRgb[i + 2]});
+        palette.push_back(
+            {recipe.paletteRgb[i], recipe.paletteRgb[i + 1], recipe.paletteRgb[i + 2]});
     }
     png_color_16 trns{};
     trns.gray = static_cast<png_uint_16>(std::max(recipe.trnsGrey, 0));
@@ -186,9 +208,9 @@ std::vector<jpeg_scan_info> ManyScans(int refinements) {
     return scans;
 }
 
-bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors, const JpegRecipe& recipe,
-                      const std::vector<jpeg_scan_info>& scans, unsigned char** buffer,
-                      unsigned long* size) {
+bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors,
+                      const JpegRecipe& recipe, const std::vector<jpeg_scan_info>& scans,
+                      unsigned char** buffer, unsigned long* size) {
     if (setjmp(errors->jump)) {
         return false;
     }
@@ -284,9 +306,9 @@ Bytes EncodeTiff(const TiffRecipe& recipe) {
                 std::fill(tile.begin(), tile.end(), 0);
                 for (std::uint32_t y = ty; y < std::min(ty + recipe.tile, recipe.height); ++y) {
                     for (std::uint32_t x = tx; x < std::min(tx + recipe.tile, recipe.width); ++x) {
-                        std::copy_n(recipe.pixels.data() + y * stride + x * recipe.samples,
-                                    recipe.samples,
-                                    tile.data() + ((y - ty) * recipe.tile + (x - tx)) * recipe.samples);
+                        std::copy_n(
+                            recipe.pixels.data() + y * stride + x * recipe.samples, recipe.samples,
+                            tile.data() + ((y - ty) * recipe.tile + (x - tx)) * recipe.samples);
                     }
                 }
                 ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
@@ -297,8 +319,8 @@ Bytes EncodeTiff(const TiffRecipe& recipe) {
                      recipe.rowsPerStrip > 0 ? recipe.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
         for (std::uint32_t y = 0; y < recipe.height; ++y) {
             ok = ok &&
-                 TIFFWriteScanline(tif, const_cast<std::uint8_t*>(recipe.pixels.data()) + y * stride,
-                                   y, 0) >= 0;
+                 TIFFWriteScanline(
+                     tif, const_cast<std::uint8_t*>(recipe.pixels.data()) + y * stride, y, 0) >= 0;
         }
     }
     TIFFClose(tif);

@@ -70,6 +70,12 @@ class ChoosingSink : public RecordingSink {
 Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes);
 void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 
+// Runs a reader over damaged bytes and gives the text of the DecodeError it raised; a reader that
+// accepts the bytes fails the test (and gives ""). Readers must stay silent on the terminal, so
+// anything written to standard error fails the test too.
+std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& sink);
+std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes);
+
 // PNG with libpng. Rows are given packed exactly as the PNG stores them (16-bit samples big
 // endian, sub-byte samples packed from the high bit).
 struct PngRecipe {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Loopback.h"  // ClosedPort
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,7 +44,5 @@ class TestServer {
     int port_ = 0;
 };
 
-// A port on 127.0.0.1 where nothing listens (bound, then released).
-int ClosedPort();
 
 }  // namespace tessaro::test
