@@ -43,22 +43,23 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
     state.loaded = true;
 }
 
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width) {
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
+                        const DecodeBudget& budget) {
     RefuseNegativeWidth(width);
     const PictureKindInfo& kind = RequireKind(extension);
     SamplingSink sink(width);
-    MakeReader(extension)->Read(seekableFile, sink);
+    MakeReader(extension, budget)->Read(seekableFile, sink);
     Raster scaled = sink.Take();
     RequireTakesRaster(kind);
     return scaled;
 }
 
-Raster LoadScaledFile(const std::string& path, int width) {
+Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget) {
     RefuseNegativeWidth(width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension);
     FilePtr file = OpenPictureFile(path);
-    return LoadScaledRaster(file.get(), extension, width);
+    return LoadScaledRaster(file.get(), extension, width, budget);
 }
 
 }  // namespace tessaro

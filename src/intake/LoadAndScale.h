@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Raster.h"
+#include "intake/DecodeBudget.h"
 #include "intake/Picture.h"
 
 namespace tessaro {
@@ -28,7 +29,9 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
 // The raster LoadAndScalePicture would display for this file and width, with the same errors,
 // but decoded without holding the whole picture: only the rows and columns that the scaling
 // reads are kept, and JPEG rows that no output row needs are not decoded at all.
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width);
-Raster LoadScaledFile(const std::string& path, int width);
+// The budget bounds what the reader may cost on top of the kept rows.
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
+                        const DecodeBudget& budget = {});
+Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {});
 
 }  // namespace tessaro

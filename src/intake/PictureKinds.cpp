@@ -78,14 +78,12 @@ std::vector<std::string> OpenDialogFilters() {
     return filters;
 }
 
-std::unique_ptr<PictureReader> MakeReader(std::string_view extension) {
-    const PictureKindInfo* info = FindKind(extension);
-    if (info == nullptr) {
-        return nullptr;
-    }
-    switch (info->kind) {
+namespace {
+
+std::unique_ptr<PictureReader> NewReader(const PictureKindInfo& info) {
+    switch (info.kind) {
         case PictureKind::Metafile:
-            return std::make_unique<MetafileReader>(info->extension == "emf");
+            return std::make_unique<MetafileReader>(info.extension == "emf");
         case PictureKind::Icon:
             return std::make_unique<IcoReader>();
         case PictureKind::Wic:
@@ -98,6 +96,20 @@ std::unique_ptr<PictureReader> MakeReader(std::string_view extension) {
             return std::make_unique<PngReader>();
     }
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<PictureReader> MakeReader(std::string_view extension, const DecodeBudget& budget) {
+    const PictureKindInfo* info = FindKind(extension);
+    if (info == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<PictureReader> reader = NewReader(*info);
+    if (reader) {
+        reader->SetBudget(budget);
+    }
+    return reader;
 }
 
 std::string ExtensionOf(const std::string& path) {

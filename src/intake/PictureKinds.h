@@ -36,8 +36,10 @@ const PictureKindInfo& RequireKind(std::string_view extension);
 // pattern first, then one entry per kind, last registered first.
 std::vector<std::string> OpenDialogFilters();
 
-// A fresh reader for the kind registered for the extension; nullptr when there is none.
-std::unique_ptr<PictureReader> MakeReader(std::string_view extension);
+// A fresh reader for the kind registered for the extension, held to the budget; nullptr when
+// there is none.
+std::unique_ptr<PictureReader> MakeReader(std::string_view extension,
+                                          const DecodeBudget& budget = {});
 
 // The text after the last "." of the path's file name (the part after the last "/"); empty when
 // the name has no dot.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "intake/DecodeBudget.h"
 #include "intake/RowSink.h"
 
 namespace tessaro {
@@ -17,9 +18,15 @@ constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 28;
 // impossible allocation raises ResourceError. A reader never crashes, hangs or prints to the
 // terminal.
 class PictureReader {
-public:
+  public:
     virtual ~PictureReader() = default;
     virtual void Read(std::FILE* file, RowSink& sink) = 0;
+
+    void SetBudget(const DecodeBudget& budget) { budget_ = budget; }
+    const DecodeBudget& Budget() const { return budget_; }
+
+  protected:
+    DecodeBudget budget_;
 };
 
 }  // namespace tessaro

@@ -5,12 +5,12 @@
 
 namespace tessaro {
 
-Picture ReadPicture(const std::string& path) {
+Picture ReadPicture(const std::string& path, const DecodeBudget& budget) {
     const std::string extension = ExtensionOf(path);
     const PictureKindInfo& kind = RequireKind(extension);
     FilePtr file = OpenPictureFile(path);
     RasterSink sink;
-    MakeReader(extension)->Read(file.get(), sink);
+    MakeReader(extension, budget)->Read(file.get(), sink);
     return Picture{&kind, sink.Take()};
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "intake/DecodeBudget.h"
 #include "intake/Picture.h"
 
 namespace tessaro {
@@ -10,6 +11,6 @@ namespace tessaro {
 // ConversionError for an extension no kind is registered for (also for an empty path), IoError
 // when the file cannot be opened, and the reader's DecodeError when the content is damaged or
 // not of that kind.
-Picture ReadPicture(const std::string& path);
+Picture ReadPicture(const std::string& path, const DecodeBudget& budget = {});
 
 }  // namespace tessaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Error.h"
+
+namespace tessaro {
+
+// What decoding one picture may cost. A small hostile file can declare a huge picture, hundreds
+// of progressive scans or a gigabyte of compressed rows; each reader estimates what the picture
+// will cost from its headers and refuses it with BudgetError before the work starts, or as soon
+// as running work passes a limit that cannot be known up front (scans of a progressive JPEG).
+//
+// Memory counts what the reader itself holds at once (library state, strip, tile and
+// coefficient buffers, row buffers, scratch rows). The rows a sink keeps are the sink's own: the
+// window's sink holds the whole picture, bounded by the picture cap; the converter's sink holds
+// only the sampled rows.
+struct DecodeBudget {
+    static constexpr std::uint64_t kDefaultMemoryBytes = std::uint64_t{256} << 20;
+
+    std::uint64_t memoryBytes = kDefaultMemoryBytes;
+};
+
+// Which limit a picture went over; the programs word it and say how to raise it.
+enum class BudgetLimit { Memory, ScanWork };
+
+// A picture that would cost more than its budget allows. The text is the desktop program's
+// ("Systemressourcen erschöpft"), as for any impossible allocation; the converter words the
+// fields in its own English message.
+class BudgetError : public ResourceError {
+  public:
+    BudgetError(BudgetLimit limit, std::uint64_t needed, std::uint64_t allowed)
+        : ResourceError(), limit_(limit), needed_(needed), allowed_(allowed) {}
+
+    BudgetLimit Limit() const { return limit_; }
+    std::uint64_t Needed() const { return needed_; }
+    std::uint64_t Allowed() const { return allowed_; }
+
+  private:
+    BudgetLimit limit_;
+    std::uint64_t needed_;
+    std::uint64_t allowed_;
+};
+
+// Raises BudgetError(Memory) when bytes exceed the budget's memory.
+inline void RequireMemory(const DecodeBudget& budget, std::uint64_t bytes) {
+    if (bytes > budget.memoryBytes) {
+        throw BudgetError(BudgetLimit::Memory, bytes, budget.memoryBytes);
+    }
+}
+
+}  // namespace tessaro
