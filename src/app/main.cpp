@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/StartupChecks.h"
+#include "app/TerminationSignals.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "platform/qt/QtDocumentOpener.h"
 #include "settings/FormState.h"
@@ -61,6 +62,10 @@ int RunProgram() {
     form->SetInfoDialog(info.get());
     // Closing the main window ends the program even while the about dialog is open.
     QObject::connect(form.get(), &TForm3::closed, qApp, &QCoreApplication::quit);
+    // A logout or kill closes the window as the user would, so the settings are saved.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::requested, form.get(),
+                     [&form] { form->close(); });
 
     int exitCode = 0;
     if (!appControl.QuitRequested()) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -16,9 +17,9 @@ struct Outcome {
     QString errors;
 };
 
-// Runs the program with a home and configuration folder of its own under `dir`. Variables
-// mapped to an empty string are removed from the environment.
-Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
+// The program's environment: a home and configuration folder of its own under `dir`, closing
+// itself at once unless told otherwise. Variables mapped to an empty string are removed.
+QProcessEnvironment Environment(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TESSARO_SCREENSHOT",
                              "TESSARO_AUTOCLOSE", "LC_ALL", "LC_MESSAGES"}) {
@@ -36,9 +37,10 @@ Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
         }
     }
     QDir().mkpath(dir.filePath("home"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSARO_EXECUTABLE), {});
+    return env;
+}
+
+Outcome Finish(QProcess& process) {
     Outcome outcome;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -49,6 +51,28 @@ Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return outcome;
+}
+
+Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
+    QProcess process;
+    process.setProcessEnvironment(Environment(dir, variables));
+    process.start(QStringLiteral(TESSARO_EXECUTABLE), {});
+    return Finish(process);
+}
+
+// Whether the process has a handler for the signal yet, read from the kernel's view of it, so a
+// test can send it without racing the program's start-up.
+bool Catches(qint64 pid, int signalNumber) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask >> (signalNumber - 1) & 1) != 0;
+        }
+    }
+    return false;
 }
 
 QString SettingsFile(const QTemporaryDir& dir) {
@@ -116,6 +140,31 @@ class StartupTest : public QObject {
         QVERIFY2(saved.contains("Breite=120\r\n") && saved.contains("Wahl=2\r\n"),
                  qPrintable(saved));
         QVERIFY(QFile::exists(dir.filePath("config/Orvanta/tessaro/tessaro.bak")));
+    }
+
+    void terminationSignalClosesTheWindowAndSavesTheSettings_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void terminationSignalClosesTheWindowAndSavesTheSettings() {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        QProcess process;
+        process.setProcessEnvironment(Environment(dir, {{"TESSARO_AUTOCLOSE", ""}}));
+        process.start(QStringLiteral(TESSARO_EXECUTABLE), {});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(Catches(process.processId(), signalNumber), 30000);
+
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        const Outcome outcome = Finish(process);
+
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(ReadText(SettingsFile(dir)),
+                 QStringLiteral("[Form3]\r\nSektionVorhanden=1\r\nBreite=80\r\nWahl=1\r\n\r\n"
+                                "[Check]\r\nWroteSuccesful=1\r\n\r\n"));
     }
 
     void screenshotHookDrawsTheWindow() {
