@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #include "cli/AtomicFile.h"
 #include "engine/Error.h"
+#include "support/Unprivileged.h"
 
 namespace tessaro::cli {
 namespace {
@@ -79,14 +80,32 @@ TEST(AtomicFile, FailuresRaiseIoErrorNamingTheFile) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
 }
 
+// Root may write any file, so the check runs in a child that has given up root; the folder and
+// the file belong to that child's user, so the file's own mode is all that protects it.
 TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
     TempDir dir;
     const std::string readOnly = dir / "ro.html";
     WriteFile(readOnly, "protected");
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_THROW(AtomicFile{readOnly}, IoError) << "opening it for writing would be refused";
+    tessaro::test::HandToUnprivileged(dir.path());
+    tessaro::test::HandToUnprivileged(readOnly);
+    constexpr int kRefused = 0, kAccepted = 1, kOtherError = 2;
+    const int outcome = tessaro::test::RunUnprivileged([&]() -> int {
+        try {
+            AtomicFile file(readOnly);
+            std::fputs("replacement", file.Stream());
+            file.Commit();
+            return kAccepted;
+        } catch (const IoError& e) {
+            const std::string expected =
+                "Datei " + readOnly + " kann nicht erstellt werden. Permission denied";
+            return e.what() == expected ? kRefused : kOtherError;
+        }
+    });
+    EXPECT_EQ(outcome, kRefused) << "opening it for writing would be refused (1: replaced, "
+                                    "2: refused for another reason)";
     EXPECT_EQ(ReadFile(readOnly), "protected");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"ro.html"});
 }
 
 TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {

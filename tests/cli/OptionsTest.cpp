@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A bundle: flags first, then one option whose value is the rest of the word.
                     Accepted{"-qj3 a.png b.png", 80, 1, nullptr, 3, "a.png|b.png"},
                     Accepted{"-qw40 a.png", 40, 1, nullptr, 0, "a.png"},
+                    // -j at both ends of its documented range, 1 to 1024.
+                    Accepted{"-j 1 a.png", 80, 1, nullptr, 1, "a.png"},
+                    Accepted{"--jobs=1024 a.png", 80, 1, nullptr, 1024, "a.png"},
                     // Options may follow inputs; after "--" everything is an input, dashes and all.
                     Accepted{"a.png -w 7 b.png", 7, 1, nullptr, 0, "a.png|b.png"},
                     Accepted{"-w 7 -- -odd.png --width", 7, 1, nullptr, 0, "-odd.png|--width"},
@@ -108,21 +111,20 @@ TEST_P(RefusedLines, RaiseUsageErrorNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedLines,
-    testing::Values(Refused{"", "no picture"}, Refused{"-w", "needs a value"},
-                    Refused{"a.png -w", "needs a value"}, Refused{"-w abc a.png", "'abc'"},
-                    Refused{"-w -5 a.png", "'-5'"}, Refused{"-w 100001 a.png", "'100001'"},
-                    Refused{"-w 12x a.png", "'12x'"},
-                    Refused{"-w 99999999999999999999 a.png", "width"},
-                    Refused{"--width= a.png", "width"}, Refused{"-m color a.png", "'color'"},
-                    Refused{"-m ASCII a.png", "'ASCII'"}, Refused{"-j 0 a.png", "jobs"},
-                    Refused{"-j 5000 a.png", "jobs"}, Refused{"--seed -1 a.png", "seed"},
-                    Refused{"--seed 18446744073709551616 a.png", "seed"},
-                    Refused{"-x a.png", "unknown option -x"},
-                    Refused{"--colour a.png", "unknown option --colour"},
-                    Refused{"--quiet=yes a.png", "takes no value"}, Refused{"-", "--type"},
-                    Refused{"--type png a.png", "standard input"},
-                    Refused{"--type png - -", "only once"}, Refused{"--type . -", "--type"},
-                    Refused{"-o - a.png b.png", "standard output"}));
+    testing::Values(
+        Refused{"", "no picture"}, Refused{"-w", "needs a value"},
+        Refused{"a.png -w", "needs a value"}, Refused{"-w abc a.png", "'abc'"},
+        Refused{"-w -5 a.png", "'-5'"}, Refused{"-w 100001 a.png", "'100001'"},
+        Refused{"-w 12x a.png", "'12x'"}, Refused{"-w 99999999999999999999 a.png", "width"},
+        Refused{"--width= a.png", "width"}, Refused{"-m color a.png", "'color'"},
+        Refused{"-m ASCII a.png", "'ASCII'"}, Refused{"-j 0 a.png", "jobs"},
+        Refused{"-j 1025 a.png", "jobs"}, Refused{"-j 5000 a.png", "jobs"},
+        Refused{"--seed -1 a.png", "seed"}, Refused{"--seed 18446744073709551616 a.png", "seed"},
+        Refused{"-x a.png", "unknown option -x"},
+        Refused{"--colour a.png", "unknown option --colour"},
+        Refused{"--quiet=yes a.png", "takes no value"}, Refused{"-", "--type"},
+        Refused{"--type png a.png", "standard input"}, Refused{"--type png - -", "only once"},
+        Refused{"--type . -", "--type"}, Refused{"-o - a.png b.png", "standard output"}));
 
 }  // namespace
 }  // namespace tessaro::cli

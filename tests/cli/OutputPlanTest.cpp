@@ -73,13 +73,17 @@ TEST(OutputPlan, TrailingSlashMakesTheFolder) {
 TEST(OutputPlan, LaterPicturesWritingTheSameFileAreMarked) {
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
-    const auto targets = PlanTargets(
-        With({dir / "a.png", dir / "a.bmp", dir / "sub/../a.jpg", dir / "b.png", dir / "a.png"}));
+    std::filesystem::create_directory_symlink(dir / "sub", dir / "link");
+    const auto targets =
+        PlanTargets(With({dir / "a.png", dir / "a.bmp", dir / "sub/../a.jpg", dir / "b.png",
+                          dir / "a.png", dir / "sub/c.png", dir / "link/c.jpg"}));
     EXPECT_FALSE(targets[0].sameFileAs);
     EXPECT_EQ(targets[1].sameFileAs, 0u);
     EXPECT_EQ(targets[2].sameFileAs, 0u) << "another spelling of the same path";
     EXPECT_FALSE(targets[3].sameFileAs);
     EXPECT_EQ(targets[4].sameFileAs, 0u) << "the same picture given twice";
+    EXPECT_FALSE(targets[5].sameFileAs);
+    EXPECT_EQ(targets[6].sameFileAs, 5u) << "the same folder reached through a link to it";
 
     const auto inFolder = PlanTargets(With({"x/p.png", "y/p.png"}, dir.path()));
     EXPECT_EQ(inFolder[1].sameFileAs, 0u) << "equal names from different folders meet in -o";

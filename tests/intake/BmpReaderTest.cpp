@@ -389,6 +389,7 @@ TEST(BmpReader, DamagedFilesAreInvalidBitmaps) {
         {"negative width", file([](DibPicture& s) { s.width = -2; })},
         {"most negative height",
          file([](DibPicture& s) { s.height = std::numeric_limits<std::int32_t>::min(); })},
+        // 65536 · 65536 is 0 in 32 bits; the sinks fail the test if the size reaches them.
         {"more pixels than any picture may have", file([](DibPicture& s) {
              s.width = 65536;
              s.height = 65536;

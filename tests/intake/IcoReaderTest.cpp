@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,16 @@ TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
     Bytes png = test::PngFile(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));
     Bytes badCrc = png;
     badCrc[29] ^= 0xFF;  // inside the IHDR checksum
+    // The IHDR of a PNG claiming 65536 × 65536, its checksum put right.
+    Bytes hugePng = png;
+    for (std::size_t at : {16, 20}) {
+        hugePng[at + 1] = 1;
+        hugePng[at + 2] = hugePng[at + 3] = 0;
+    }
+    const auto ihdrCrc = static_cast<std::uint32_t>(crc32(0, hugePng.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) {
+        hugePng[29 + i] = static_cast<std::uint8_t>(ihdrCrc >> (24 - 8 * i));
+    }
     const struct {
         const char* name;
         std::function<Bytes()> make;
@@ -250,6 +261,14 @@ TEST(IcoReader, DamagedIconsAreInvalidBitmaps) {
              test::PutU32(b, 8, 1u << 20);
              return b;
          })},
+        // 65536 · 65536 is 0 in 32 bits; an icon bitmap stores twice its height.
+        {"bitmap sides whose product wraps 32 bits", withImage([&] {
+             Bytes b = good;
+             test::PutU32(b, 4, 65536);
+             test::PutU32(b, 8, 2 * 65536);
+             return b;
+         })},
+        {"PNG sides whose product wraps 32 bits", withImage([&] { return hugePng; })},
         {"width past the limit in a bitmap 0 rows high", withImage([&] {
              Bytes b = good;
              test::PutU32(b, 4, 0x4F000000);

@@ -166,6 +166,8 @@ TEST(MetafileReader, DamagedWmfIsInvalid) {
         {"negative height", WmfWith(12, static_cast<std::uint16_t>(-5), true)},
         {"width rounding to nothing", Wmf({0, 0, 1, 1}, 1000)},
         {"more pixels than any picture may have", Wmf({-32768, -32768, 32767, 32767}, 96)},
+        // 2048 units at 3 per inch are 65536 pixels; 65536 · 65536 is 0 in 32 bits.
+        {"sides whose product wraps 32 bits", Wmf({0, 0, 2048, 2048}, 3)},
         {"metafile type 3", WmfWith(22, 3, true)},
         {"header of 10 words", WmfWith(24, 10, true)},
         {"version 0x200", WmfWith(26, 0x200, true)},
@@ -203,6 +205,8 @@ TEST(MetafileReader, DamagedEmfIsInvalid) {
         {"frame upside down", EmfWith(36, static_cast<std::uint32_t>(-2540))},
         {"frame rounding to nothing", Emf({0, 0, 13, 13})},
         {"more pixels than any picture may have", Emf({0, 0, 0x7FFFFFFF, 0x7FFFFFFF})},
+        // 1733973 hundredths of a millimetre are 65536 pixels; 65536 · 65536 is 0 in 32 bits.
+        {"sides whose product wraps 32 bits", Emf({0, 0, 1733973, 1733973})},
         {"frame corners at the integer limits",
          Emf({static_cast<std::int32_t>(0x80000000u), static_cast<std::int32_t>(0x80000000u),
               0x7FFFFFFF, 0x7FFFFFFF})},

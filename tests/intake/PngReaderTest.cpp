@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 0xFF00 is 254.0/255.
         ColourCase{"Rgb16",
                    Recipe(2, PNG_COLOR_TYPE_RGB, 16,
-                        {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0x12, 0xFF, 0x00, 0x7F, 0xFF, 0x00}),
+                          {0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0x12, 0xFF, 0x00, 0x7F, 0xFF, 0x00}),
                    {{255, 0, 128, 255}, {19, 0, 254, 255}}},
         ColourCase{"Rgba8", Recipe(1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}), {{1, 2, 3, 4}}},
         ColourCase{"Rgb8", Recipe(1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}), {{9, 8, 7, 255}}}),
@@ -161,6 +161,9 @@ TEST(PngReader, DamageRaisesLibpngsOwnTextAndPrintsNothing) {
          "ABCD: unhandled critical chunk"},
         {"zero width", WithSize(good, 0, 8), "Invalid IHDR data"},
         {"beyond the pixel limit", WithSize(good, 20000, 20000), "Image too large to decode"},
+        // 65536 · 65536 is 0 in 32 bits.
+        {"sides whose product wraps 32 bits", WithSize(good, 65536, 65536),
+         "Image too large to decode"},
         {"fixture png_bad_crc.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"),
          "IDAT: CRC error"},
     };

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Error.h"
 #include "intake/OverWhite.h"
+#include "intake/SamplingSink.h"
 #include "intake/Scaling.h"
 
 namespace tessaro {
@@ -91,6 +94,28 @@ TEST(ScaleNearest, SamplesUnderThePixelCentres) {
                 ASSERT_EQ(GreenOf(dst.At(x, y)), c.columns[y]) << "y " << y;
             }
         }
+        // Scaling while decoding asks the reader for exactly the rows it keeps, each once, so
+        // a reader can skip the rest without decoding them, and gives the same picture.
+        std::vector<int> kept = c.columns;
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        SamplingSink sink(c.to);
+        sink.Begin({static_cast<std::uint32_t>(c.from), static_cast<std::uint32_t>(c.from)});
+        std::vector<int> asked;
+        std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(c.from));
+        for (int y = 0; y < c.from; ++y) {
+            if (!sink.WantsRow(static_cast<std::uint32_t>(y))) {
+                continue;
+            }
+            asked.push_back(y);
+            for (int x = 0; x < c.from; ++x) {
+                const std::uint8_t px[4] = {static_cast<std::uint8_t>(x),
+                                            static_cast<std::uint8_t>(y), 7, 255};
+                std::copy(px, px + 4, rgba.begin() + 4 * x);
+            }
+            sink.Row(static_cast<std::uint32_t>(y), rgba.data());
+        }
+        EXPECT_EQ(asked, kept);
+        EXPECT_EQ(sink.Take(), dst);
     }
 }
 
@@ -120,17 +145,31 @@ TEST(ScaleNearest, EmptyTargetsAndSourcesLeaveWhite) {
 }
 
 TEST(OverWhite, MixesWithWhiteInProportionToOpacity) {
+    // g is the green channel of the pixel {c, 0, 255, a}: plain white showing through, 255 - a.
     struct Case {
-        std::uint8_t c, a, out;
+        std::uint8_t c, a, out, g;
     };
     const Case cases[] = {
-        {0, 0, 255},   {123, 0, 255},  {0, 255, 0},     {123, 255, 123}, {255, 77, 255},
-        {0, 128, 127}, {100, 51, 224}, {200, 128, 227}, {0, 1, 254},
+        {0, 0, 255, 255},
+        {123, 0, 255, 255},
+        {0, 255, 0, 0},
+        {123, 255, 123, 0},
+        {255, 77, 255, 178},
+        {0, 128, 127, 127},
+        {100, 51, 224, 204},
+        {200, 128, 227, 127},
+        {0, 1, 254, 254},
+        // Rounded to nearest, not truncated: 127.502 gives 128 and 254.996 gives 255.
+        {1, 128, 128, 127},
+        {254, 1, 255, 254},
+        // Just under the half stays down: 128.498 gives 128, not 129.
+        {1, 127, 128, 128},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChannelOverWhite(c.c, c.a), c.out) << int(c.c) << " at alpha " << int(c.a);
         const std::uint8_t rgba[4] = {c.c, 0, 255, c.a};
-        EXPECT_EQ(OverWhite(rgba), MakePixel(c.out, ChannelOverWhite(0, c.a), 255));
+        EXPECT_EQ(OverWhite(rgba), MakePixel(c.out, c.g, 255))
+            << int(c.c) << " at alpha " << int(c.a);
     }
 }
 

@@ -77,14 +77,14 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
     for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
         SCOPED_TRACE("orientation " + std::to_string(orientation));
         TiffRecipe recipe{w,
-                      h,
-                      layout.samples,
-                      false,
-                      orientation,
-                      layout.rowsPerStrip,
-                      layout.tile,
-                      layout.compression,
-                      GradientRgb(w, h, layout.samples)};
+                          h,
+                          layout.samples,
+                          false,
+                          orientation,
+                          layout.rowsPerStrip,
+                          layout.tile,
+                          layout.compression,
+                          GradientRgb(w, h, layout.samples)};
         const Bytes tiff = EncodeTiff(recipe);
         TiffReader reader;
         RecordingSink sink;
@@ -155,16 +155,20 @@ struct DamageCase {
     const char* text;
 };
 
-// A little-endian TIFF whose first directory claims another size; the strips stay as they are.
-Bytes WithClaimedSize(Bytes tiff, std::uint16_t width, std::uint16_t height) {
+// A little-endian TIFF whose first directory claims another size, as LONG fields so that any
+// 32-bit side fits; the strips stay as they are.
+Bytes WithClaimedSize(Bytes tiff, std::uint32_t width, std::uint32_t height) {
     auto at16 = [&](std::size_t i) { return static_cast<std::size_t>(tiff[i] | tiff[i + 1] << 8); };
     const std::size_t ifd = at16(4) | at16(6) << 16;
     for (std::size_t e = ifd + 2; e < ifd + 2 + 12 * at16(ifd); e += 12) {
         const std::size_t tag = at16(e);
         if (tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) {
-            const std::uint16_t v = tag == TIFFTAG_IMAGEWIDTH ? width : height;
-            tiff[e + 8] = static_cast<std::uint8_t>(v);
-            tiff[e + 9] = static_cast<std::uint8_t>(v >> 8);
+            const std::uint32_t v = tag == TIFFTAG_IMAGEWIDTH ? width : height;
+            tiff[e + 2] = TIFF_LONG;
+            tiff[e + 3] = 0;
+            for (int i = 0; i < 4; ++i) {
+                tiff[e + 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+            }
         }
     }
     return tiff;
@@ -184,6 +188,9 @@ TEST(TiffReader, DamageRaisesLibtiffsTextAndPrintsNothing) {
          "TIFFFetchDirectory: Sanity check on directory count failed, this is probably not a "
          "valid IFD offset"},
         {"beyond the pixel limit", WithClaimedSize(good, 20000, 20000),
+         "Image too large to decode"},
+        // 65536 · 65536 is 0 in 32 bits.
+        {"sides whose product wraps 32 bits", WithClaimedSize(good, 65536, 65536),
          "Image too large to decode"},
     };
     for (const DamageCase& c : cases) {

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"sound_file_refreshes_backup", kSound, kBackup, "120", kSound, kSound},
         RestoreCase{"hex_marker_is_sound", WithMarker("0x1"), kBackup, "100", WithMarker("0x1"),
                     WithMarker("0x1")},
+        // Any non-zero marker counts, not only positive ones.
+        RestoreCase{"negative_marker_is_sound", WithMarker("-1"), kBackup, "100", WithMarker("-1"),
+                    WithMarker("-1")},
         RestoreCase{"cut_short_restored_from_backup", kCutShort, kBackup, "90", kBackup, kBackup},
         RestoreCase{"cut_short_without_backup_read_as_is", kCutShort, std::nullopt, "100",
                     kCutShort, std::nullopt},

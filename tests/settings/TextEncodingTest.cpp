@@ -63,6 +63,11 @@ TEST(TextEncodingTest, EveryCp1252ByteSurvivesARoundTrip) {
 TEST(TextEncodingTest, CharactersCp1252CannotHoldBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("a\u4E2D\U0001F600b"), "a??b");
     EXPECT_EQ(Utf8ToCp1252("\xFF"), "?");
+    // C1 controls are not Latin-1 pass-through: bytes 0x80 to 0x9F hold € and typographic
+    // characters in Windows-1252. Only the five undefined bytes keep their C1 control.
+    EXPECT_EQ(Utf8ToCp1252("\xC2\x80\xC2\x85\xC2\x99\xC2\x9F"), "????");
+    EXPECT_EQ(EncodeText("a\xC2\x80\xC2\x9F\u20AC", TextEncoding::kAnsi), "a??\x80");
+    EXPECT_EQ(Utf8ToCp1252("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"), "\x81\x8D\x8F\x90\x9D");
 }
 
 TEST(TextEncodingTest, EncodeWritesMarkAndUnits) {

@@ -53,7 +53,16 @@ Bytes ReadFileBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void RequirePictureWithinCap(ImageSize size) {
+    if (std::uint64_t{size.width} * size.height > kMaxPicturePixels) {
+        ADD_FAILURE() << "the reader offered the sink " << size.width << " x " << size.height
+                      << " pixels, beyond the cap";
+        throw DecodeError("picture beyond the cap reached the sink");
+    }
+}
+
 void RecordingSink::Begin(ImageSize size) {
+    RequirePictureWithinCap(size);
     image.width = size.width;
     image.height = size.height;
     image.pixels.assign(static_cast<std::size_t>(size.width) * size.height * 4, 0);

@@ -45,6 +45,11 @@ struct Rgba {
     }
 };
 
+// Every test sink starts with this: a reader must refuse a picture beyond kMaxPicturePixels from
+// its header, before a sink is asked to hold any of it. A size that slipped through fails the test
+// and raises DecodeError here, so the test never tries to allocate gigabytes for it.
+void RequirePictureWithinCap(ImageSize size);
+
 // Keeps every row the reader delivers, and which rows those were.
 class RecordingSink : public RowSink {
   public:

@@ -7,10 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/Fixtures.h"
+
 namespace tessaro::test {
 
 void CollectingSink::Begin(ImageSize s) {
     ++beginCalls;
+    RequirePictureWithinCap(s);
     size = s;
     rows.assign(s.height, {});
 }
