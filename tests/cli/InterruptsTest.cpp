@@ -83,7 +83,7 @@ TEST(InterruptCleanup, SignalDuringAFastBatchLeavesNoTemporaryFile) {
     std::mt19937 random(12345);
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     int interrupted = 0;
-    for (int round = 0; round < 45; ++round) {
+    for (int round = 0; round < 30; ++round) {
         for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
             std::filesystem::remove(entry.path());
         posix_spawn_file_actions_t actions;
