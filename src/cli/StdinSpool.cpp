@@ -81,8 +81,8 @@ std::string Hex(std::string_view bytes) {
     return text;
 }
 
-[[noreturn]] void Fail(const char* what, int err) {
-    throw IoError(Format("%s: %s", what, std::generic_category().message(err).c_str()));
+[[noreturn]] void Fail(const std::string& what, int err) {
+    throw IoError(Format("%s: %s", what.c_str(), std::generic_category().message(err).c_str()));
 }
 
 class Descriptor {
@@ -103,6 +103,11 @@ class Descriptor {
 std::string TempFolder() {
     const char* dir = std::getenv("TMPDIR");
     return dir && *dir ? dir : "/tmp";
+}
+
+// Names the folder, so "No space left on device" says where space ran out.
+[[noreturn]] void FailSpool(int err) {
+    Fail("temporary file for standard input in " + TempFolder(), err);
 }
 
 // A file with no name, so nothing is left behind whatever ends the process. File systems
@@ -137,7 +142,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail("temporary file for standard input", n < 0 ? errno : ENOSPC);
+        if (n <= 0) FailSpool(n < 0 ? errno : ENOSPC);
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -191,7 +196,7 @@ UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t
     if (head.size() > maxBytes) TooLarge(maxBytes);
 
     Descriptor spool(AnonymousFile());
-    if (spool.get() < 0) Fail("temporary file for standard input", errno);
+    if (spool.get() < 0) FailSpool(errno);
     WriteAll(spool.get(), head.data(), head.size());
     std::uint64_t total = head.size();
     std::vector<char> buffer(kChunk);
@@ -200,9 +205,9 @@ UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t
         WriteAll(spool.get(), buffer.data(), n);
         total += n;
     }
-    if (::lseek(spool.get(), 0, SEEK_SET) != 0) Fail("temporary file for standard input", errno);
+    if (::lseek(spool.get(), 0, SEEK_SET) != 0) FailSpool(errno);
     UniqueFile file(::fdopen(spool.get(), "rb"));
-    if (!file) Fail("temporary file for standard input", errno);
+    if (!file) FailSpool(errno);
     spool.release();
     return file;
 }

@@ -106,6 +106,25 @@ TEST(StdinSpool, CopyIsMadeUnderTmpdir) {
     EXPECT_EQ(Contents(spool.get()), "BM and the rest of a bitmap");
 }
 
+TEST(StdinSpool, FailureNamesTheTemporaryFolder) {
+    TempDir dir;
+    WriteFile(dir / "in", "BM");
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    std::FILE* in = std::fopen((dir / "in").c_str(), "rb");
+    std::string message;
+    try {
+        SpoolToTempFile(in, "bmp", 1024);
+    } catch (const IoError& e) {
+        message = e.what();
+    }
+    std::fclose(in);
+    old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(message, "temporary file for standard input in " + (dir / "missing") +
+                           ": No such file or directory");
+}
+
 // A parent may hand over standard input with O_NONBLOCK set; an empty pipe then means "not
 // yet", not an error.
 TEST(StdinSpool, NonBlockingPipeIsWaitedFor) {
