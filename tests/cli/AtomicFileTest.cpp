@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,14 +80,31 @@ TEST(AtomicFile, FailuresRaiseIoErrorNamingTheFile) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{});
 }
 
+// Root may write any file, so the check runs in a child that has given up root (CI runs as root).
 TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
     TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);  // the folder itself stays writable for the child
     const std::string readOnly = dir / "ro.html";
     WriteFile(readOnly, "protected");
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_THROW(AtomicFile{readOnly}, IoError) << "opening it for writing would be refused";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+        try {
+            AtomicFile file(readOnly);
+        } catch (const IoError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "opening it for writing would be refused; status " << status;
     EXPECT_EQ(ReadFile(readOnly), "protected");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"ro.html"});
 }
 
 TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {
