@@ -19,6 +19,10 @@ _tessaro_convert() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return 0
             ;;
+        --memory-limit|--stdin-limit)
+            COMPREPLY=($(compgen -W "64M 256M 512M 1G 2G 4G" -- "$cur"))
+            return 0
+            ;;
         -w|--width|-j|--jobs|--seed)
             return 0
             ;;
@@ -26,7 +30,7 @@ _tessaro_convert() {
 
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-w --width -m --mode -o --output --open --ramp --seed -j --jobs
-            --type -q --quiet --version -h --help" -- "$cur"))
+            --type --memory-limit --stdin-limit -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi
 

@@ -9,7 +9,35 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 suite=${SUITE:-bookworm}
-mirror=${MIRROR:-http://deb.debian.org/debian}
+
+# The mirror this machine's own apt uses: the first "deb" source in the deb822 files of
+# /etc/apt/sources.list.d, else in /etc/apt/sources.list. MIRROR overrides it.
+apt_mirror() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -r "$file" ] || continue
+    # Stanzas are separated by blank lines; take URIs of the first one whose Types has deb.
+    awk '
+      function flush() { if (types ~ /(^|[ \t])deb([ \t]|$)/ && uris != "") { print uris; found = 1; exit } types = ""; uris = "" }
+      /^[ \t]*$/ { flush(); next }
+      tolower($1) == "types:" { types = $0; sub(/^[^:]*:[ \t]*/, "", types) }
+      tolower($1) == "uris:" { uris = $2 }
+      END { if (!found) flush() }
+    ' "$file" | head -n 1
+  done | head -n 1 | grep . && return 0
+  if [ -r /etc/apt/sources.list ]; then
+    # "deb [options] URI suite components"; options may hold blanks inside the brackets.
+    sed -n -E 's/^[[:space:]]*deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+).*/\2/p' \
+      /etc/apt/sources.list | head -n 1 | grep . && return 0
+  fi
+  return 1
+}
+
+mirror=${MIRROR:-$(apt_mirror || true)}
+if [ -z "$mirror" ]; then
+  echo "no apt source found on this machine; set MIRROR to a Debian mirror's URI" >&2
+  exit 1
+fi
 
 scripts/install-deps.sh
 for tool in debootstrap; do

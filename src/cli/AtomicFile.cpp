@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "cli/Interrupts.h"
 #include "engine/Error.h"
@@ -42,6 +41,22 @@ mode_t ModeFor(const std::string& finalPath) {
     return 0666 & ~ProcessUmask();
 }
 
+// Where a chain of symbolic links ends, whether or not a file is there yet. A link whose target
+// is missing thus gets the document at its target, as a link to an existing file does, instead
+// of being replaced by a plain file.
+std::string FollowLinks(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit for one lookup
+    fs::path current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) return current.string();
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) throw IoError(CannotCreateText(path, ec.value()));
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw IoError(CannotCreateText(path, ELOOP));
+}
+
 std::string TempTemplate(const std::string& finalPath) {
     const fs::path final(finalPath);
     std::string name = final.filename().string().substr(0, kMaxNameInTemp);
@@ -62,11 +77,7 @@ AtomicFile::AtomicFile(std::string finalPath) : finalPath_(std::move(finalPath))
         OpenDirect();
         return;
     }
-    std::error_code ec;
-    if (fs::is_symlink(finalPath_, ec)) {
-        const fs::path target = fs::weakly_canonical(finalPath_, ec);
-        if (!ec) finalPath_ = target.string();
-    }
+    finalPath_ = FollowLinks(finalPath_);
     if (::access(finalPath_.c_str(), F_OK) == 0 && ::access(finalPath_.c_str(), W_OK) != 0)
         throw IoError(CannotCreateText(finalPath_, errno));
     CreateTemporary();
@@ -83,12 +94,9 @@ void AtomicFile::OpenDirect() {
 void AtomicFile::CreateTemporary() {
     const mode_t mode = ModeFor(finalPath_);
     std::string templ = TempTemplate(finalPath_);
-    std::vector<char> buffer(templ.begin(), templ.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    const int fd = CreateRegisteredTemporary(templ);
     if (fd < 0) throw IoError(CannotCreateText(finalPath_, errno));
-    tempPath_ = buffer.data();
-    RegisterTemporary(tempPath_);
+    tempPath_ = templ;
     stream_ = ::fdopen(fd, "wb");
     if (!stream_ || ::fchmod(fd, mode) != 0) {
         const int err = errno;

@@ -13,8 +13,9 @@ namespace tessaro::cli {
 // The finished file gets the permissions a plain create would give it: those of the file it
 // replaces, else 0666 less the umask. A file that exists but may not be written is refused, as
 // opening it for writing would be. A symbolic link is followed, so the file it points to gets the
-// document and the link stays. Something that is not a regular file (/dev/stdout, a FIFO) cannot
-// be replaced by renaming and is written directly.
+// document and the link stays; a link to a missing file likewise creates the file it names.
+// Something that is not a regular file (/dev/stdout, a FIFO) cannot be replaced by renaming and is
+// written directly.
 class AtomicFile {
   public:
     // Throws IoError when the temporary file cannot be created.

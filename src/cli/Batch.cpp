@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/InputFiles.h"
+#include "cli/MemoryBudget.h"
 #include "engine/Error.h"
 
 namespace tessaro::cli {
@@ -21,6 +23,7 @@ class Worker {
            const PendingRampPlan& ramps, const ConversionSettings& settings, Reporter& reporter,
            DocumentOpener* opener)
         : inputs_(inputs),
+          inputFiles_(inputs, settings.in),
           targets_(targets),
           ramps_(ramps),
           settings_(settings),
@@ -40,6 +43,11 @@ class Worker {
         if (target.sameFileAs) {
             Fail(input, target.path + " is also the document of " + inputs_[*target.sameFileAs] +
                             "; not converted");
+            return;
+        }
+        if (const auto picture = inputFiles_.Find(target.path)) {
+            Fail(input,
+                 target.path + " is the picture " + ShownInput(*picture, i) + "; not overwritten");
             return;
         }
         std::optional<std::string> written;
@@ -65,12 +73,18 @@ class Worker {
         }
     }
 
+    std::string ShownInput(std::size_t picture, std::size_t converting) const {
+        if (inputs_[picture] == "-") return "on standard input";
+        return picture == converting ? "itself" : inputs_[picture];
+    }
+
     void Fail(const std::string& input, const std::string& message) {
         ++failed_;
         reporter_.Failed(input, message);
     }
 
     const std::vector<std::string>& inputs_;
+    const InputFiles inputFiles_;
     const std::vector<Target>& targets_;
     const PendingRampPlan& ramps_;
     const ConversionSettings& settings_;
@@ -87,6 +101,8 @@ class Worker {
 std::string MessageOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const BudgetError& e) {
+        return BudgetMessage(e);
     } catch (const std::bad_alloc&) {
         return ResourceError().what();
     } catch (const std::exception& e) {

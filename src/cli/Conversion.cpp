@@ -7,15 +7,24 @@
 #include "cli/StdinSpool.h"
 #include "engine/HtmlDocument.h"
 #include "intake/LoadAndScale.h"
+#include "intake/PictureKinds.h"
 
 namespace tessaro::cli {
 
 namespace {
 
 Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
-    if (input != "-") return LoadScaledFile(input, s.width);
-    UniqueFile spool = SpoolToTempFile(s.in);
-    return LoadScaledRaster(spool.get(), s.stdinType, s.width);
+    if (input != "-") {
+        // The reader's own text would say "(.)": the converter says what is missing.
+        if (ExtensionOf(input).empty())
+            throw ConversionError(
+                "the name has no extension, so the kind of picture is unknown (png, jpg, jpeg, "
+                "bmp, tif, tiff, ico, emf or wmf)");
+        return LoadScaledFile(input, s.width, s.budget);
+    }
+    RequireKind(s.stdinType);  // an unknown kind is refused before anything is read
+    UniqueFile spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
+    return LoadScaledRaster(spool.get(), s.stdinType, s.width, s.budget);
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -37,7 +46,7 @@ std::optional<std::string> ConvertPicture(const std::string& input, const Target
         return std::nullopt;
     }
     AtomicFile file(target.path);
-    WriteHtmlDocument(file.Stream(), picture, glyphRamp, s.mode);
+    WriteHtmlDocument(file.Stream(), picture, glyphRamp, s.mode, target.path);
     file.Commit();
     return AbsolutePath(target.path);
 }

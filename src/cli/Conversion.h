@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "cli/Options.h"
 #include "cli/OutputPlan.h"
 #include "engine/GlyphRamp.h"
+#include "intake/DecodeBudget.h"
 
 namespace tessaro::cli {
 
@@ -17,6 +20,8 @@ struct ConversionSettings {
     std::string stdinType;  // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;
+    std::uint64_t stdinLimit = kDefaultStdinLimit;
+    DecodeBudget budget;  // for each picture
 };
 
 // Gives the ramp for the picture being converted; may wait for it to be built.

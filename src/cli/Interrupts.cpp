@@ -1,9 +1,12 @@
 #include "cli/Interrupts.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,14 +15,15 @@ namespace tessaro::cli {
 
 namespace {
 
+// Never destroyed: the cleanup may still hold and walk them while the process exits.
 std::mutex& RegistryMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::set<std::string>& Registry() {
-    static std::set<std::string> paths;
-    return paths;
+    static auto* paths = new std::set<std::string>;
+    return *paths;
 }
 
 sigset_t CleanupSignals() {
@@ -35,11 +39,10 @@ sigset_t CleanupSignals() {
     int sig = 0;
     while (sigwait(&signals, &sig) != 0) {
     }
-    {
-        std::lock_guard lock(RegistryMutex());
-        for (const auto& path : Registry()) ::unlink(path.c_str());
-        Registry().clear();
-    }
+    // The lock is never given back: a worker about to create a temporary file now waits for the
+    // end of the process instead of leaving a file the cleanup has already passed by.
+    RegistryMutex().lock();
+    for (const auto& path : Registry()) ::unlink(path.c_str());
     // Die of the signal itself: scripts and shells tell an interrupted run by its status.
     ::signal(sig, SIG_DFL);
     sigset_t one;
@@ -52,9 +55,19 @@ sigset_t CleanupSignals() {
 
 }  // namespace
 
-void RegisterTemporary(const std::string& path) {
+int CreateRegisteredTemporary(std::string& templ) {
     std::lock_guard lock(RegistryMutex());
-    Registry().insert(path);
+    const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    try {
+        Registry().insert(templ);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(templ.c_str());
+        errno = ENOMEM;
+        return -1;
+    }
+    return fd;
 }
 
 void UnregisterTemporary(const std::string& path) {

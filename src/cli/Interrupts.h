@@ -6,7 +6,15 @@ namespace tessaro::cli {
 
 // Temporary files of documents being written. An interrupted run (Ctrl-C, SIGTERM, a closed
 // terminal) removes them before it ends, so no ".name.XXXXXX" files pile up beside the pictures.
-void RegisterTemporary(const std::string& path);
+//
+// Creating a temporary file and registering it is one step against the cleanup: the cleanup
+// takes the same lock and keeps it until the process is gone, so a file is either created and
+// registered before the cleanup runs (and removed by it) or never created at all. A worker that
+// tries to create one after the cleanup has started waits for the end of the process.
+
+// Creates a file from a mkstemp template (the trailing "XXXXXX" replaced), opened for reading
+// and writing with O_CLOEXEC, and registers it. Returns the descriptor, or -1 with errno set.
+int CreateRegisteredTemporary(std::string& templ);
 void UnregisterTemporary(const std::string& path);
 
 // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and in every thread it starts later)

@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -56,6 +57,15 @@ std::string ParseType(std::string_view text) {
     return std::string(text);
 }
 
+std::uint64_t ParseLimit(std::string_view option, std::string_view text) {
+    const auto value = ParseSize(text);
+    if (!value || *value > kMaxSizeLimit)
+        throw UsageError(std::string(option) +
+                         " must be a size such as 512M or 2G (K, M, G, T: binary units), not '" +
+                         std::string(text) + "'");
+    return *value;
+}
+
 const OptionInfo* FindShort(char c) {
     for (const auto& option : KnownOptions())
         if (option.shortName == c) return &option;
@@ -86,6 +96,10 @@ void Apply(Options& o, const OptionInfo& option, const std::string& value) {
         o.jobs = ParseJobs(value);
     else if (name == "type")
         o.stdinType = ParseType(value);
+    else if (name == "memory-limit")
+        o.memoryLimit = ParseLimit("--memory-limit", value);
+    else if (name == "stdin-limit")
+        o.stdinLimit = ParseLimit("--stdin-limit", value);
     else if (name == "quiet")
         o.quiet = true;
     else if (name == "version")
@@ -175,10 +189,11 @@ void CheckCombination(const Options& o) {
 
 const std::vector<OptionInfo>& KnownOptions() {
     static const std::vector<OptionInfo> options = {
-        {'w', "width", true},     {'m', "mode", true},   {'o', "output", true},
-        {'\0', "open", false},    {'\0', "ramp", false}, {'\0', "seed", true},
-        {'j', "jobs", true},      {'\0', "type", true},  {'q', "quiet", false},
-        {'\0', "version", false}, {'h', "help", false},
+        {'w', "width", true},        {'m', "mode", true},   {'o', "output", true},
+        {'\0', "open", false},       {'\0', "ramp", false}, {'\0', "seed", true},
+        {'j', "jobs", true},         {'\0', "type", true},  {'\0', "memory-limit", true},
+        {'\0', "stdin-limit", true}, {'q', "quiet", false}, {'\0', "version", false},
+        {'h', "help", false},
     };
     return options;
 }
@@ -187,6 +202,28 @@ Options ParseArguments(const std::vector<std::string>& args) {
     Options o = Scanner(args).Run();
     CheckCombination(o);
     return o;
+}
+
+std::optional<std::uint64_t> ParseSize(std::string_view text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    const auto number = ParseWhole<std::uint64_t>(text.substr(0, digits));
+    if (!number || *number == 0) return std::nullopt;
+    std::string unit;
+    for (char c : text.substr(digits))
+        unit.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (unit.ends_with("ib") && unit.size() == 3)
+        unit.resize(1);
+    else if (unit.ends_with("b"))
+        unit.resize(unit.size() - 1);
+    constexpr std::string_view kUnits = "kmgt";
+    int shift = 0;
+    if (unit.size() == 1 && kUnits.find(unit[0]) != std::string_view::npos)
+        shift = 10 * (static_cast<int>(kUnits.find(unit[0])) + 1);
+    else if (!unit.empty())
+        return std::nullopt;
+    if (*number > (std::uint64_t{1} << (63 - shift))) return std::nullopt;
+    return *number << shift;
 }
 
 const char* ModeName(int mode) {

@@ -4,7 +4,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "intake/DecodeBudget.h"
 
 namespace tessaro::cli {
 
@@ -15,6 +18,13 @@ constexpr int kModeAscii = 2;
 
 constexpr int kMaxWidth = 100000;
 constexpr unsigned kMaxJobs = 1024;
+
+// What standard input may hold: it is copied into a temporary file before it is read, and a
+// pipe that never ends must not fill the disk.
+constexpr std::uint64_t kDefaultStdinLimit = std::uint64_t{1} << 30;
+// The largest size --memory-limit and --stdin-limit take: far beyond any machine, small enough
+// that sums and products of a few of them cannot overflow.
+constexpr std::uint64_t kMaxSizeLimit = std::uint64_t{1} << 50;
 
 // A command line the converter cannot act on; the text says what is wrong with it.
 class UsageError : public std::runtime_error {
@@ -29,8 +39,10 @@ struct Options {
     bool open = false;
     bool printRamp = false;
     std::optional<std::uint64_t> seed;
-    unsigned jobs = 0;                     // 0: one per core
-    std::optional<std::string> stdinType;  // extension without the dot
+    unsigned jobs = 0;                                              // 0: one per core
+    std::optional<std::string> stdinType;                           // extension without the dot
+    std::uint64_t memoryLimit = DecodeBudget::kDefaultMemoryBytes;  // per picture
+    std::uint64_t stdinLimit = kDefaultStdinLimit;
     bool quiet = false;
     bool showVersion = false;
     bool showHelp = false;
@@ -50,6 +62,10 @@ const std::vector<OptionInfo>& KnownOptions();
 // UsageError for unknown options, missing or bad values, and combinations that cannot work; the
 // output folder check needs the file system and happens when outputs are planned.
 Options ParseArguments(const std::vector<std::string>& args);
+
+// A size such as "300M": a whole number of bytes, or of KiB, MiB, GiB or TiB with the suffix
+// K, M, G or T (case ignored, "KiB" and "KB" too); nothing when the text is none or is 0.
+std::optional<std::uint64_t> ParseSize(std::string_view text);
 
 // "mono", "acgt", "ascii" for the three modes.
 const char* ModeName(int mode);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cli/Printable.h"
+
 namespace tessaro::cli {
 
 namespace {
@@ -34,7 +36,7 @@ void Reporter::Finished(const std::string& name) {
     ++done_;
     if (!showProgress_) return;
     ClearLocked();
-    current_ = ProgressLine(done_, total_, name, columns_);
+    current_ = ProgressLine(done_, total_, Printable(name), columns_);
     DrawLocked();
 }
 
@@ -42,9 +44,9 @@ void Reporter::Failed(const std::string& name, const std::string& message) {
     std::lock_guard lock(mutex_);
     ++done_;
     ClearLocked();
-    std::fprintf(err_, "%s: %s\n", name.c_str(), message.c_str());
+    std::fprintf(err_, "%s: %s\n", Printable(name).c_str(), Printable(message).c_str());
     if (showProgress_) {
-        current_ = ProgressLine(done_, total_, name, columns_);
+        current_ = ProgressLine(done_, total_, Printable(name), columns_);
         DrawLocked();
     }
     std::fflush(err_);

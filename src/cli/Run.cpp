@@ -6,8 +6,10 @@
 
 #include "cli/Batch.h"
 #include "cli/HelpText.h"
+#include "cli/MemoryBudget.h"
 #include "cli/Options.h"
 #include "cli/OutputPlan.h"
+#include "cli/Printable.h"
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
 #include "engine/FontconfigGlyphSource.h"
@@ -18,14 +20,20 @@ namespace {
 
 int ReportUsage(std::FILE* err, const std::string& message) {
     std::fprintf(err, "tessaro-convert: %s\n%s\nTry 'tessaro-convert --help' for more.\n",
-                 message.c_str(), UsageLine());
+                 Printable(message).c_str(), UsageLine());
     return kExitUsageOrAllFailed;
 }
 
+// As many as asked for (else one per core), but never more than the machine's free memory
+// holds when every picture uses its whole budget at once.
 unsigned JobsFor(const Options& o, const Environment& env) {
-    if (o.jobs != 0) return o.jobs;
-    const unsigned cores = env.cores != 0 ? env.cores : std::thread::hardware_concurrency();
-    return cores != 0 ? cores : 1;
+    unsigned jobs = o.jobs;
+    if (jobs == 0) {
+        const unsigned cores = env.cores != 0 ? env.cores : std::thread::hardware_concurrency();
+        jobs = cores != 0 ? cores : 1;
+    }
+    const auto available = env.availableMemory ? env.availableMemory : AvailableMemory();
+    return JobsWithinMemory(jobs, o.memoryLimit, available);
 }
 
 int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
@@ -38,7 +46,14 @@ int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
 int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
     const PendingRampPlan ramps(o.mode, o.seed, o.inputs.size(), glyphs);
-    const ConversionSettings settings{o.width, o.mode, o.stdinType.value_or(""), env.in, env.out};
+    ConversionSettings settings;
+    settings.width = o.width;
+    settings.mode = o.mode;
+    settings.stdinType = o.stdinType.value_or("");
+    settings.in = env.in;
+    settings.out = env.out;
+    settings.stdinLimit = o.stdinLimit;
+    settings.budget.memoryBytes = o.memoryLimit;
     const bool progress = o.inputs.size() > 1 && env.errIsTerminal && !o.quiet;
     Reporter reporter(env.err, progress, o.inputs.size(), env.columns);
     const BatchResult result = RunBatch(o.inputs, targets, ramps, settings, JobsFor(o, env),
@@ -78,7 +93,8 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
         if (options.printRamp) return PrintRamp(options, *glyphs, env.out);
         return Convert(options, targets, *glyphs, env);
     } catch (...) {
-        std::fprintf(env.err, "tessaro-convert: %s\n", MessageOf(std::current_exception()).c_str());
+        std::fprintf(env.err, "tessaro-convert: %s\n",
+                     Printable(MessageOf(std::current_exception())).c_str());
         return kExitUsageOrAllFailed;
     }
 }

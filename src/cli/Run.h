@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct Environment {
     DocumentOpener* opener = nullptr;  // needed for --open
     GlyphSource* glyphs = nullptr;     // nullptr: the system's Courier through fontconfig
     unsigned cores = 0;                // 0: ask the system
+    std::optional<std::uint64_t> availableMemory;  // nothing: ask the system
 };
 
 // The whole converter: parses args (without the program name), converts, reports, and returns

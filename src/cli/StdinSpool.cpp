@@ -1,37 +1,215 @@
 #include "cli/StdinSpool.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "cli/Interrupts.h"
+#include "cli/Sizes.h"
 #include "engine/Error.h"
 
 namespace tessaro::cli {
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, int err) {
-    throw IoError(Format("%s: %s", what, std::generic_category().message(err).c_str()));
+using namespace std::string_view_literals;
+
+// Enough for every signature below; EMF names itself 40 bytes in.
+constexpr std::size_t kHeadBytes = 44;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct Signature {
+    std::string_view kinds;  // extensions separated by blanks
+    std::string_view magic;
+    std::size_t offset = 0;
+};
+
+constexpr Signature kSignatures[] = {
+    {"png", "\x89PNG\r\n\x1a\n"sv},
+    {"jpg jpeg", "\xFF\xD8\xFF"sv},
+    {"bmp", "BM"sv},
+    {"tif tiff", "II*\0"sv},
+    {"tif tiff", "MM\0*"sv},
+    {"tif tiff", "II+\0"sv},  // BigTIFF
+    {"tif tiff", "MM\0+"sv},
+    {"ico", "\0\0\1\0"sv},
+    {"wmf", "\xD7\xCD\xC6\x9A"sv},  // placeable
+    {"wmf", "\1\0\x09\0"sv},        // plain, in memory
+    {"wmf", "\2\0\x09\0"sv},        // plain, on disk
+    {"emf", " EMF"sv, 40},
+};
+
+bool NamesKind(std::string_view kinds, std::string_view kind) {
+    while (!kinds.empty()) {
+        const auto blank = kinds.find(' ');
+        if (kinds.substr(0, blank) == kind) return true;
+        if (blank == std::string_view::npos) break;
+        kinds.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
+std::string Lower(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string Upper(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string text;
+    char one[4];
+    for (unsigned char c : bytes.substr(0, 8)) {
+        std::snprintf(one, sizeof one, text.empty() ? "%02x" : " %02x", c);
+        text += one;
+    }
+    return text;
+}
+
+[[noreturn]] void Fail(const std::string& what, int err) {
+    throw IoError(Format("%s: %s", what.c_str(), std::generic_category().message(err).c_str()));
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+std::string TempFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+// Names the folder, so "No space left on device" says where space ran out.
+[[noreturn]] void FailSpool(int err) {
+    Fail("temporary file for standard input in " + TempFolder(), err);
+}
+
+// A file with no name, so nothing is left behind whatever ends the process. File systems
+// without O_TMPFILE get a named file that is removed at once.
+int AnonymousFile() {
+    const std::string dir = TempFolder();
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    std::string templ = dir + "/.tessaro-stdin.XXXXXX";
+    fd = CreateRegisteredTemporary(templ);
+    if (fd < 0) return fd;
+    ::unlink(templ.c_str());
+    UnregisterTemporary(templ);
+    return fd;
+}
+
+// Reads what is there, waiting when a non-blocking descriptor has nothing yet; 0 at the end.
+std::size_t ReadSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd wait{fd, POLLIN, 0};
+            ::poll(&wait, 1, -1);
+        } else if (errno != EINTR) {
+            Fail("standard input", errno);
+        }
+    }
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) FailSpool(n < 0 ? errno : ENOSPC);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// The first bytes, as many as a signature needs unless the stream ends sooner.
+std::string ReadHead(int fd) {
+    std::string head(kHeadBytes, '\0');
+    std::size_t have = 0;
+    while (have < head.size()) {
+        const std::size_t n = ReadSome(fd, head.data() + have, head.size() - have);
+        if (n == 0) break;
+        have += n;
+    }
+    head.resize(have);
+    return head;
+}
+
+void CheckHead(const std::string& kind, const std::string& head) {
+    if (head.empty()) throw IoError("standard input is empty");
+    if (!BeginsLike(kind, head))
+        throw IoError("standard input does not hold a " + Upper(kind) +
+                      " picture (it begins with " + Hex(head) + ")");
+}
+
+[[noreturn]] void TooLarge(std::uint64_t maxBytes) {
+    throw IoError("standard input holds more than " + FormatSize(maxBytes) +
+                  " (raise the limit with --stdin-limit)");
 }
 
 }  // namespace
 
-UniqueFile SpoolToTempFile(std::FILE* in) {
-    UniqueFile spool(std::tmpfile());
-    if (!spool) Fail("temporary file", errno);
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (n > 0 && std::fwrite(buffer.data(), 1, n, spool.get()) != n)
-            Fail("temporary file", errno);
-        if (n < buffer.size()) {
-            if (std::ferror(in)) Fail("standard input", errno ? errno : EIO);
-            break;
-        }
+bool BeginsLike(const std::string& kind, const std::string& head) {
+    const std::string lower = Lower(kind);
+    bool known = false;
+    for (const auto& s : kSignatures) {
+        if (!NamesKind(s.kinds, lower)) continue;
+        known = true;
+        if (head.size() >= s.offset + s.magic.size() &&
+            std::string_view(head).substr(s.offset, s.magic.size()) == s.magic)
+            return true;
     }
-    if (std::fflush(spool.get()) != 0) Fail("temporary file", errno);
-    std::rewind(spool.get());
-    return spool;
+    return !known;
+}
+
+UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes) {
+    const int from = ::fileno(in);
+    if (from < 0) Fail("standard input", EBADF);
+    const std::string head = ReadHead(from);
+    CheckHead(kind, head);
+    if (head.size() > maxBytes) TooLarge(maxBytes);
+
+    Descriptor spool(AnonymousFile());
+    if (spool.get() < 0) FailSpool(errno);
+    WriteAll(spool.get(), head.data(), head.size());
+    std::uint64_t total = head.size();
+    std::vector<char> buffer(kChunk);
+    for (std::size_t n; (n = ReadSome(from, buffer.data(), buffer.size())) > 0;) {
+        if (n > maxBytes - total) TooLarge(maxBytes);
+        WriteAll(spool.get(), buffer.data(), n);
+        total += n;
+    }
+    if (::lseek(spool.get(), 0, SEEK_SET) != 0) FailSpool(errno);
+    UniqueFile file(::fdopen(spool.get(), "rb"));
+    if (!file) FailSpool(errno);
+    spool.release();
+    return file;
 }
 
 }  // namespace tessaro::cli

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace tessaro::cli {
 
@@ -12,8 +14,17 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Copies a stream (standard input: a pipe, a terminal) into an anonymous temporary file and
-// returns it rewound, because the picture readers seek. Throws IoError when the copy fails.
-UniqueFile SpoolToTempFile(std::FILE* in);
+// Copies a stream (standard input: a pipe, a terminal, a file) into an anonymous temporary file
+// under $TMPDIR (else /tmp) and returns it rewound, because the picture readers seek.
+//
+// The first bytes must be those every picture of `kind` (an extension: png, jpg, tif, ...)
+// begins with; anything else is refused before the rest is read, so `--type png - < /dev/zero`
+// ends at once. More than `maxBytes` is refused as soon as it arrives. A stream whose descriptor
+// is non-blocking is waited for. Throws IoError for all of these and for a failing copy.
+UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes);
+
+// Whether `head`, the first bytes of a file (up to 64 of them), can begin a picture of `kind`.
+// Kinds without a known signature pass.
+bool BeginsLike(const std::string& kind, const std::string& head);
 
 }  // namespace tessaro::cli

@@ -75,8 +75,9 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode) {
-    DocumentStream stream(out, {});
+void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
+                       const std::string& name) {
+    DocumentStream stream(out, name);
     WriteLines(stream, kPrologue);
     WriteRows(stream, picture, ramp, mode);
     WriteLines(stream, kEpilogue);

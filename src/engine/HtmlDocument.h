@@ -14,8 +14,10 @@ namespace tessaro {
 
 // Writes the whole document for picture (prologue, one line per pixel row, closing lines; CR LF
 // after every line) to out and flushes it. Raises IoError at the first failing write; out keeps
-// what it took before. The stream is neither opened nor closed here.
-void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode);
+// what it took before. The stream is neither opened nor closed here. `name`, when given, is the
+// file the stream writes, named by the error.
+void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
+                       const std::string& name = {});
 
 // The path with its extension replaced by ".html": the extension is the text from the last "."
 // after the last "/"; a name without one gets ".html" appended.

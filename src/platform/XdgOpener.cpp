@@ -60,7 +60,8 @@ class SpawnAttributes {
 
 }  // namespace
 
-XdgOpener::XdgOpener(std::string program) : program_(std::move(program)) {}
+XdgOpener::XdgOpener(std::string program, std::size_t maxRunning)
+    : program_(std::move(program)), maxRunning_(maxRunning > 0 ? maxRunning : 1) {}
 
 XdgOpener::~XdgOpener() {
     std::lock_guard lock(mutex_);
@@ -86,6 +87,7 @@ void XdgOpener::Open(const std::string& pathOrUrl) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     std::lock_guard lock(mutex_);
     ReapFinishedLocked();
+    WaitForRoomLocked();
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv, environ) == 0)
         children_.push_back(pid);
@@ -98,6 +100,15 @@ void XdgOpener::WaitForHandlers() {
         }
     }
     children_.clear();
+}
+
+void XdgOpener::WaitForRoomLocked() {
+    while (children_.size() >= maxRunning_) {
+        const pid_t oldest = children_.front();
+        while (waitpid(oldest, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        children_.erase(children_.begin());
+    }
 }
 
 void XdgOpener::ReapFinishedLocked() {

@@ -20,6 +20,7 @@ namespace tessaro::cli {
 namespace {
 
 using namespace test;
+using namespace std::string_literals;
 
 constexpr int kPictureWidth = 40;
 constexpr int kPictureHeight = 30;
@@ -202,7 +203,10 @@ TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
 
     const RunResult toFullFile = RunInProcess({"-o", "/dev/full", picture});
     EXPECT_EQ(toFullFile.status, 2);
-    EXPECT_NE(toFullFile.err.find("No space left on device"), std::string::npos) << toFullFile.err;
+    EXPECT_EQ(toFullFile.err, picture +
+                                  ": Datei /dev/full kann nicht geschrieben werden. No space left "
+                                  "on device\n")
+        << "the message names the file that could not be written";
 }
 
 // A device or a link is written through, never replaced by renaming a new file onto its name.
@@ -221,6 +225,116 @@ TEST(Convert, OutputThroughDevicesAndLinks) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.html"));
     EXPECT_TRUE(ReadFile(dir / "real/doc.html").starts_with("<!DOCTYPE HTML"));
     EXPECT_EQ(FilesIn(dir / "real"), std::vector<std::string>{"doc.html"});
+
+    // A link to a file not there yet behaves as one to an existing file: the document goes
+    // where it points and the link stays.
+    std::filesystem::create_symlink("real/new.html", dir / "dangling.html");
+    ASSERT_EQ(RunInProcess({"-m", "mono", "-o", dir / "dangling.html", picture}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.html"));
+    EXPECT_TRUE(ReadFile(dir / "real/new.html").starts_with("<!DOCTYPE HTML"));
+    EXPECT_EQ(FilesIn(dir / "real"), (std::vector<std::string>{"doc.html", "new.html"}));
+}
+
+// A document name that is a picture of the run under another spelling (the same name, a
+// symbolic or hard link, the file standard input reads) must never replace that picture.
+TEST(Convert, DocumentNeverReplacesAPicture) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir, "pic.png");
+    const std::string bytes = ReadFile(picture);
+    std::filesystem::create_symlink(picture, dir / "link.html");
+    std::filesystem::create_hard_link(picture, dir / "hard.html");
+    for (const std::string& document : {picture, dir / "link.html", dir / "hard.html"}) {
+        const RunResult run = RunInProcess({"-m", "mono", "-o", document, picture});
+        EXPECT_EQ(run.status, 2) << document;
+        EXPECT_EQ(run.err, picture + ": " + document + " is the picture itself; not overwritten\n");
+        EXPECT_EQ(ReadFile(picture), bytes) << document;
+    }
+
+    std::FILE* in = std::fopen(picture.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    const RunResult piped = RunInProcess({"--type", "png", "-o", picture, "-"}, {.inStream = in});
+    std::fclose(in);
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "-: " + picture + " is the picture on standard input; not overwritten\n");
+    EXPECT_EQ(ReadFile(picture), bytes);
+
+    // In a batch the refused picture fails and the others go on.
+    const std::string other = MakePicture(dir, "other.png");
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_symlink(other, dir / "out/pic.html");
+    const RunResult batch = RunInProcess({"-m", "mono", "-o", dir / "out", picture, other});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, picture + ": " + (dir / "out/pic.html") + " is the picture " + other +
+                             "; not overwritten\n");
+    EXPECT_EQ(ReadFile(other), bytes);
+    EXPECT_TRUE(ReadFile(dir / "out/other.html").starts_with("<!DOCTYPE HTML"));
+}
+
+TEST(Convert, NameWithoutExtensionIsToldSo) {
+    TempDir dir;
+    const std::string picture = MakePicture(dir, "p.png");
+    std::filesystem::rename(picture, dir / "README");
+    const RunResult run = RunInProcess({dir / "README"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, (dir / "README") +
+                           ": the name has no extension, so the kind of picture is unknown (png, "
+                           "jpg, jpeg, bmp, tif, tiff, ico, emf or wmf)\n");
+}
+
+// A hostile file name must not reach the terminal as control sequences, neither in an error
+// line nor on the progress line.
+TEST(Convert, ControlCharactersInNamesAreShownEscaped) {
+    TempDir dir;
+    const std::string evil = "evil\x1b]0;owned\x07\x1b[2J\n.png";
+    const std::string bad = MakeDamagedPng(dir, evil);
+    const std::string good = MakePicture(dir, "good.png");
+    const RunResult run = RunInProcess({"-m", "mono", "-j", "1", bad, good, "-o", dir / "out/"},
+                                       {.errIsTerminal = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("evil\\x1b]0;owned\\x07\\x1b[2J\\n.png: "), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one error line, no more";
+}
+
+TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
+    TempDir dir;
+    WritePng(dir / "big.png", 100, 100, [](int x, int y) {  // noise: PNG cannot squeeze it
+        const auto h = static_cast<std::uint8_t>((x * 2654435761u + y * 40503u) >> 13);
+        return Rgba{h, static_cast<std::uint8_t>(h * 7), static_cast<std::uint8_t>(h ^ 0x5a), 255};
+    });
+    const std::string png = ReadFile(dir / "big.png");
+    ASSERT_GT(png.size(), 2048u);
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--type", "png", "-"},
+         "GIF89a\x01\x00\x01\x00"s,
+         "-: standard input does not hold a PNG picture (it begins with 47 49 46 38 39 61 01 "
+         "00)\n"},
+        {{"--type", "jpg", "-"},
+         png,
+         "-: standard input does not hold a JPG picture (it begins with 89 50 4e 47 0d 0a 1a "
+         "0a)\n"},
+        {{"--type", "png", "-"}, "", "-: standard input is empty\n"},
+        {{"--type", "gif", "-"}, "GIF89a", "-: Unbekannte Bilddateierweiterung (.gif)\n"},
+        {{"--stdin-limit", "2K", "--type", "png", "-"},
+         png,
+         "-: standard input holds more than 2.0 KiB (raise the limit with --stdin-limit)\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunInProcess(c.args, {.in = c.in});
+        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    const RunResult raised =
+        RunInProcess({"--stdin-limit", "1M", "-m", "mono", "--type", "png", "-"}, {.in = png});
+    EXPECT_EQ(raised.status, 0) << raised.err;
 }
 
 TEST(Convert, PicturesThatWouldShareADocumentAreNotBothWritten) {

@@ -19,7 +19,7 @@ using OptionSet = std::set<std::string>;
 OptionSet HelpOptions() {
     OptionSet found;
     std::istringstream in(HelpText());
-    const std::regex line(R"(^  (?:(-[a-z]), |    )(--[a-z]+)\b)");
+    const std::regex line(R"(^  (?:(-[a-z]), |    )(--[a-z]+(?:-[a-z]+)*)\b)");
     for (std::string text; std::getline(in, text);) {
         std::smatch m;
         if (!std::regex_search(text, m, line)) continue;
@@ -35,7 +35,7 @@ OptionSet ManOptions() {
     OptionSet found;
     std::istringstream in(test::ReadFile(TESSARO_MAN_PAGE));
     bool inOptions = false, afterTp = false;
-    const std::regex option(R"(\\fB((?:\\-){1,2}[a-z]+)\\fR)");
+    const std::regex option(R"(\\fB((?:\\-){1,2}[a-z]+(?:\\-[a-z]+)*)\\fR)");
     for (std::string text; std::getline(in, text);) {
         if (text.starts_with(".SH")) inOptions = text == ".SH OPTIONS";
         if (!inOptions) continue;
@@ -82,12 +82,15 @@ TEST(HelpAndManual, CompletionOffersOnlyKnownOptions) {
     }
     ASSERT_GE(offered.size(), 15u);
     for (const auto& option : offered) EXPECT_TRUE(parser.count(option)) << option;
+    for (const auto& option : parser)
+        EXPECT_TRUE(offered.count(option)) << "not offered: " << option;
 }
 
 TEST(HelpAndManual, StateTheSameLimitsAndDefaults) {
     const std::string man = test::ReadFile(TESSARO_MAN_PAGE);
     const std::string help = HelpText();
-    for (const char* fact : {"100000", "default 80", "1024", "default acgt", "stdin.html"}) {
+    for (const char* fact : {"100000", "default 80", "1024", "default acgt", "stdin.html",
+                             "default 256M", "default 1G", "MemAvailable"}) {
         EXPECT_NE(help.find(fact), std::string::npos) << "help lacks " << fact;
         EXPECT_NE(man.find(fact), std::string::npos) << "manual lacks " << fact;
     }

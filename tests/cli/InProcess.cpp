@@ -34,7 +34,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const Connections& 
     std::fwrite(with.in.data(), 1, with.in.size(), inFile.get());
     std::rewind(inFile.get());
     Environment env;
-    env.in = inFile.get();
+    env.in = with.inStream ? with.inStream : inFile.get();
     env.out = with.out ? with.out : outFile.get();
     env.err = errFile.get();
     env.opener = with.opener;

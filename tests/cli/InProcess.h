@@ -16,7 +16,8 @@ struct RunResult {
 
 // How the in-process run is connected; every field has a neutral default.
 struct Connections {
-    std::string in = {};  // what standard input holds
+    std::string in = {};            // what standard input holds
+    std::FILE* inStream = nullptr;  // replaces it (a picture file opened for reading, say)
     DocumentOpener* opener = nullptr;
     std::FILE* out = nullptr;       // replaces the captured standard output (a device, say)
     bool errIsTerminal = false;     // stderr taken for a terminal 40 columns wide

@@ -82,6 +82,37 @@ TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
     EXPECT_EQ(Joined(o.inputs), "-");
 }
 
+TEST(Options, SizeLimitsTakeBinaryUnits) {
+    const Options defaults = ParseArguments({"a.png"});
+    EXPECT_EQ(defaults.memoryLimit, std::uint64_t{256} << 20);
+    EXPECT_EQ(defaults.stdinLimit, std::uint64_t{1} << 30);
+    const Options set = ParseArguments(Split("--memory-limit 1G --stdin-limit=300M --type png -"));
+    EXPECT_EQ(set.memoryLimit, std::uint64_t{1} << 30);
+    EXPECT_EQ(set.stdinLimit, std::uint64_t{300} << 20);
+
+    const std::vector<std::pair<const char*, std::optional<std::uint64_t>>> sizes = {
+        {"4096", 4096},
+        {"64K", 64 << 10},
+        {"64k", 64 << 10},
+        {"64KiB", 64 << 10},
+        {"64KB", 64 << 10},
+        {"512M", std::uint64_t{512} << 20},
+        {"2G", std::uint64_t{2} << 30},
+        {"1T", std::uint64_t{1} << 40},
+        {"100B", 100},
+        {"0", std::nullopt},
+        {"0M", std::nullopt},
+        {"", std::nullopt},
+        {"M", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"-1M", std::nullopt},
+        {"5X", std::nullopt},
+        {"5 M", std::nullopt},
+        {"16777216T", std::nullopt},  // past 2^63 bytes
+    };
+    for (const auto& [text, bytes] : sizes) EXPECT_EQ(ParseSize(text), bytes) << text;
+}
+
 TEST(Options, HelpVersionAndRampNeedNoPicture) {
     EXPECT_TRUE(ParseArguments({"--help"}).showHelp);
     EXPECT_TRUE(ParseArguments({"-h"}).showHelp);
@@ -124,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--colour a.png", "unknown option --colour"},
         Refused{"--quiet=yes a.png", "takes no value"}, Refused{"-", "--type"},
         Refused{"--type png a.png", "standard input"}, Refused{"--type png - -", "only once"},
-        Refused{"--type . -", "--type"}, Refused{"-o - a.png b.png", "standard output"}));
+        Refused{"--type . -", "--type"}, Refused{"-o - a.png b.png", "standard output"},
+        Refused{"--memory-limit lots a.png", "--memory-limit must be a size"},
+        Refused{"--memory-limit 0 a.png", "'0'"}, Refused{"--memory-limit 2000T a.png", "'2000T'"},
+        Refused{"--stdin-limit 1.5G a.png", "--stdin-limit must be a size"}));
 
 }  // namespace
 }  // namespace tessaro::cli

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "Fixtures.h"
 #include "platform/XdgOpener.h"
@@ -132,6 +133,34 @@ TEST(XdgOpener, DoesNotWaitForTheHandler) {
     ::close(gate);
     opener.WaitForHandlers();
     EXPECT_EQ(ReadFile(dir / "done"), "go\n");
+}
+
+// A batch of many documents must not start as many browsers at once: each handler notes how
+// many are running while it runs, and no note may exceed the limit.
+TEST(XdgOpener, AtMostAFewHandlersRunAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "running");
+    const std::string script = dir / "counting";
+    WriteFile(script,
+              "#!/bin/sh\n"
+              "touch '" +
+                  (dir / "running") +
+                  "'/$$\n"
+                  "ls '" +
+                  (dir / "running") + "' | wc -l >> '" + (dir / "counts") +
+                  "'\n"
+                  "sleep 0.2\n"
+                  "rm '" +
+                  (dir / "running") + "'/$$\n");
+    ::chmod(script.c_str(), 0755);
+    XdgOpener opener(script, 3);
+    for (int i = 0; i < 12; ++i) opener.Open("/doc" + std::to_string(i) + ".html");
+    opener.WaitForHandlers();
+    std::istringstream counts(ReadFile(dir / "counts"));
+    int notes = 0, most = 0;
+    for (int n; counts >> n; ++notes) most = std::max(most, n);
+    EXPECT_EQ(notes, 12);
+    EXPECT_LE(most, 3);
 }
 
 }  // namespace

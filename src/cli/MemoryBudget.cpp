@@ -1,0 +1,44 @@
+#include "cli/MemoryBudget.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "cli/Sizes.h"
+
+namespace tessaro::cli {
+
+std::string BudgetMessage(const BudgetError& error) {
+    switch (error.Limit()) {
+        case BudgetLimit::Memory:
+            return "picture needs " + FormatSize(error.Needed()) +
+                   " of working memory, over the limit of " + FormatSize(error.Allowed()) +
+                   " (raise it with --memory-limit)";
+        case BudgetLimit::ScanWork:
+            break;
+    }
+    return "picture needs too much decoding work (" + std::to_string(error.Needed()) +
+           " units, over the limit of " + std::to_string(error.Allowed()) +
+           "): too many progressive scans or passes over its data";
+}
+
+unsigned JobsWithinMemory(unsigned requested, std::uint64_t perPicture,
+                          std::optional<std::uint64_t> available) {
+    if (!available || perPicture == 0) return std::max(requested, 1u);
+    const std::uint64_t fitting = std::max<std::uint64_t>(*available / perPicture, 1);
+    return static_cast<unsigned>(std::min<std::uint64_t>(std::max(requested, 1u), fitting));
+}
+
+std::optional<std::uint64_t> AvailableMemory(const char* meminfo) {
+    std::ifstream in(meminfo);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("MemAvailable:")) continue;
+        char* end = nullptr;
+        const unsigned long long kib = std::strtoull(line.c_str() + 13, &end, 10);
+        if (end == line.c_str() + 13) return std::nullopt;
+        return static_cast<std::uint64_t>(kib) * 1024;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "intake/DecodeBudget.h"
+
+namespace tessaro::cli {
+
+// The converter's English text for a picture over its budget, naming the limit and the option
+// that raises it, e.g. "picture needs 2.0 GiB of working memory, over the limit of 256 MiB
+// (raise it with --memory-limit)".
+std::string BudgetMessage(const BudgetError& error);
+
+// How many pictures may be converted at once: each may use up to `perPicture` bytes of working
+// memory, and together they must fit into `available`; at least one, at most `requested`.
+// Nothing known about the machine (`available` empty) leaves `requested` as it is.
+unsigned JobsWithinMemory(unsigned requested, std::uint64_t perPicture,
+                          std::optional<std::uint64_t> available);
+
+// The kernel's estimate of the memory that can be taken without swapping (MemAvailable in
+// /proc/meminfo, or another file of that form); nothing when it cannot be read.
+std::optional<std::uint64_t> AvailableMemory(const char* meminfo = "/proc/meminfo");
+
+}  // namespace tessaro::cli

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "cli/Batch.h"
+#include "cli/MemoryBudget.h"
+#include "cli/Sizes.h"
+
+namespace tessaro::cli {
+namespace {
+
+using namespace test;
+
+TEST(FormatSize, BinaryUnitsOneDecimalBelowTen) {
+    const std::vector<std::pair<std::uint64_t, std::string>> cases = {
+        {0, "0 bytes"},
+        {1, "1 byte"},
+        {1023, "1023 bytes"},
+        {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"},
+        {std::uint64_t{256} << 20, "256 MiB"},
+        {(1 << 20) - 1, "1.0 MiB"},
+        {std::uint64_t{2} << 30, "2.0 GiB"},
+        {std::uint64_t{10} << 30, "10 GiB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(FormatSize(bytes), text) << bytes;
+}
+
+// A picture over its budget is reported by the batch in English, with the limit and the way
+// to raise it.
+TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
+    const auto message = [](const BudgetError& e) { return MessageOf(std::make_exception_ptr(e)); };
+    EXPECT_EQ(message(BudgetError(BudgetLimit::Memory, std::uint64_t{2} << 30, 256 << 20)),
+              "picture needs 2.0 GiB of working memory, over the limit of 256 MiB (raise it with "
+              "--memory-limit)");
+    EXPECT_EQ(message(BudgetError(BudgetLimit::ScanWork, 5000, 1000)),
+              "picture needs too much decoding work (5000 units, over the limit of 1000): too "
+              "many progressive scans or passes over its data");
+}
+
+TEST(MemoryBudget, JobsFitIntoTheAvailableMemory) {
+    constexpr std::uint64_t MiB = 1 << 20;
+    struct Case {
+        unsigned requested;
+        std::uint64_t perPicture;
+        std::optional<std::uint64_t> available;
+        unsigned jobs;
+    };
+    const std::vector<Case> cases = {
+        {8, 256 * MiB, 4096 * MiB, 8},  {64, 256 * MiB, 4096 * MiB, 16},
+        {64, 256 * MiB, 100 * MiB, 1},  {4, 256 * MiB, std::nullopt, 4},
+        {1024, 1 * MiB, 1 << 30, 1024}, {3, 256 * MiB, 767 * MiB, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JobsWithinMemory(c.requested, c.perPicture, c.available), c.jobs)
+            << c.requested << " jobs";
+}
+
+TEST(MemoryBudget, AvailableMemoryIsReadFromMeminfo) {
+    TempDir dir;
+    WriteFile(dir / "meminfo",
+              "MemTotal:       16318412 kB\nMemFree:         1234567 kB\n"
+              "MemAvailable:    8000000 kB\nBuffers:          123 kB\n");
+    EXPECT_EQ(AvailableMemory((dir / "meminfo").c_str()), std::uint64_t{8000000} * 1024);
+    WriteFile(dir / "old", "MemTotal: 1 kB\nMemFree: 1 kB\n");
+    EXPECT_EQ(AvailableMemory((dir / "old").c_str()), std::nullopt);
+    EXPECT_EQ(AvailableMemory((dir / "missing").c_str()), std::nullopt);
+    EXPECT_TRUE(AvailableMemory().has_value()) << "this machine has /proc/meminfo";
+}
+
+}  // namespace
+}  // namespace tessaro::cli
