@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the JPEGs that measure the reader's decode budget into a folder:
+
+  refinements.jpg  16384 x 16384 grey, progressive: DC, then every AC coefficient on its own in
+                   eight one-bit steps (505 scans, 504 of them AC). libjpeg passes over all
+                   4 million blocks for each scan.
+  cmyk-claim.jpg   about 10 KB of progressive CMYK whose header claims 16384 x 16384: libjpeg
+                   would keep 2 GiB of coefficients for it.
+  baseline.jpg     a legitimate 16384 x 16384 baseline 4:2:0 colour picture.
+
+Needs cjpeg (libjpeg-turbo's programs). Usage: scripts/hostile-jpegs.py FOLDER
+Then, for example: /usr/bin/time -v tessaro-convert -w 80 FOLDER/refinements.jpg
+"""
+import os
+import struct
+import subprocess
+import sys
+
+SIZE = 16384
+
+
+def rows(channels):
+    # A triangle wave shifted from row to row: smooth, so it compresses like a photo's sky.
+    wave = bytes(list(range(256)) + list(range(255, -1, -1))) * (SIZE // 512)
+    for y in range(SIZE):
+        shift = (y // 4) % 512
+        row = wave[shift:] + wave[:shift]
+        if channels == 1:
+            yield row
+        else:
+            other = wave[-shift:] + wave[:-shift] if shift else wave
+            out = bytearray(SIZE * 3)
+            out[0::3] = row
+            out[1::3] = other
+            out[2::3] = row[::-1]
+            yield bytes(out)
+
+
+def encode(path, channels, args):
+    magic = b"P5" if channels == 1 else b"P6"
+    cjpeg = subprocess.Popen(["cjpeg", *args, "-outfile", path], stdin=subprocess.PIPE)
+    cjpeg.stdin.write(magic + b"\n%d %d\n255\n" % (SIZE, SIZE))
+    for row in rows(channels):
+        cjpeg.stdin.write(row)
+    cjpeg.stdin.close()
+    if cjpeg.wait() != 0:
+        sys.exit("cjpeg failed for " + path)
+
+
+def refinements(folder):
+    script = os.path.join(folder, "refinements.scans")
+    with open(script, "w") as f:
+        f.write("0: 0-0, 0, 0;\n")
+        for k in range(1, 64):
+            f.write("0: %d-%d, 0, 7;\n" % (k, k))
+            for al in range(6, -1, -1):
+                f.write("0: %d-%d, %d, %d;\n" % (k, k, al + 1, al))
+    encode(os.path.join(folder, "refinements.jpg"), 1, ["-quality", "90", "-scans", script])
+    os.remove(script)
+
+
+def segment(marker, payload):
+    return struct.pack(">BBH", 0xFF, marker, len(payload) + 2) + payload
+
+
+def cmyk_claim(folder):
+    adobe = b"Adobe" + struct.pack(">HHHB", 100, 0, 0, 0)  # transform 0: plain CMYK
+    quant = b"\x00" + b"\x01" * 64
+    frame = struct.pack(">BHHB", 8, SIZE, SIZE, 4) + b"".join(
+        struct.pack(">BBB", c + 1, 0x11, 0) for c in range(4))
+    # One DC code, '0', for a difference of 0: every bit of the data is a block.
+    huffman = b"\x00" + bytes([1] + [0] * 15) + b"\x00"
+    scan = struct.pack(">B", 4) + b"".join(struct.pack(">BB", c + 1, 0) for c in range(4))
+    scan += bytes([0, 0, 0])  # DC only, first pass
+    data = (b"\xFF\xD8" + segment(0xEE, adobe) + segment(0xDB, quant) + segment(0xC2, frame) +
+            segment(0xC4, huffman) + segment(0xDA, scan) + b"\x00" * 9500 + b"\xFF\xD9")
+    with open(os.path.join(folder, "cmyk-claim.jpg"), "wb") as f:
+        f.write(data)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    cmyk_claim(folder)
+    encode(os.path.join(folder, "baseline.jpg"), 3, ["-quality", "90"])
+    refinements(folder)
+
+
+if __name__ == "__main__":
+    main()
