@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the JPEGs that measure the reader's decode budget into a folder:
 
-  refinements.jpg  16384 x 16384 grey, progressive: DC, then every AC coefficient on its own in
-                   eight one-bit steps (505 scans, 504 of them AC). libjpeg passes over all
+  refinements.jpg  16384 x 16384 grey, progressive, 505 scans: DC, a pass for each AC
+                   coefficient on its own, then AC refinement scans. libjpeg passes over all
                    4 million blocks for each scan.
   cmyk-claim.jpg   about 10 KB of progressive CMYK whose header claims 16384 x 16384: libjpeg
                    would keep 2 GiB of coefficients for it.
@@ -47,16 +47,45 @@ def encode(path, channels, args):
         sys.exit("cjpeg failed for " + path)
 
 
+def scans_of(jpeg):
+    """Splits a JPEG into its head and its scans, each scan with the tables just before it."""
+    pos, start, chunks = 2, 2, []
+    while pos < len(jpeg):
+        marker = jpeg[pos + 1]
+        if marker == 0xD9:
+            break
+        length = struct.unpack(">H", jpeg[pos + 2:pos + 4])[0]
+        end = pos + 2 + length
+        if marker == 0xDA:
+            while not (jpeg[end] == 0xFF and jpeg[end + 1] not in (0x00, *range(0xD0, 0xD8))):
+                end += 1
+            chunks.append(jpeg[start:end])
+            start = end
+        pos = end
+    return chunks, jpeg[pos:]
+
+
 def refinements(folder):
+    # cjpeg takes at most 100 scans: DC, a first pass of each AC coefficient, and 36 refinement
+    # passes. libjpeg decodes a repeated refinement scan again (with a warning), so repeating
+    # those 36 brings the file to 505 scans.
     script = os.path.join(folder, "refinements.scans")
     with open(script, "w") as f:
         f.write("0: 0-0, 0, 0;\n")
         for k in range(1, 64):
-            f.write("0: %d-%d, 0, 7;\n" % (k, k))
-            for al in range(6, -1, -1):
-                f.write("0: %d-%d, %d, %d;\n" % (k, k, al + 1, al))
-    encode(os.path.join(folder, "refinements.jpg"), 1, ["-quality", "90", "-scans", script])
+            f.write("0: %d-%d, 0, 1;\n" % (k, k))
+        for k in range(1, 37):
+            f.write("0: %d-%d, 1, 0;\n" % (k, k))
+    path = os.path.join(folder, "refinements.jpg")
+    encode(path, 1, ["-quality", "40", "-scans", script])
     os.remove(script)
+    with open(path, "rb") as f:
+        jpeg = f.read()
+    chunks, tail = scans_of(jpeg)
+    refining = chunks[-36:]
+    body = b"".join(chunks) + b"".join(refining[i % 36] for i in range(505 - len(chunks)))
+    with open(path, "wb") as f:
+        f.write(jpeg[:2] + body + tail)
 
 
 def segment(marker, payload):
