@@ -4,6 +4,8 @@
   refinements.jpg  16384 x 16384 grey, progressive, 505 scans: DC, a pass for each AC
                    coefficient on its own, then AC refinement scans. libjpeg passes over all
                    4 million blocks for each scan.
+  refinements-8192.jpg  the same at 8192 x 8192: its 128 MiB of coefficients fit the default
+                   memory budget, so the scan work is what stops it.
   cmyk-claim.jpg   about 10 KB of progressive CMYK whose header claims 16384 x 16384: libjpeg
                    would keep 2 GiB of coefficients for it.
   baseline.jpg     a legitimate 16384 x 16384 baseline 4:2:0 colour picture.
@@ -19,28 +21,31 @@ import sys
 SIZE = 16384
 
 
-def rows(channels):
-    # A triangle wave shifted from row to row: smooth, so it compresses like a photo's sky.
-    wave = bytes(list(range(256)) + list(range(255, -1, -1))) * (SIZE // 512)
-    for y in range(SIZE):
-        shift = (y // 4) % 512
+def rows(channels, size, stretch=1):
+    # A triangle wave shifted from row to row: smooth, so it compresses like a photo's sky;
+    # stretched, like a photo's sky at a tenth of the detail.
+    tri = [v for v in list(range(256)) + list(range(255, -1, -1)) for _ in range(stretch)]
+    period = len(tri)
+    wave = bytes(tri) * (size // period)
+    for y in range(size):
+        shift = (y * 2 // stretch // 8) % period
         row = wave[shift:] + wave[:shift]
         if channels == 1:
             yield row
         else:
             other = wave[-shift:] + wave[:-shift] if shift else wave
-            out = bytearray(SIZE * 3)
+            out = bytearray(size * 3)
             out[0::3] = row
             out[1::3] = other
             out[2::3] = row[::-1]
             yield bytes(out)
 
 
-def encode(path, channels, args):
+def encode(path, channels, args, size=SIZE, stretch=1):
     magic = b"P5" if channels == 1 else b"P6"
     cjpeg = subprocess.Popen(["cjpeg", *args, "-outfile", path], stdin=subprocess.PIPE)
-    cjpeg.stdin.write(magic + b"\n%d %d\n255\n" % (SIZE, SIZE))
-    for row in rows(channels):
+    cjpeg.stdin.write(magic + b"\n%d %d\n255\n" % (size, size))
+    for row in rows(channels, size, stretch):
         cjpeg.stdin.write(row)
     cjpeg.stdin.close()
     if cjpeg.wait() != 0:
@@ -65,7 +70,7 @@ def scans_of(jpeg):
     return chunks, jpeg[pos:]
 
 
-def refinements(folder):
+def refinements(folder, name, size):
     # cjpeg takes at most 100 scans: DC, a first pass of each AC coefficient, and 36 refinement
     # passes. libjpeg decodes a repeated refinement scan again (with a warning), so repeating
     # those 36 brings the file to 505 scans.
@@ -76,8 +81,8 @@ def refinements(folder):
             f.write("0: %d-%d, 0, 1;\n" % (k, k))
         for k in range(1, 37):
             f.write("0: %d-%d, 1, 0;\n" % (k, k))
-    path = os.path.join(folder, "refinements.jpg")
-    encode(path, 1, ["-quality", "40", "-scans", script])
+    path = os.path.join(folder, name)
+    encode(path, 1, ["-quality", "75", "-scans", script], size, 16)
     os.remove(script)
     with open(path, "rb") as f:
         jpeg = f.read()
@@ -114,7 +119,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     cmyk_claim(folder)
     encode(os.path.join(folder, "baseline.jpg"), 3, ["-quality", "90"])
-    refinements(folder)
+    refinements(folder, "refinements.jpg", SIZE)
+    refinements(folder, "refinements-8192.jpg", 8192)
 
 
 if __name__ == "__main__":
