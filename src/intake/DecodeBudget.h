@@ -18,8 +18,15 @@ namespace tessaro {
 // only the sampled rows.
 struct DecodeBudget {
     static constexpr std::uint64_t kDefaultMemoryBytes = std::uint64_t{256} << 20;
+    // Scan work is the number of 8×8 coefficient blocks decoded, summed over all scans of a JPEG
+    // (a scan costs the blocks of the components it carries). A 16384 × 16384 4:2:0 photo with
+    // the usual ten progressive scans needs about 34 million, in 4:4:4 about 59 million; libjpeg
+    // decodes roughly 15 million a second, so 64 million stops a file of hundreds of refinement
+    // scans after about 4 s. A baseline picture is one scan, its blocks counted once.
+    static constexpr std::uint64_t kDefaultScanBlocks = std::uint64_t{64} << 20;
 
     std::uint64_t memoryBytes = kDefaultMemoryBytes;
+    std::uint64_t scanBlocks = kDefaultScanBlocks;
 };
 
 // Which limit a picture went over; the programs word it and say how to raise it.

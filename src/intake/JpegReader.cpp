@@ -1,9 +1,10 @@
 #include "intake/JpegReader.h"
 
-// jpeglib.h needs size_t and FILE declared before it.
+// jerror.h holds only message codes; jpeglib.h comes through JpegCost.h, after what it needs.
 #include <jerror.h>
-#include <jpeglib.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/Error.h"
+#include "intake/JpegCost.h"  // jpeglib.h
 
 namespace tessaro {
 namespace {
@@ -34,19 +36,6 @@ void OnJpegError(j_common_ptr cinfo) {
 // Warnings (corrupt data that libjpeg works around) are neither shown nor fatal.
 void OnJpegMessage(j_common_ptr, int) {}
 void OnJpegOutput(j_common_ptr) {}
-
-// Each scan of a progressive picture makes libjpeg pass over all its coefficients again, and
-// libjpeg accepts any number of (even repeated) scans with a mere warning: a small hostile file
-// can keep it busy for hours. Real pictures have about ten scans.
-constexpr int kMaxScans = 500;
-
-void OnJpegProgress(j_common_ptr cinfo) {
-    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > kMaxScans) {
-        cinfo->err->msg_code = JERR_BAD_PROGRESSION;
-        (*cinfo->err->error_exit)(cinfo);
-    }
-}
 
 bool GuardedCreate(j_decompress_ptr cinfo) {
     if (setjmp(ErrorsOf(cinfo).jump)) {
@@ -91,7 +80,8 @@ bool GuardedSkip(j_decompress_ptr cinfo, JDIMENSION count) {
 
 class JpegDecompressor {
   public:
-    JpegDecompressor() {
+    explicit JpegDecompressor(const DecodeBudget& budget)
+        : budget_(budget), meter_(budget.scanBlocks) {
         cinfo_.err = jpeg_std_error(&errors_.pub);
         errors_.pub.error_exit = OnJpegError;
         errors_.pub.emit_message = OnJpegMessage;
@@ -99,21 +89,43 @@ class JpegDecompressor {
         if (!GuardedCreate(&cinfo_)) {
             Fail();
         }
-        progress_.progress_monitor = OnJpegProgress;
-        cinfo_.progress = &progress_;
+        // A second guard behind the estimate: libjpeg refuses (JERR_NO_BACKING_STORE) rather
+        // than allocate a coefficient array larger than the budget.
+        cinfo_.mem->max_memory_to_use = static_cast<long>(
+            std::min<std::uint64_t>(budget.memoryBytes, static_cast<std::uint64_t>(LONG_MAX)));
+        meter_.AttachTo(&cinfo_);
     }
     ~JpegDecompressor() { jpeg_destroy_decompress(&cinfo_); }
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
     j_decompress_ptr get() { return &cinfo_; }
-    [[noreturn]] void Fail() const { Fail(errors_.pub.msg_code); }
+
+    // After a jump out of libjpeg: the budget that stopped it, or the defect it found.
+    [[noreturn]] void Fail() const {
+        if (meter_.exceeded) {
+            throw BudgetError(BudgetLimit::ScanWork, meter_.spent, meter_.allowed);
+        }
+        const int code = errors_.pub.msg_code;
+        if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
+            throw BudgetError(BudgetLimit::Memory, std::max(estimate_, budget_.memoryBytes + 1),
+                              budget_.memoryBytes);
+        }
+        Fail(code);
+    }
     [[noreturn]] static void Fail(int code) { throw DecodeError(Format("JPEG-Fehler #%d", code)); }
+
+    void RequireWorkingMemory() {
+        estimate_ = JpegWorkingMemory(cinfo_);
+        RequireMemory(budget_, estimate_);
+    }
 
   private:
     jpeg_decompress_struct cinfo_{};
     JpegErrorManager errors_{};
-    jpeg_progress_mgr progress_{};
+    DecodeBudget budget_;
+    ScanWorkMeter meter_;
+    std::uint64_t estimate_ = 0;
 };
 
 bool IsCmyk(J_COLOR_SPACE space) {
@@ -141,6 +153,33 @@ std::uint32_t UnwantedRun(const RowSink& sink, std::uint32_t y, std::uint32_t he
     return n;
 }
 
+// Passes over `count` rows nobody wants. libjpeg-turbo's jpeg_skip_scanlines (2.1) gives wrong
+// rows when it starts inside a row group of an upsampler that works without neighbouring rows
+// (largest vertical sampling factor 2 to 4: 1×3, 1×4, 3×2, 4×2, ...): it advances the group
+// counter as if the group had been handed out whole. At the start of an iMCU row the main buffer
+// and the upsampler are empty for every layout, so only whole iMCU rows from there are skipped
+// (their coefficients decoded and dropped); rows before the next boundary and after the last
+// whole iMCU row are decoded into `scratch` and dropped.
+void PassOver(JpegDecompressor& d, std::uint32_t count, std::vector<std::uint8_t>& scratch) {
+    j_decompress_ptr cinfo = d.get();
+    const std::uint32_t iMcuRows =
+        static_cast<std::uint32_t>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
+    while (count > 0) {
+        if (cinfo->output_scanline % iMcuRows == 0 && count >= iMcuRows) {
+            const std::uint32_t whole = count / iMcuRows * iMcuRows;
+            if (!GuardedSkip(cinfo, whole)) {
+                d.Fail();
+            }
+            count -= whole;
+            continue;
+        }
+        if (!GuardedReadRow(cinfo, scratch.data())) {
+            d.Fail();
+        }
+        --count;
+    }
+}
+
 void DeliverRows(JpegDecompressor& d, RowSink& sink) {
     j_decompress_ptr cinfo = d.get();
     const std::uint32_t width = cinfo->output_width;
@@ -151,9 +190,10 @@ void DeliverRows(JpegDecompressor& d, RowSink& sink) {
     while (cinfo->output_scanline < height) {
         const std::uint32_t y = cinfo->output_scanline;
         if (const std::uint32_t skip = UnwantedRun(sink, y, height); skip > 0) {
-            if (!GuardedSkip(cinfo, skip)) {
-                d.Fail();
+            if (y + skip == height) {
+                return;  // no row left that anybody wants: the rest is not decoded
             }
+            PassOver(d, skip, row);
             continue;
         }
         if (!GuardedReadRow(cinfo, row.data())) {
@@ -169,7 +209,7 @@ void DeliverRows(JpegDecompressor& d, RowSink& sink) {
 }  // namespace
 
 void JpegReader::Read(std::FILE* file, RowSink& sink) {
-    JpegDecompressor d;
+    JpegDecompressor d(budget_);
     j_decompress_ptr cinfo = d.get();
     if (!GuardedReadHeader(cinfo, file)) {
         d.Fail();
@@ -178,6 +218,7 @@ void JpegReader::Read(std::FILE* file, RowSink& sink) {
         JpegDecompressor::Fail(JERR_IMAGE_TOO_BIG);
     }
     cinfo->out_color_space = IsCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBA;
+    d.RequireWorkingMemory();
     if (!GuardedStart(cinfo)) {
         d.Fail();
     }

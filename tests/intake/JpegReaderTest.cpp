@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Error.h"
+#include "intake/DecodeBudget.h"
 #include "intake/JpegReader.h"
 #include "support/Fixtures.h"
 
@@ -83,7 +85,7 @@ class JpegCmyk : public testing::TestWithParam<CmykCase> {};
 TEST_P(JpegCmyk, BecomesRgb) {
     const CmykCase& c = GetParam();
     JpegRecipe recipe{16, 16, 4, Flat(16, 16, {c.stored[0], c.stored[1], c.stored[2], c.stored[3]}),
-                  100};
+                      100};
     recipe.adobeMarker = c.adobe;
     JpegReader reader;
     const Rgba image = DecodeRgba(reader, EncodeJpeg(recipe));
@@ -106,34 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 struct SkipLayout {
-    const char* name;
+    std::string name;
     int components;
-    int lumaH;
+    int lumaH;  // chroma is 1×1, so these are also the chroma subsampling ratios
     int lumaV;
     bool progressive;
+    std::uint32_t width;
 };
 
-class JpegSkipping : public testing::TestWithParam<SkipLayout> {};
-
-// Skipping rows must not change the rows that are decoded. With 4:2:0 chroma, libjpeg-turbo's
-// smooth upsampling reads the chroma rows above and below each output row, so rows right after
-// a skip, at iMCU boundaries (every 16 rows) and at the picture's edges are the risky ones.
-TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
-    const SkipLayout& layout = GetParam();
-    const std::uint32_t width = 45;
-    const std::uint32_t height = 83;  // not a multiple of the 16-row iMCU
-    JpegRecipe recipe{width, height, layout.components, GradientRgb(width, height, layout.components),
-                  85};
-    recipe.lumaH = layout.lumaH;
-    recipe.lumaV = layout.lumaV;
-    recipe.progressive = layout.progressive;
-    const Bytes jpeg = EncodeJpeg(recipe);
-    JpegReader reader;
-    const Rgba full = DecodeRgba(reader, jpeg);
-
-    const std::vector<std::set<std::uint32_t>> patterns = {
+// The rows a sink may want: single rows, rows after skips of every length, and the irregular
+// gaps of the converter's sampling, whose skips start anywhere inside libjpeg's row groups.
+std::vector<std::set<std::uint32_t>> WantedRowPatterns(std::uint32_t height) {
+    std::vector<std::set<std::uint32_t>> all = {
         {0},
-        {82},
+        {height - 1},
         {15, 16},
         {16},
         {17, 40, 41, 63, 64, 65},
@@ -141,13 +129,13 @@ TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
         {1, 18, 33, 50, 67, 81},
         {30, 31, 32, 33, 34},
     };
-    std::set<std::uint32_t> everyThird;
-    for (std::uint32_t y = 2; y < height; y += 3) {
-        everyThird.insert(y);
+    for (std::uint32_t rows : {3u, 5u, 7u, 11u, 29u}) {
+        std::set<std::uint32_t> sampled;  // centres of `rows` equal bands, as the converter samples
+        for (std::uint32_t i = 0; i < rows; ++i) {
+            sampled.insert(static_cast<std::uint32_t>((2 * i + 1) * height / (2 * rows)));
+        }
+        all.push_back(sampled);
     }
-    std::vector<std::set<std::uint32_t>> all = patterns;
-    all.push_back(everyThird);
-    // Every row alone, and every row after a skip of one and of nine rows.
     for (std::uint32_t y = 0; y < height; ++y) {
         all.push_back({y});
         all.push_back({0, y});
@@ -155,25 +143,62 @@ TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
             all.push_back({y - 10, y});
         }
     }
-    for (const auto& wanted : all) {
+    return all;
+}
+
+class JpegSkipping : public testing::TestWithParam<SkipLayout> {};
+
+// Skipping rows must not change the rows that are decoded. libjpeg upsamples chroma in row
+// groups of the largest vertical sampling factor, and 4:2:0 (smooth upsampling) reads the chroma
+// rows above and below each output row, so rows right after a skip, skips starting inside a row
+// group, iMCU boundaries (every 8 × vertical factor rows) and the picture's edges are the risky
+// ones.
+TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
+    const SkipLayout& layout = GetParam();
+    const std::uint32_t width = layout.width;
+    const std::uint32_t height = 83;  // not a multiple of any iMCU height
+    JpegRecipe recipe{width, height, layout.components,
+                      GradientRgb(width, height, layout.components), 85};
+    recipe.lumaH = layout.lumaH;
+    recipe.lumaV = layout.lumaV;
+    recipe.progressive = layout.progressive;
+    recipe.separateScans = layout.lumaH * layout.lumaV > 8;
+    const Bytes jpeg = EncodeJpeg(recipe);
+    JpegReader reader;
+    const Rgba full = DecodeRgba(reader, jpeg);
+
+    for (const auto& wanted : WantedRowPatterns(height)) {
         ChoosingSink sink(wanted);
         DecodeInto(reader, jpeg, sink);
         ASSERT_EQ(sink.rowsSeen, std::vector<std::uint32_t>(wanted.begin(), wanted.end()));
         for (std::uint32_t y : wanted) {
             ASSERT_TRUE(std::equal(full.At(0, y), full.At(0, y) + width * 4, sink.image.At(0, y)))
-                << layout.name << ": row " << y << " differs after skipping";
+                << "row " << y << " differs after skipping to rows "
+                << testing::PrintToString(wanted);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, JpegSkipping,
-                         testing::Values(SkipLayout{"Chroma444", 3, 1, 1, false},
-                                         SkipLayout{"Chroma422", 3, 2, 1, false},
-                                         SkipLayout{"Chroma420", 3, 2, 2, false},
-                                         SkipLayout{"Chroma420Progressive", 3, 2, 2, true},
-                                         SkipLayout{"Grey", 1, 1, 1, false},
-                                         SkipLayout{"Cmyk", 4, 1, 1, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+std::vector<SkipLayout> SkipLayouts() {
+    std::vector<SkipLayout> layouts;
+    for (bool progressive : {false, true}) {
+        const std::string mode = progressive ? "Progressive" : "Baseline";
+        for (int h = 1; h <= 4; ++h) {
+            for (int v = 1; v <= 4; ++v) {
+                for (std::uint32_t width : {45u, 64u, 97u}) {
+                    layouts.push_back({Format("H%dV%d%sWidth%u", h, v, mode.c_str(), width), 3, h,
+                                       v, progressive, width});
+                }
+            }
+        }
+        layouts.push_back({"Grey" + mode, 1, 1, 1, progressive, 45});
+        layouts.push_back({"Cmyk" + mode, 4, 1, 1, progressive, 45});
+    }
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JpegSkipping, testing::ValuesIn(SkipLayouts()),
+                         [](const auto& p) { return p.param.name; });
 
 // The start of a JPEG up to (not including) its first quantisation table: a header that ends
 // before any image is described.
@@ -223,21 +248,101 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
     }
 }
 
-// Every scan makes libjpeg pass over the whole picture again; a file with hundreds of scans is
-// refused instead of keeping the program busy, and an ordinary progressive picture is not.
-TEST(JpegReader, ScanCountIsLimited) {
-    JpegRecipe few{16, 16, 3, GradientRgb(16, 16), 90};
-    few.refinements = 2;  // 379 scans
-    JpegRecipe many = few;
-    many.refinements = 3;  // 568 scans
-    JpegReader reader;
-    EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(few)).height, 16u);
-    try {
-        DecodeRgba(reader, EncodeJpeg(many));
-        ADD_FAILURE() << "no error";
-    } catch (const DecodeError& e) {
-        EXPECT_EQ(e.what(), JpegError(JERR_BAD_PROGRESSION));
+// The picture's header claims width × height in front of the small picture's own data.
+Bytes ClaimingSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xC0 && jpeg[i + 1] <= 0xC2) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
     }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+BudgetError BudgetErrorOf(JpegReader& reader, const Bytes& jpeg, RowSink& sink) {
+    try {
+        DecodeInto(reader, jpeg, sink);
+    } catch (const BudgetError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the picture was not refused";
+    return BudgetError(BudgetLimit::Memory, 0, 0);
+}
+
+// A progressive picture keeps every coefficient block (128 bytes) until its last scan: 9 KB of
+// CMYK claiming 16384 × 16384 pixels would make libjpeg take 2 GiB. It is refused before
+// anything is allocated or delivered.
+TEST(JpegBudget, ProgressivePictureTooLargeForMemoryIsRefusedUpFront) {
+    JpegRecipe cmyk{64, 64, 4, Flat(64, 64, {200, 30, 90, 10}), 90};
+    cmyk.progressive = true;
+    JpegReader reader;
+    RecordingSink sink;
+    const BudgetError huge =
+        BudgetErrorOf(reader, ClaimingSize(EncodeJpeg(cmyk), 16384, 16384), sink);
+    EXPECT_EQ(huge.Limit(), BudgetLimit::Memory);
+    EXPECT_GE(huge.Needed(), std::uint64_t{2} << 30);
+    EXPECT_EQ(huge.Allowed(), DecodeBudget::kDefaultMemoryBytes);
+    EXPECT_TRUE(sink.rowsSeen.empty());
+
+    // 1024 × 1024 in 4:2:0 holds 24576 blocks, 3 MiB once progressive; the same picture in
+    // one baseline scan needs a few rows of them.
+    JpegRecipe baseline{1024, 1024, 3, GradientRgb(1024, 1024), 90};
+    baseline.lumaH = baseline.lumaV = 2;
+    JpegRecipe progressive = baseline;
+    progressive.progressive = true;
+    reader.SetBudget({2 << 20, DecodeBudget::kDefaultScanBlocks});
+    EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(baseline)).height, 1024u);
+    const BudgetError e = BudgetErrorOf(reader, EncodeJpeg(progressive), sink);
+    EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+    EXPECT_GT(e.Needed(), 3u << 20);
+    EXPECT_EQ(e.Allowed(), 2u << 20);
+}
+
+// A baseline picture streams: libjpeg holds a few rows of blocks, not the picture, so a header
+// claiming 16384 × 16384 passes the memory budget, and the converter's few rows come without
+// decoding the rest.
+TEST(JpegBudget, BaselinePictureOfTheLargestSizeStreams) {
+    for (int components : {3, 4}) {
+        const Bytes jpeg = ClaimingSize(
+            EncodeJpeg({64, 64, components, GradientRgb(64, 64, components), 90}), 16384, 16384);
+        JpegReader reader;
+        ChoosingSink sink({0, 40, 8000});
+        DecodeInto(reader, jpeg, sink);
+        EXPECT_EQ(sink.image.width, 16384u);
+        EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{0, 40, 8000}));
+    }
+}
+
+// Every scan makes libjpeg pass over the blocks of its components again, and libjpeg accepts
+// any number of scans: a small file with hundreds of refinement scans can keep it busy for
+// minutes. The work is counted in blocks per scan, so the same scans over a small picture are
+// cheap and pass, and an ordinary progressive picture passes where the hostile one is refused.
+TEST(JpegBudget, ScanWorkIsLimited) {
+    JpegRecipe ordinary{64, 64, 3, GradientRgb(64, 64), 90};
+    ordinary.progressive = true;  // 10 scans, 896 blocks
+    JpegRecipe refined = ordinary;
+    refined.refinements = 3;  // 568 scans, 36480 blocks
+    const Bytes hostile = EncodeJpeg(refined);
+    JpegReader reader;
+    EXPECT_EQ(DecodeRgba(reader, hostile).height, 64u) << "cheap enough for the default budget";
+
+    reader.SetBudget({DecodeBudget::kDefaultMemoryBytes, 10000});
+    EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(ordinary)).height, 64u);
+    RecordingSink every;
+    ChoosingSink few({5, 50});
+    for (RowSink* sink : {static_cast<RowSink*>(&every), static_cast<RowSink*>(&few)}) {
+        const BudgetError e = BudgetErrorOf(reader, hostile, *sink);
+        EXPECT_EQ(e.Limit(), BudgetLimit::ScanWork);
+        EXPECT_GT(e.Needed(), 10000u);
+        EXPECT_LE(e.Needed(), 10000u + 64u);  // refused at the first scan over the limit
+        EXPECT_EQ(e.Allowed(), 10000u);
+    }
+    EXPECT_TRUE(every.rowsSeen.empty() && few.rowsSeen.empty())
+        << "progressive scans all come before the first row";
 }
 
 // libjpeg treats data that ends inside the scan as a warning and fills the rest; like the

@@ -217,6 +217,21 @@ std::vector<jpeg_scan_info> ManyScans(int refinements) {
     return scans;
 }
 
+// One scan per component: the whole band for a sequential picture, DC then AC for a progressive
+// one.
+std::vector<jpeg_scan_info> SeparateScans(int components, bool progressive) {
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < components; ++c) {
+        scans.push_back({1, {c, 0, 0, 0}, 0, progressive ? 0 : 63, 0, 0});
+    }
+    if (progressive) {
+        for (int c = 0; c < components; ++c) {
+            scans.push_back({1, {c, 0, 0, 0}, 1, 63, 0, 0});
+        }
+    }
+    return scans;
+}
+
 bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors,
                       const JpegRecipe& recipe, const std::vector<jpeg_scan_info>& scans,
                       unsigned char** buffer, unsigned long* size) {
@@ -266,8 +281,12 @@ Bytes EncodeJpeg(const JpegRecipe& recipe) {
     errors.pub.error_exit = OnJpegWriteError;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const std::vector<jpeg_scan_info> scans =
-        recipe.refinements > 0 ? ManyScans(recipe.refinements) : std::vector<jpeg_scan_info>{};
+    std::vector<jpeg_scan_info> scans;
+    if (recipe.refinements > 0) {
+        scans = ManyScans(recipe.refinements);
+    } else if (recipe.separateScans) {
+        scans = SeparateScans(recipe.components, recipe.progressive);
+    }
     const bool ok = WriteJpegGuarded(&cinfo, &errors, recipe, scans, &buffer, &size);
     jpeg_destroy_compress(&cinfo);
     Bytes out;

@@ -114,6 +114,9 @@ struct JpegRecipe {
     // > 0: a progressive picture refining every coefficient band of every component in this
     // many successive-approximation scans (3 components, 63 bands).
     int refinements = 0;
+    // Each component in scans of its own. Needed for luma factors whose product exceeds 8: an
+    // interleaved MCU holds at most 10 blocks (luma H×V plus one block of each chroma).
+    bool separateScans = false;
 };
 Bytes EncodeJpeg(const JpegRecipe& recipe);
 
