@@ -13,8 +13,9 @@
 namespace tessaro {
 
 // A request that did not end in a success status: no connection, a refused URL, an error status,
-// a redirect (redirects are not followed), a body larger than allowed, or a failing progress
-// handler. The text is for logs and tests; the update check treats every failure alike.
+// a redirect (redirects are not followed), a body larger than allowed or cut short, a time limit
+// (see TransferLimits), or a failing progress handler. The text is for logs and tests; the update
+// check treats every failure alike.
 class HttpError : public Error {
   public:
     using Error::Error;
