@@ -288,10 +288,12 @@ void Tinfodialog::FormCreate() {
     Mailadresse = settings_.mailAddress.isEmpty() ? QString::fromStdString(BuiltInMailAddress())
                                                   : settings_.mailAddress;
     texts_ = &TextsFor(languageKind_);
+    stopCaption_ = QStringLiteral("&Abbrechen");
     if (languageKind_ != kLanguageGerman) {
         Getnewversion->setText(QStringLiteral("&Get new version"));
         Homepagebut->setText(QStringLiteral("Visit &homepage"));
         Emailbut->setText(QStringLiteral("Send &email"));
+        stopCaption_ = QStringLiteral("&Stop");
     }
     ChooseFont();
 
@@ -386,6 +388,9 @@ void Tinfodialog::keyPressEvent(QKeyEvent* event) {
 
 void Tinfodialog::Formclose() {
     hide();
+    // A check nobody can see any more would otherwise pop up its save dialog later on its own,
+    // and it keeps the program alive after the main window has closed.
+    updateCheck_->Cancel();
 }
 
 void Tinfodialog::Okbutclick() {
@@ -409,18 +414,27 @@ void Tinfodialog::Emailbutclick() {
 }
 
 void Tinfodialog::Getnewversionclick() {
-    if (updateCheck_->Running()) return;
-    // The progress line lets clicks through; the button stays off until this check has ended.
-    Getnewversion->setEnabled(false);
-    struct Enable {
+    // The progress line lets clicks through: while a check runs, the button stops it instead of
+    // starting another one.
+    if (updateCheck_->Running()) {
+        updateCheck_->Cancel();
+        return;
+    }
+    struct Caption {
         QPushButton* button;
-        ~Enable() { button->setEnabled(true); }
-    } enable{Getnewversion};
+        QString caption;
+        ~Caption() { button->setText(caption); }
+    } restore{Getnewversion, Getnewversion->text()};
+    Getnewversion->setText(stopCaption_);
     updateCheck_->Run();
 }
 
-std::int32_t Tinfodialog::Filelen() const {
+std::int64_t Tinfodialog::Filelen() const {
     return updateCheck_->Filelen();
+}
+
+bool Tinfodialog::UpdateRunning() const {
+    return updateCheck_->Running();
 }
 
 QString Tinfodialog::StatusText() const {

@@ -33,8 +33,9 @@ struct InfoSettings {
 };
 
 // The about dialog: version, date of the program file, web site, mail command and the update
-// check. One instance lives from start-up to the end; closing it only hides it. Its texts are
-// German, and English for every user whose language is not German, decided once at creation.
+// check. One instance lives from start-up to the end; closing it hides it and stops a running
+// update check. While a check runs, the "new version" button stops it. Its texts are German, and
+// English for every user whose language is not German, decided once at creation.
 class Tinfodialog : public QDialog {
     Q_OBJECT
   public:
@@ -45,7 +46,9 @@ class Tinfodialog : public QDialog {
     ~Tinfodialog() override;
 
     // Length the last HEAD response of the update check announced, -1 when none.
-    std::int32_t Filelen() const;
+    std::int64_t Filelen() const;
+    // Whether an update check is running (its button then stops it).
+    bool UpdateRunning() const;
     // The progress line of the status bar.
     QString StatusText() const;
 
@@ -96,6 +99,7 @@ class Tinfodialog : public QDialog {
     const unsigned languageKind_;
     InfoSettings settings_;
     const DialogTexts* texts_ = nullptr;
+    QString stopCaption_;
     QLabel* statusText_ = nullptr;
     std::unique_ptr<UpdateUserAdapter> updateUser_;
     std::unique_ptr<UpdateCheck> updateCheck_;

@@ -1,7 +1,5 @@
 #include "ui/TessaroMain.h"
 
-#include "engine/HtmlDocument.h"
-
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
@@ -14,8 +12,10 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "engine/HtmlDocument.h"
 #include "intake/Picture.h"
 #include "intake/PictureKinds.h"
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
 #include "ui/RasterImage.h"
@@ -207,7 +207,11 @@ void TForm3::SetInfoDialog(QWidget* dialog) {
 
 void TForm3::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) emit closed();
+    if (!event->isAccepted()) return;
+    // The about dialog's update check may be running inside one of its own progress lines; the
+    // program can only end once that has returned, so closing the dialog stops it.
+    if (infoDialog_) infoDialog_->close();
+    emit closed();
 }
 
 void TForm3::FormCreate() {
@@ -236,6 +240,7 @@ void TForm3::Button5Click() {
 }
 
 void TForm3::LoadAndScalePicture() {
+    const BusyCursor busy;
     try {
         tessaro::LoadAndScalePicture(picture_, ToPath(PictureDialog->FileName), Breite->Value());
     } catch (...) {
@@ -272,6 +277,7 @@ void TForm3::Button2Click() {
     if (!chosen) return;
     const std::string fileName = ForceHtmlExtension(ToPath(*chosen));
     SaveTextFileDialog->FileName = FromPath(fileName);
+    const BusyCursor busy;
     SaveAsciiGraphic(
         fileName, Wahl->ItemIndex(),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },

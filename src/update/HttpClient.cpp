@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "update/UrlPolicy.h"
@@ -10,9 +11,8 @@ namespace tessaro {
 namespace {
 
 // Without time-outs a server that accepts the connection and then says nothing would keep the
-// check waiting for ever; these only end transfers that have plainly stalled.
+// check waiting for ever.
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStalledSeconds = 60;
 
 void InitCurlOnce() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -29,6 +29,7 @@ struct ListDeleter {
 // State of one request, seen by the callbacks.
 struct Request {
     const HttpClient::ProgressHandler* progress = nullptr;
+    const bool* cancelled = nullptr;
     CURL* easy = nullptr;
     std::string* body = nullptr;
     std::size_t maxBytes = 0;
@@ -73,8 +74,11 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
+// A non-zero result makes curl abort the transfer. The cancel flag is looked at again after the
+// handler, because the handler's event processing is where a closed window sets it.
 int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
     auto& request = *static_cast<Request*>(user);
+    if (*request.cancelled) return 1;
     if (request.progress == nullptr || !*request.progress) return 0;
     try {
         (*request.progress)(static_cast<std::int64_t>(received));
@@ -82,7 +86,14 @@ int ReportProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl
         request.failure = std::current_exception();
         return 1;
     }
-    return 0;
+    return *request.cancelled ? 1 : 0;
+}
+
+long MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    // 0 would mean "no limit" to curl; a deadline already past still fails the request.
+    return static_cast<long>(std::max<std::chrono::milliseconds::rep>(left.count(), 1));
 }
 
 template <typename T>
@@ -97,12 +108,15 @@ struct HttpClient::Impl {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, ListDeleter> headers;
     ProgressHandler progress;
+    TransferLimits limits;
     bool busy = false;
+    bool cancelled = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
     void ConfigureOnce();
     void Configure(const std::string& url, Request& request);
     void Perform(const std::string& url, Request& request);
+    std::int64_t AnnouncedLength() const;
 };
 
 // The settings every request shares, set once for the life of the handle.
@@ -118,8 +132,6 @@ void HttpClient::Impl::ConfigureOnce() {
     Set(e, CURLOPT_PROXY, "");  // no proxy, also none from the environment
     Set(e, CURLOPT_NOSIGNAL, 1L);
     Set(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    Set(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Set(e, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
     Set(e, CURLOPT_NOPROGRESS, 0L);
     Set(e, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
     Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -131,10 +143,17 @@ void HttpClient::Impl::Configure(const std::string& url, Request& request) {
     Set(e, CURLOPT_URL, url.c_str());
     Set(e, CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&request));
+    Set(e, CURLOPT_TIMEOUT_MS, limits.deadline ? MillisecondsUntil(*limits.deadline) : 0L);
+    Set(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    Set(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    request.progress = &progress;
+    request.cancelled = &cancelled;
+    request.easy = e;
 }
 
 void HttpClient::Impl::Perform(const std::string& url, Request& request) {
     const CURLcode result = curl_easy_perform(easy.get());
+    if (cancelled) throw HttpCancelled("request cancelled: " + url);
     if (request.failure) std::rethrow_exception(request.failure);
     if (request.tooLarge) throw HttpError("response larger than expected: " + url);
     if (result != CURLE_OK) {
@@ -149,13 +168,23 @@ void HttpClient::Impl::Perform(const std::string& url, Request& request) {
     }
 }
 
+std::int64_t HttpClient::Impl::AnnouncedLength() const {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) {
+        return -1;
+    }
+    return announced < 0 ? -1 : static_cast<std::int64_t>(announced);
+}
+
 namespace {
 
+// Marks the client busy for one request; a cancel is for the request it was meant for only.
 class BusyGuard {
   public:
-    explicit BusyGuard(bool& busy) : busy_(busy) {
+    BusyGuard(bool& busy, bool& cancelled) : busy_(busy) {
         if (busy_) throw HttpError("the HTTP client is busy with another request");
         busy_ = true;
+        cancelled = false;
     }
     ~BusyGuard() { busy_ = false; }
     BusyGuard(const BusyGuard&) = delete;
@@ -191,39 +220,47 @@ void HttpClient::SetProgressHandler(ProgressHandler handler) {
     impl_->progress = std::move(handler);
 }
 
+void HttpClient::SetLimits(const TransferLimits& limits) {
+    impl_->limits = limits;
+}
+
+void HttpClient::Cancel() {
+    if (impl_->busy) impl_->cancelled = true;
+}
+
 bool HttpClient::Busy() const {
     return impl_->busy;
 }
 
 std::int64_t HttpClient::Head(const std::string& url) {
-    const BusyGuard guard(impl_->busy);
+    const BusyGuard guard(impl_->busy, impl_->cancelled);
     CheckPermitted(url);
     Request request;
-    request.progress = &impl_->progress;
-    request.easy = impl_->easy.get();
     impl_->Configure(url, request);
     Set(impl_->easy.get(), CURLOPT_NOBODY, 1L);  // undone by CURLOPT_HTTPGET of the next GET
     impl_->Perform(url, request);
-    curl_off_t announced = -1;
-    if (curl_easy_getinfo(impl_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) !=
-        CURLE_OK) {
-        announced = -1;
-    }
-    return announced < 0 ? -1 : static_cast<std::int64_t>(announced);
+    return impl_->AnnouncedLength();
 }
 
-std::string HttpClient::Get(const std::string& url, std::size_t maxBytes) {
-    const BusyGuard guard(impl_->busy);
+std::string HttpClient::Get(const std::string& url, std::size_t maxBytes,
+                            std::int64_t expectedLength) {
+    const BusyGuard guard(impl_->busy, impl_->cancelled);
     CheckPermitted(url);
     std::string body;
     Request request;
-    request.progress = &impl_->progress;
-    request.easy = impl_->easy.get();
     request.body = &body;
     request.maxBytes = maxBytes;
     impl_->Configure(url, request);
     Set(impl_->easy.get(), CURLOPT_HTTPGET, 1L);
     impl_->Perform(url, request);
+    // Without an announced length a closed connection is the only end of the body, and a cut
+    // one looks complete to curl; the length a HEAD request announced tells the two apart.
+    const std::int64_t announced = impl_->AnnouncedLength();
+    const std::int64_t expected = announced >= 0 ? announced : expectedLength;
+    if (expected >= 0 && static_cast<std::uint64_t>(expected) > body.size()) {
+        throw HttpError("response ended after " + std::to_string(body.size()) + " of " +
+                        std::to_string(expected) + " bytes: " + url);
+    }
     return body;
 }
 

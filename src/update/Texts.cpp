@@ -18,6 +18,7 @@ const DialogTexts& GermanTexts() {
         "Danach entpacken Sie nun die Dateien im Zip Archiv in ihr Programmverzeichnis",
         "Problem beim Verbinden mit dem Server",
         "Derzeit befindet sich keine aktuellere Version auf dem Server",
+        "Problem beim Speichern der Datei",
     };
     return texts;
 }
@@ -34,6 +35,7 @@ const DialogTexts& EnglishTexts() {
         "after that pleas unzip the files of the zip archive in the installation folder",
         "Error when connecting the server!",
         "You have the actual version installed!",
+        "Error when saving the file!",
     };
     return texts;
 }

@@ -19,6 +19,8 @@ struct DialogTexts {
     std::string_view installHint;  // %f installed, %f server
     std::string_view connectError;
     std::string_view noNewerVersion;
+    // The archive could not be saved; the file and the system's reason follow on the next line.
+    std::string_view saveError;
 };
 
 const DialogTexts& GermanTexts();

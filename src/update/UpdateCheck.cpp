@@ -1,37 +1,15 @@
 #include "update/UpdateCheck.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 
-#include "engine/Error.h"
+#include "update/ArchiveFile.h"
 #include "update/HttpClient.h"
 #include "update/Names.h"
 #include "update/VersionFile.h"
 
 namespace tessaro {
 namespace {
-
-// The number a server counts as when it cannot tell its own.
-constexpr double kFallbackServerNumber = 1.0;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Creates or truncates `path` and writes `bytes` as they are; IoError at the failing step.
-void WriteFileExactly(const std::string& path, const std::string& bytes) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) throw IoError(Format("%s: %s", path.c_str(), std::strerror(errno)));
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        throw IoError(Format("%s: %s", path.c_str(), std::strerror(errno)));
-    }
-    if (std::fclose(file.release()) != 0) {
-        throw IoError(Format("%s: %s", path.c_str(), std::strerror(errno)));
-    }
-}
 
 class RunningFlag {
   public:
@@ -44,15 +22,17 @@ class RunningFlag {
     bool& running_;
 };
 
-std::int32_t Low32Bits(std::int64_t length) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length & 0xFFFFFFFF));
+TransferLimits Within(std::chrono::milliseconds time) {
+    TransferLimits limits;
+    limits.deadline = std::chrono::steady_clock::now() + time;
+    return limits;
 }
 
 }  // namespace
 
 UpdateCheck::UpdateCheck(UpdateUser& user, const VersionSource& version, const DialogTexts& texts,
-                         UpdateSource source)
-    : user_(user), version_(version), texts_(texts), source_(std::move(source)) {}
+                         UpdateSource source, UpdateLimits limits)
+    : user_(user), version_(version), texts_(texts), source_(std::move(source)), limits_(limits) {}
 
 UpdateCheck::~UpdateCheck() = default;
 
@@ -75,52 +55,86 @@ std::string UpdateCheck::Numbers(std::string_view pattern, double installed, dou
                        {FormatFixed2(installed, separator), FormatFixed2(server, separator)});
 }
 
+void UpdateCheck::Cancel() {
+    if (!running_) return;
+    cancelled_ = true;
+    if (http_) http_->Cancel();
+}
+
 void UpdateCheck::Run() {
     if (running_) return;
     const RunningFlag flag(running_);
+    cancelled_ = false;
 
-    const double server = ServerNumber();
+    const std::optional<double> server = ServerNumber();
+    if (cancelled_) return;
+    // Taking an unanswered question for the installed version would tell the person they are up
+    // to date when nobody has said so.
+    if (!server) {
+        user_.Inform(std::string(texts_.connectError));
+        return;
+    }
     double installed = 0;
     if (!GetVersionNumber(installed, version_)) return;
-    if (installed == server) {
+    if (installed == *server) {
         user_.Inform(std::string(texts_.noNewerVersion));
         return;
     }
     // A lower number on the server counts too: it may be a withdrawn release.
-    if (!user_.Ask(Numbers(texts_.askUpdate, installed, server))) return;
-    DownloadAndInstall(installed, server);
+    if (!user_.Ask(Numbers(texts_.askUpdate, installed, *server)) || cancelled_) return;
+    DownloadAndInstall(installed, *server);
 }
 
-double UpdateCheck::ServerNumber() {
+// No value when the server cannot be asked, refuses, takes too long or sends no number.
+std::optional<double> UpdateCheck::ServerNumber() {
     try {
         const std::string url = VersionFileUrl(source_.downloadBase, source_.zipName);
         HttpClient& http = Http();
-        filelen_ = Low32Bits(http.Head(url));
-        const std::string content = http.Get(url, kMaxVersionFileBytes);
-        return ParseVersionFile(content).value_or(kFallbackServerNumber);
+        http.SetLimits(Within(limits_.versionCheck));  // one time for both requests
+        filelen_ = http.Head(url);
+        return ParseVersionFile(http.Get(url, kMaxVersionFileBytes, filelen_));
     } catch (const std::exception&) {
-        return kFallbackServerNumber;
+        return std::nullopt;
     }
 }
 
-void UpdateCheck::DownloadAndInstall(double installed, double server) {
-    std::string path;
-    try {
-        const std::string url = ArchiveUrl(source_.downloadBase, source_.zipName);
-        HttpClient& http = Http();
-        filelen_ = Low32Bits(http.Head(url));
-        std::string archive = http.Get(url, kMaxArchiveBytes);
+// The complete archive; HttpError when it cannot be had whole.
+std::string UpdateCheck::DownloadArchive() {
+    const std::string url = ArchiveUrl(source_.downloadBase, source_.zipName);
+    HttpClient& http = Http();
+    http.SetLimits(Within(limits_.versionCheck));
+    filelen_ = http.Head(url);
+    TransferLimits transfer;
+    transfer.lowSpeedBytesPerSecond = limits_.archiveMinBytesPerSecond;
+    transfer.lowSpeedSeconds = limits_.archiveSlowSeconds;
+    http.SetLimits(transfer);
+    std::string archive = http.Get(url, kMaxArchiveBytes, filelen_);
+    if (archive.empty()) throw HttpError("empty archive: " + url);
+    return archive;
+}
 
+void UpdateCheck::DownloadAndInstall(double installed, double server) {
+    std::string archive;
+    std::optional<std::string> chosen;
+    try {
+        archive = DownloadArchive();
+        if (cancelled_) return;
         const std::filesystem::path program(source_.executablePath);
         const ArchiveSaveRequest request{std::string(texts_.zipFilter), "zip",
                                          program.parent_path().string(),
                                          ReplaceExtension(source_.executablePath, ".zip")};
-        const std::optional<std::string> chosen = user_.ChooseArchiveFile(request);
-        if (!chosen) return;
-        path = ReplaceExtension(*chosen, ".zip");
-        WriteFileExactly(path, archive);
+        chosen = user_.ChooseArchiveFile(request);
     } catch (const std::exception&) {
-        user_.Inform(std::string(texts_.connectError));
+        if (!cancelled_) user_.Inform(std::string(texts_.connectError));
+        return;
+    }
+    if (!chosen || cancelled_) return;
+
+    const std::string path = ReplaceExtension(*chosen, ".zip");
+    try {
+        SaveFileReplacing(path, archive);
+    } catch (const std::exception& e) {
+        user_.Inform(std::string(texts_.saveError) + "\r" + e.what());
         return;
     }
 

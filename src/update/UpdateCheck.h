@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,10 +47,21 @@ struct UpdateSource {
     std::string downloadBase;    // the folder URL, with its closing slash
 };
 
+// How long the check waits for a slow server. The version check is a few bytes, so it gets a
+// total time; the archive may be large and the line slow, so it only has to keep moving.
+struct UpdateLimits {
+    // HEAD and GET of the version file together, and the archive's HEAD on its own.
+    std::chrono::milliseconds versionCheck{30'000};
+    // The archive's GET ends when its average speed stays below this for the given time.
+    long archiveMinBytesPerSecond = 1024;
+    long archiveSlowSeconds = 30;
+};
+
 // The "new version" command: asks the server which version it holds, compares it with the
 // installed one, and on the person's word downloads the archive, saves it where they choose,
-// opens it and tells them how to install it. Runs synchronously; a second Run while one is going
-// on (possible because the progress line lets events through) returns at once.
+// opens it and tells them how to install it. A server that cannot be asked, or whose version file
+// holds no number, is reported as a connection problem. Runs synchronously; a second Run while one
+// is going on (possible because the progress line lets events through) returns at once.
 class UpdateCheck {
   public:
     // Limits for what the server may send: a version file is a few bytes; a release archive is
@@ -58,7 +70,7 @@ class UpdateCheck {
     static constexpr std::size_t kMaxArchiveBytes = std::size_t{512} * 1024 * 1024;
 
     UpdateCheck(UpdateUser& user, const VersionSource& version, const DialogTexts& texts,
-                UpdateSource source);
+                UpdateSource source, UpdateLimits limits = {});
     ~UpdateCheck();
     UpdateCheck(const UpdateCheck&) = delete;
     UpdateCheck& operator=(const UpdateCheck&) = delete;
@@ -66,13 +78,19 @@ class UpdateCheck {
     void Run();
     bool Running() const { return running_; }
 
-    // Length the last HEAD response announced (low 32 bits), -1 when none.
-    std::int32_t Filelen() const { return filelen_; }
+    // Stops the running check without a word: a transfer ends at its next progress line, and
+    // nothing is asked, saved or opened afterwards. Called from the progress line's event
+    // processing (a closed window, a stop button); without a running check it does nothing.
+    void Cancel();
+
+    // Length the last HEAD response announced, -1 when none.
+    std::int64_t Filelen() const { return filelen_; }
 
   private:
     HttpClient& Http();
     void HttpWork(std::int64_t transferred);
-    double ServerNumber();
+    std::optional<double> ServerNumber();
+    std::string DownloadArchive();
     void DownloadAndInstall(double installed, double server);
     std::string Numbers(std::string_view pattern, double installed, double server) const;
 
@@ -80,9 +98,11 @@ class UpdateCheck {
     const VersionSource& version_;
     const DialogTexts& texts_;
     UpdateSource source_;
+    UpdateLimits limits_;
     std::unique_ptr<HttpClient> http_;
-    std::int32_t filelen_ = -1;
+    std::int64_t filelen_ = -1;
     bool running_ = false;
+    bool cancelled_ = false;
 };
 
 }  // namespace tessaro

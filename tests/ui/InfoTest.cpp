@@ -1,11 +1,6 @@
 // The about dialog, headless: texts in both languages, labels refreshed at each showing, hints,
 // layout, the desktop hand-offs and the update check wired to the dialog's message boxes.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,20 +13,19 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/DocumentOpener.h"
-#include "support/Loopback.h"
 #include "platform/Version.h"
+#include "support/Loopback.h"
 #include "ui/Dialogs.h"
 #include "ui/Info.h"
 
@@ -91,73 +85,12 @@ class SwitchableVersion final : public tessaro::VersionSource {
 
 using tessaro::test::ClosedPort;
 
-// Serves fixed files over HTTP/1.1 on 127.0.0.1 from a thread of its own, one request per
-// connection, with their length announced.
-class TinyServer {
-  public:
-    explicit TinyServer(std::map<std::string, std::string> files) : files_(std::move(files)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TinyServer() {
-        stop_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-    }
-    int port() const { return port_; }
+using tessaro::test::LoopbackHttpServer;
 
-  private:
-    void Serve() {
-        while (!stop_) {
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
-            Answer(connection);
-            ::close(connection);
-        }
-    }
-    void Answer(int connection) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = ::read(connection, buffer, sizeof buffer);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        std::istringstream line(request);
-        std::string method;
-        std::string path;
-        line >> method >> path;
-        const auto file = files_.find(path);
-        const std::string body = file == files_.end() ? std::string() : file->second;
-        std::string response =
-            file == files_.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n";
-        response +=
-            "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-        if (method != "HEAD") response += body;
-        for (std::size_t sent = 0; sent < response.size();) {
-            const ssize_t n = ::write(connection, response.data() + sent, response.size() - sent);
-            if (n <= 0) return;
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-
-    std::map<std::string, std::string> files_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+// A version file that announces 1,1 and then takes its time: at 50 ms a byte the blanks after
+// the line end keep the transfer going for ten seconds.
+const std::string kSlowVersionFile = "1,1\n" + std::string(196, ' ');
+constexpr std::chrono::milliseconds kTrickle{50};
 
 QString BitSuffix() {
     return QStringLiteral(" (%1 Bit)").arg(QSysInfo::WordSize);
@@ -469,33 +402,23 @@ class InfoTest : public QObject {
     void updateCheckWithoutServer_data() {
         QTest::addColumn<unsigned>("kind");
         QTest::addColumn<int>("minor");
-        QTest::addColumn<QStringList>("questions");
-        QTest::addColumn<QStringList>("informations");
-        const QString p = QLocale::system().decimalPoint();
-        QTest::newRow("same version, German")
-            << 0u << 0 << QStringList()
-            << QStringList{
-                   QStringLiteral("Derzeit befindet sich keine aktuellere Version auf dem Server")};
-        QTest::newRow("same version, English")
-            << 1u << 0 << QStringList()
-            << QStringList{QStringLiteral("You have the actual version installed!")};
-        // Lines of a message arrive as lines in the box.
-        QTest::newRow("other version, German")
-            << 0u << 1
-            << QStringList{"Version 1" + p + "10, auf dem Server ist 1" + p + "00.\nAktualisieren?"}
-            << QStringList{QStringLiteral("Problem beim Verbinden mit dem Server")};
-        QTest::newRow("other version, English")
-            << 1u << 1
-            << QStringList{"Version 1" + p + "10, on the Server you find 1" + p +
-                           "00.\ndo you want to upgrade?"}
-            << QStringList{QStringLiteral("Error when connecting the server!")};
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("message");
+        // Whatever the installed version, a server that cannot be asked is never taken for one
+        // that offers nothing newer.
+        const QString german = QStringLiteral("Problem beim Verbinden mit dem Server");
+        const QString english = QStringLiteral("Error when connecting the server!");
+        QTest::newRow("same version, German") << 0u << 0 << "&Abbrechen" << german;
+        QTest::newRow("same version, English") << 1u << 0 << "&Stop" << english;
+        QTest::newRow("other version, German") << 0u << 1 << "&Abbrechen" << german;
+        QTest::newRow("other version, English") << 1u << 1 << "&Stop" << english;
     }
 
     void updateCheckWithoutServer() {
         QFETCH(unsigned, kind);
         QFETCH(int, minor);
-        QFETCH(QStringList, questions);
-        QFETCH(QStringList, informations);
+        QFETCH(QString, stop);
+        QFETCH(QString, message);
         version_.value = FileVersion{1, static_cast<std::uint16_t>(minor), 0, 0};
         dialogs_.answerYes = true;
         tessaro::InfoSettings settings;
@@ -503,16 +426,95 @@ class InfoTest : public QObject {
         settings.updateSite = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
         const auto dialog = Make(kind, settings);
         dialog->show();
-        bool disabledAtEveryMessage = true;
+        const QString caption = dialog->Getnewversion->text();
+        QStringList captionsAtMessages;
+        dialogs_.onMessage = [&] { captionsAtMessages << dialog->Getnewversion->text(); };
+        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+        QCOMPARE(dialogs_.questions, QStringList());
+        QCOMPARE(dialogs_.informations, QStringList{message});
+        // While the check runs its button stops it, so it can never start a second one.
+        QCOMPARE(captionsAtMessages, QStringList{stop});
+        QCOMPARE(dialog->Getnewversion->text(), caption);
+        QVERIFY(!dialog->UpdateRunning());
+        QCOMPARE(dialog->Filelen(), qint64{-1});
+    }
+
+    void stopButtonEndsTheCheckSilently_data() {
+        QTest::addColumn<unsigned>("kind");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("German") << 0u << "&Abbrechen";
+        QTest::newRow("English") << 1u << "&Stop";
+    }
+
+    void stopButtonEndsTheCheckSilently() {
+        QFETCH(unsigned, kind);
+        QFETCH(QString, stop);
+        LoopbackHttpServer server({{"/site/download/tessaro.ver", kSlowVersionFile}},
+                                  {{"/site/download/tessaro.ver", kTrickle}});
+        tessaro::InfoSettings settings;
+        settings.executablePath = QStringLiteral("/opt/tessaro/Tessaro");
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        const auto dialog = Make(kind, settings);
+        dialog->show();
+        const QString caption = dialog->Getnewversion->text();
+
+        // The timer fires inside the progress line's event processing, as a person's click would.
+        QString captionWhileRunning;
+        bool fits = false;
+        QTimer::singleShot(300, dialog.get(), [&] {
+            QPushButton* button = dialog->Getnewversion;
+            captionWhileRunning = button->text();
+            fits = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) <=
+                   button->width() - 6 - 16;
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+
+        QCOMPARE(captionWhileRunning, stop);
+        QVERIFY(fits);
+        QCOMPARE(server.CompletedBodies("/site/download/tessaro.ver"), 0);
+        QVERIFY(dialogs_.questions.isEmpty());
+        QVERIFY(dialogs_.informations.isEmpty());
+        QVERIFY(!dialog->UpdateRunning());
+        QCOMPARE(dialog->Getnewversion->text(), caption);
+        QVERIFY(dialog->isVisible());
+    }
+
+    void closingTheDialogStopsTheDownload() {
+        const std::string archive(200, 'Z');
+        LoopbackHttpServer server(
+            {{"/site/download/tessaro.ver", "1,1"}, {"/site/download/tessaro.zip", archive}},
+            {{"/site/download/tessaro.zip", kTrickle}});
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        tessaro::InfoSettings settings;
+        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        dialogs_.answerYes = true;
+        dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.zip"));
+        const auto dialog = Make(0, settings);
+        dialog->show();
+        // Yes to the question, then the close box while the archive trickles in.
+        bool armed = false;
         dialogs_.onMessage = [&] {
-            disabledAtEveryMessage = disabledAtEveryMessage && !dialog->Getnewversion->isEnabled();
+            if (armed) return;
+            armed = true;
+            QTimer::singleShot(300, dialog.get(), [&] { dialog->close(); });
         };
         QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
-        QCOMPARE(dialogs_.questions, questions);
-        QCOMPARE(dialogs_.informations, informations);
-        QVERIFY(disabledAtEveryMessage);
-        QVERIFY(dialog->Getnewversion->isEnabled());
-        QCOMPARE(dialog->Filelen(), -1);
+
+        QCOMPARE(dialogs_.questions.size(), 1);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->UpdateRunning());
+        QCOMPARE(server.CompletedBodies("/site/download/tessaro.zip"), 0);
+        // Nothing comes up later on its own, nothing is saved or handed to the desktop.
+        QVERIFY(dialogs_.saveCalls.isEmpty());
+        QVERIFY(dialogs_.informations.isEmpty());
+        QVERIFY(opener_.opened.empty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The dialog stays usable: shown again, its button starts a check as before.
+        dialog->show();
+        QCOMPARE(dialog->Getnewversion->text(), QStringLiteral("&Neue Version"));
     }
 
     void downloadThroughTheDialog_data() {
@@ -525,7 +527,7 @@ class InfoTest : public QObject {
         QFETCH(bool, desktopFails);
         std::string archive;
         for (int i = 0; i < 300; ++i) archive += static_cast<char>(i % 256);
-        TinyServer server(
+        LoopbackHttpServer server(
             {{"/site/download/tessaro.ver", "1,1\r\n"}, {"/site/download/tessaro.zip", archive}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -561,7 +563,7 @@ class InfoTest : public QObject {
         QCOMPARE(dialogs_.informations, expected);
 
         // The last progress line stays, also over closing and showing again.
-        QCOMPARE(dialog->Filelen(), 300);
+        QCOMPARE(dialog->Filelen(), qint64{300});
         QCOMPARE(dialog->StatusText(), QStringLiteral("Heruntergeladen 300 von 300 Bytes"));
         dialog->close();
         dialog->show();

@@ -5,6 +5,8 @@
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
 // clang-format off
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +31,11 @@
 
 // clang-format on
 #include "intake/PictureKinds.h"
+#include "platform/Version.h"
 #include "support/Fakes.h"
+#include "support/Loopback.h"
 #include "ui/ErrorReporter.h"
+#include "ui/Info.h"
 #include "ui/TessaroMain.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/ValidateEdit.h"
@@ -173,6 +180,24 @@ QByteArray ExpectedDocument(const QImage& image, int mode, GlyphSource& glyphs) 
     bytes.truncate(static_cast<qsizetype>(got));
     return bytes;
 }
+
+// Whether the program shows its wait cursor right now.
+bool Busy() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// Records whether the wait cursor was up each time the watched widget changed its size; the
+// picture control is resized inside a load, after the file has been read.
+class CursorAtResize : public QObject {
+  public:
+    explicit CursorAtResize(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) seen << Busy();
+        return false;
+    }
+    QList<bool> seen;
+};
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -722,6 +747,88 @@ class MainWindowTest : public QObject {
         h.form->Button3->click();
         QVERIFY(info.isVisible());
         QVERIFY(h.box.messages.isEmpty());
+    }
+
+    // --- the wait cursor
+
+    void waitCursorWhileLoadingAndResizing() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.form->show();  // a visible control gets its resize event at once
+        CursorAtResize watch(h.form->Image1);
+        h.Load(Save(dir, "stripes.png", Stripes()), 80);
+        QVERIFY(!Busy());
+        h.Resize(40);
+        QVERIFY(!Busy());
+        QCOMPARE(watch.seen, (QList<bool>{true, true}));
+    }
+
+    void waitCursorEndsWithAFailedLoad() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        QList<bool> busyAtErrorBox;
+        h.box.onAsk = [&] { busyAtErrorBox << Busy(); };
+        Save(dir, "png.jpg", Small(), "PNG");
+        h.Load(dir.filePath("png.jpg"), 80);
+        h.Resize(40);
+        // The error is shown with the normal cursor, and nothing is left over afterwards.
+        QCOMPARE(busyAtErrorBox, (QList<bool>{false, false}));
+        QVERIFY(!Busy());
+    }
+
+    void waitCursorWhileSaving() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "small.png", Small()), 5);
+        QList<bool> busyAtHandOver;
+        h.opener.onOpen = [&] { busyAtHandOver << Busy(); };
+        h.dialogs.saveAnswers.push_back(dir.filePath("picture.html"));
+        h.form->Button2->click();
+        QCOMPARE(busyAtHandOver, QList<bool>{true});
+        QVERIFY(!Busy());
+
+        // A save that fails ends its wait cursor before the error box comes up.
+        QList<bool> busyAtErrorBox;
+        h.box.onAsk = [&] { busyAtErrorBox << Busy(); };
+        h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
+        h.form->Button2->click();
+        QCOMPARE(busyAtErrorBox, QList<bool>{false});
+        QVERIFY(!Busy());
+    }
+
+    // --- close
+
+    void closingTheWindowStopsAnUpdateCheck() {
+        // The version file trickles for ten seconds; the window is closed a moment after the
+        // check started, from inside the check's progress line as a click would come.
+        const std::string slowVersionFile = "1,1\n" + std::string(196, ' ');
+        test::LoopbackHttpServer server(
+            {{"/site/download/tessaro.ver", slowVersionFile}},
+            {{"/site/download/tessaro.ver", std::chrono::milliseconds(50)}});
+        QTemporaryDir dir;
+        Harness h(dir);
+        ScriptedDialogs infoDialogs;
+        const FixedVersion version(FileVersion{1, 0, 0, 0});
+        InfoSettings settings;
+        settings.executablePath = dir.filePath("Tessaro");
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        Tinfodialog info(h.form.get(), infoDialogs, h.opener, version, 0, settings);
+        h.form->SetInfoDialog(&info);
+        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        h.form->show();
+        h.form->Button3->click();
+
+        QTimer::singleShot(300, h.form.get(), [&] { h.form->Button4->click(); });
+        QTest::mouseClick(info.Getnewversion, Qt::LeftButton);
+
+        // The check has returned, so the message loop can end the program.
+        QVERIFY(!info.UpdateRunning());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!h.form->isVisible());
+        QVERIFY(!info.isVisible());
+        QCOMPARE(server.CompletedBodies("/site/download/tessaro.ver"), 0);
+        QVERIFY(infoDialogs.informations.empty());
+        QVERIFY(infoDialogs.saveCalls.empty());
     }
 
     void closeEndsTheWindowOnce() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -141,6 +142,68 @@ TEST_F(HttpClientTest, ExceptionFromTheProgressHandlerAbortsTheRequest) {
     EXPECT_THROW(http.Get(Url("plain", "a.zip"), 100), std::runtime_error);
     http.SetProgressHandler(nullptr);
     EXPECT_EQ(http.Get(Url("plain", "a.zip"), 100), "PK");
+}
+
+TEST_F(HttpClientTest, CancelFromTheProgressHandlerEndsTheRequest) {
+    server.Put(caseName, "slow.zip", std::string(200, 'x'));  // ten seconds at 20 bytes a second
+    int calls = 0;
+    http.SetProgressHandler([&](std::int64_t) {
+        if (++calls == 3) http.Cancel();
+    });
+    EXPECT_THROW(http.Get(Url("trickle", "slow.zip"), 1000), HttpCancelled);
+    EXPECT_EQ(calls, 3);
+    // A cancel belongs to the request it was meant for: the next one runs, as does one after a
+    // cancel outside any request.
+    http.SetProgressHandler(nullptr);
+    server.Put(caseName, "a.zip", "PK");
+    EXPECT_EQ(http.Get(Url("plain", "a.zip"), 100), "PK");
+    http.Cancel();
+    EXPECT_EQ(http.Head(Url("plain", "a.zip")), 2);
+}
+
+TEST_F(HttpClientTest, BodyEndingBeforeItsLengthIsAnError) {
+    const std::string bytes(1000, 'x');
+    server.Put(caseName, "a.zip", bytes);
+    // The response's own length, and without one the length a HEAD request announced.
+    EXPECT_THROW(http.Get(Url("cut", "a.zip"), 5000), HttpError);
+    const std::int64_t announced = http.Head(Url("cutquiet", "a.zip"));
+    EXPECT_EQ(announced, 1000);
+    EXPECT_THROW(http.Get(Url("cutquiet", "a.zip"), 5000, announced), HttpError);
+    // Nothing else tells a closed connection from the end of the body.
+    EXPECT_EQ(http.Get(Url("cutquiet", "a.zip"), 5000).size(), 500u);
+    // A whole body passes, also against an expectation.
+    EXPECT_EQ(http.Get(Url("nolength", "a.zip"), 5000, 1000), bytes);
+    EXPECT_EQ(http.Get(Url("plain", "a.zip"), 5000, 1000), bytes);
+}
+
+TEST_F(HttpClientTest, DeadlineEndsASlowRequest) {
+    server.Put(caseName, "slow.zip", std::string(200, 'x'));
+    TransferLimits limits;
+    limits.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    http.SetLimits(limits);
+    try {
+        http.Get(Url("trickle", "slow.zip"), 1000);
+        FAIL() << "the request outlived its deadline";
+    } catch (const HttpCancelled&) {
+        FAIL() << "a time limit is no cancel";
+    } catch (const HttpError&) {
+    }
+    http.SetLimits({});
+    EXPECT_EQ(http.Head(Url("plain", "slow.zip")), 200);
+}
+
+TEST_F(HttpClientTest, TooSlowATransferIsAbandoned) {
+    server.Put(caseName, "slow.zip", std::string(200, 'x'));  // 20 bytes a second
+    TransferLimits limits;
+    limits.lowSpeedBytesPerSecond = 1000;
+    limits.lowSpeedSeconds = 1;
+    http.SetLimits(limits);
+    EXPECT_THROW(http.Get(Url("trickle", "slow.zip"), 1000), HttpError);
+}
+
+TEST_F(HttpClientTest, AnnouncedLengthBeyondFourGibibytes) {
+    server.Put(caseName, "a.ver", "1,1");
+    EXPECT_EQ(http.Head(Url("huge", "a.ver")), std::int64_t{5} << 30);
 }
 
 struct PolicyCase {

@@ -59,7 +59,8 @@ TEST(DialogTextsTest, EveryTextExistsInBothLanguagesWithTheSamePlaceholders) {
     const std::string_view DialogTexts::*fields[] = {
         &DialogTexts::datePrefix,  &DialogTexts::askUpdate,     &DialogTexts::unzipFailed,
         &DialogTexts::zipFilter,   &DialogTexts::captionPrefix, &DialogTexts::progress,
-        &DialogTexts::installHint, &DialogTexts::connectError,  &DialogTexts::noNewerVersion};
+        &DialogTexts::installHint, &DialogTexts::connectError,  &DialogTexts::noNewerVersion,
+        &DialogTexts::saveError};
     for (const auto field : fields) {
         EXPECT_FALSE((de.*field).empty());
         EXPECT_NE(de.*field, en.*field);

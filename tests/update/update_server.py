@@ -11,10 +11,17 @@ case) and an empty line. Every response sets the cookie "visit=1". Modes:
     nolength  no Content-Length; the body ends when the connection closes
     nohead    HEAD is refused with 405, GET as plain
     redirect  .zip files answer 302 to the same file under /plain/
+    busy      every request is answered 503
+    trickle   as plain, but the body goes out one byte every 50 ms
+    cut       as plain, but a .zip file's connection closes after half its body
+    cutquiet  as plain, but a .zip file's GET has no Content-Length and ends after half
+              its body
+    huge      HEAD announces 5 GiB; GET as plain
 """
 import os
 import sys
 import threading
+import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -73,6 +80,9 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "nohead" and not with_body:
             self.status_only(405, [("Allow", "GET")])
             return
+        if mode == "busy":
+            self.status_only(503, [("Retry-After", "120")])
+            return
         if mode == "redirect" and name.endswith(".zip"):
             location = "/plain/%s/download/%s" % (case, urllib.parse.quote(name))
             self.status_only(302, [("Location", location)])
@@ -86,14 +96,36 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Set-Cookie", "visit=1; Path=/")
-        if mode == "nolength":
+        cut = mode in ("cut", "cutquiet") and name.endswith(".zip")
+        quiet = mode == "nolength" or (mode == "cutquiet" and cut and with_body)
+        if quiet:
             self.send_header("Connection", "close")
             self.close_connection = True
+        elif mode == "huge" and not with_body:
+            self.send_header("Content-Length", str(5 * 1024 ** 3))
         else:
             self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        if with_body:
+        if not with_body:
+            return
+        if cut:
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+        elif mode == "trickle":
+            self.trickle(data)
+        else:
             self.wfile.write(data)
+
+    def trickle(self, data):
+        # Ends early when the client hangs up; a cancelled download must not keep a thread busy.
+        try:
+            for i in range(len(data)):
+                self.wfile.write(data[i : i + 1])
+                self.wfile.flush()
+                time.sleep(0.05)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
 
 def exit_when_parent_goes():

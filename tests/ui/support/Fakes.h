@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,12 @@ namespace tessaro::testing {
 
 class RecordingOpener final : public DocumentOpener {
   public:
-    void Open(const std::string& pathOrUrl) override { opened.push_back(pathOrUrl); }
+    void Open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        if (onOpen) onOpen();
+    }
     std::vector<std::string> opened;
+    std::function<void()> onOpen;  // runs inside every hand-over
 };
 
 // Answers come from queues; an empty queue answers "cancel".
@@ -79,6 +84,7 @@ class ScriptedErrorBox final : public ErrorBox {
     ErrorChoice Ask(const QString& message, const QString& errorText) override {
         messages.push_back(message);
         errorTexts.push_back(errorText);
+        if (onAsk) onAsk();
         if (choices.empty()) return ErrorChoice::Continue;
         const ErrorChoice choice = choices.front();
         choices.pop_front();
@@ -87,6 +93,7 @@ class ScriptedErrorBox final : public ErrorBox {
     void ShowReport(const QString& report) override { shownReports.push_back(report); }
 
     std::deque<ErrorChoice> choices;
+    std::function<void()> onAsk;  // runs while the box is up
     QStringList messages;
     QStringList errorTexts;
     QStringList shownReports;
