@@ -142,6 +142,8 @@ void PngReader::Read(std::FILE* file, RowSink& sink) {
         throw DecodeError("Image too large to decode");
     }
     const bool interlaced = png_get_interlace_type(h.png(), h.info()) != PNG_INTERLACE_NONE;
+    // libpng's own rows (the current and the previous one, up to 16-bit RGBA) and ours.
+    RequireMemory(budget_, std::uint64_t{size.width} * (8 * 2 + 4));
     const int passes = interlaced ? png_set_interlace_handling(h.png()) : 1;
     if (!GuardedSetRgba(h.png(), h.info())) {
         h.Fail();
