@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the worst small files cost the readers, and that legitimate large pictures still convert.
 # Makes one file of each case in a temporary folder (bench/budget/make_files.py, cjpeg for the
-# JPEGs) and measures, for each:
+# baseline JPEG) and measures, for each:
 #   - the converter, tessaro-convert -w 80: wall time and peak RSS (/usr/bin/time);
 #   - the desktop program's decode path, ReadPicture keeping the whole picture
 #     (bench/budget/WindowDecode.cpp): wall time and peak RSS.
@@ -24,8 +24,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$top/bench/budget/make_files.py" "$work"
 cjpeg -quality 90 "$work/gradient.ppm" >"$work/baseline.jpg"
-cjpeg -quality 90 -scans "$work/scans.txt" "$work/grey.ppm" >"$work/refinements.jpg"
-rm -f "$work/gradient.ppm" "$work/grey.ppm"
+rm -f "$work/gradient.ppm"
+# cjpeg takes at most 100 scans, so the two hostile JPEGs come from a generator of their own,
+# given by path: REFINEMENT_JPEG (progressive 16384², hundreds of AC refinement scans) and
+# CMYK_JPEG (a few KB of progressive CMYK claiming 16384²).
+if [[ -n "${REFINEMENT_JPEG:-}" ]]; then cp "$REFINEMENT_JPEG" "$work/refinements.jpg"; fi
 if [[ -n "${CMYK_JPEG:-}" ]]; then cp "$CMYK_JPEG" "$work/cmyk-claims-16384.jpg"; fi
 
 picture_kib=$((16384 * 16384 * 4 / 1024))
@@ -35,7 +38,7 @@ printf '%-26s %9s | %8s %10s %-4s | %8s %10s %-4s | %s\n' case "file" "conv s" "
 for name in refinements.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
     interlaced.png rle-padded.bmp padded.ico baseline.jpg plain.png; do
     file=$work/$name
-    [[ -e $file ]] || { printf '%-26s (not made; set CMYK_JPEG to a file)\n' "$name"; continue; }
+    [[ -e $file ]] || { printf '%-26s (not made: see REFINEMENT_JPEG, CMYK_JPEG)\n' "$name"; continue; }
     size=$(du -k --apparent-size "$file" | cut -f1)
     read -r cs ck < <(/usr/bin/time -f '%e %M' "$convert" -w 80 -o "$work/out.html" "$file" \
         2>&1 >/dev/null | tail -1) || true

@@ -128,32 +128,14 @@ def write_ico(path):
     write_sparse(path, struct.pack("<HHH", 0, 1, 1) + entry + header + pixels + mask, 3 << 30)
 
 
-def write_ppm(path, flat):
-    """16384² RGB for cjpeg: a soft gradient, or one grey for a small progressive file."""
+def write_ppm(path):
+    """16384² RGB for cjpeg: a soft gradient."""
     with open(path, "wb") as out:
         out.write(b"P6\n%d %d\n255\n" % (SIDE, SIDE))
         for y0 in range(0, SIDE, CHUNK_ROWS):
-            if flat:
-                out.write(bytes([128]) * (SIDE * 3 * CHUNK_ROWS))
-            else:
-                row = bytes((x * 255 // SIDE, y0 * 255 // SIDE, 96)[c] for x in range(SIDE)
-                            for c in range(3))
-                out.write(row * CHUNK_ROWS)
-
-
-def write_scan_script(path):
-    """Progressive: DC, then every AC band of every component first at Al 3, then refined
-    bit by bit: 3 components x 63 bands x 3 refinements = 567 AC refinement scans."""
-    lines = ["0,1,2: 0 0 0 0;"]
-    for c in range(3):
-        for k in range(1, 64):
-            lines.append("%d: %d %d 0 3;" % (c, k, k))
-    for ah in (3, 2, 1):
-        for c in range(3):
-            for k in range(1, 64):
-                lines.append("%d: %d %d %d %d;" % (c, k, k, ah, ah - 1))
-    with open(path, "w") as out:
-        out.write("\n".join(lines) + "\n")
+            row = bytes((x * 255 // SIDE, y0 * 255 // SIDE, 96)[c] for x in range(SIDE)
+                        for c in range(3))
+            out.write(row * CHUNK_ROWS)
 
 
 MAKERS = {
@@ -163,9 +145,7 @@ MAKERS = {
     "deflate16-one-strip.tif": lambda p: write_tiff(p, SIDE),
     "rle-padded.bmp": write_bmp,
     "padded.ico": write_ico,
-    "gradient.ppm": lambda p: write_ppm(p, False),
-    "grey.ppm": lambda p: write_ppm(p, True),
-    "scans.txt": write_scan_script,
+    "gradient.ppm": write_ppm,
 }
 
 if __name__ == "__main__":
