@@ -8,6 +8,7 @@
 #include "intake/DibRle.h"
 #include "intake/DibRowDecoder.h"
 #include "intake/FileWindow.h"
+#include "intake/ParkedRows.h"
 
 namespace tessaro {
 namespace {
@@ -36,19 +37,33 @@ BitmapLayout ReadLayout(const FileWindow& file) {
     return layout;
 }
 
-void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
+// Reads only what the header declares, and never more than any stream for this size can use:
+// padding after the stream (a 16×16 picture in a file of gigabytes) is not read. Indices are
+// decoded straight into the rows the sink wants, parked in its own storage where it has some,
+// and expanded to RGBA in place; every other row shares one scratch row.
+void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink,
+             const DecodeBudget& budget) {
     const DibHeader& h = layout.header;
     const std::uint64_t available = file.Size() - layout.pixelOffset;
     if (h.imageSize > available) file.Fail();
-    const auto data = file.BytesAt(layout.pixelOffset, h.imageSize ? h.imageSize : available);
-    const auto indices = DecodeDibRle(h, data, kInvalid);
-    auto rgba = ByteBuffer(std::uint64_t{h.width} * 4);
+    const std::uint64_t length =
+        std::min(h.imageSize != 0 ? h.imageSize : available, MaxDibRleBytes(h));
+    ParkedRows parked(sink, {h.width, h.height}, budget,
+                      length + h.width + std::uint64_t{h.height} * sizeof(std::uint8_t*));
+    const auto data = file.BytesAt(layout.pixelOffset, length);
+    auto scratch = ByteBuffer(h.width);
+    std::vector<std::uint8_t*> rows(h.height, scratch.data());
     for (std::uint32_t y = 0; y < h.height; ++y) {
-        if (!sink.WantsRow(y)) continue;
-        const std::size_t stored = h.height - 1 - y;
-        IndicesToRgba(indices.data() + stored * h.width, h.width, layout.palette, rgba.data());
-        sink.Row(y, rgba.data());
+        if (std::uint8_t* row = parked.At(y)) {
+            std::fill_n(row, h.width, std::uint8_t{0});
+            rows[h.height - 1 - y] = row;
+        }
     }
+    DecodeDibRle(h, data, kInvalid, rows);
+    for (std::uint32_t y = 0; y < h.height; ++y) {
+        if (std::uint8_t* row = parked.At(y)) IndicesToRgba(row, h.width, layout.palette, row);
+    }
+    parked.Deliver();
 }
 
 // Whether any stored row has a non-zero alpha value; stops at the first one found.
@@ -62,11 +77,13 @@ bool AnyAlpha(const FileWindow& file, const BitmapLayout& layout, const DibRowDe
     return false;
 }
 
-void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSink& sink) {
+void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSink& sink,
+                      const DecodeBudget& budget) {
     const DibHeader& h = layout.header;
     // The last row may lack its padding; every other row must be there in full.
     const std::uint64_t needed = (h.height - 1) * h.Stride() + h.RowBytes();
     if (!file.Holds(layout.pixelOffset, needed)) file.Fail();
+    RequireMemory(budget, h.RowBytes() + std::uint64_t{h.width} * 4);
     auto row = ByteBuffer(h.RowBytes());
     auto rgba = ByteBuffer(std::uint64_t{h.width} * 4);
     DibRowDecoder decoder(h, layout.palette);
@@ -89,9 +106,9 @@ void BmpReader::Read(std::FILE* file, RowSink& sink) {
     if (layout.header.Empty()) {
         DeliverEmptyRows(layout.header.height, sink);
     } else if (layout.header.Rle()) {
-        ReadRle(window, layout, sink);
+        ReadRle(window, layout, sink, budget_);
     } else {
-        ReadUncompressed(window, layout, sink);
+        ReadUncompressed(window, layout, sink, budget_);
     }
 }
 

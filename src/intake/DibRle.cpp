@@ -1,26 +1,22 @@
 #include "intake/DibRle.h"
 
-#include <utility>
-
 #include "engine/Error.h"
-#include "intake/FileWindow.h"
 
 namespace tessaro {
 namespace {
 
 class RleCanvas {
   public:
-    RleCanvas(const DibHeader& header, const char* damagedText)
-        : width_(header.width),
-          height_(header.height),
-          damagedText_(damagedText),
-          indices_(ByteBuffer(std::uint64_t{width_} * height_)) {}
+    RleCanvas(const DibHeader& header, const char* damagedText, std::span<std::uint8_t* const> rows)
+        : width_(header.width), height_(header.height), damagedText_(damagedText), rows_(rows) {
+        if (rows_.size() != height_) Fail();
+    }
 
     // Makes room for count pixels at the current position or fails: nothing is ever written
     // past the end of a row or above the top row.
     std::uint8_t* Claim(std::uint32_t count) {
         if (y_ >= height_ || count > width_ - x_) Fail();
-        std::uint8_t* out = indices_.data() + std::size_t{y_} * width_ + x_;
+        std::uint8_t* out = rows_[y_] + x_;
         x_ += count;
         return out;
     }
@@ -36,13 +32,12 @@ class RleCanvas {
     }
 
     [[noreturn]] void Fail() const { throw DecodeError(damagedText_); }
-    std::vector<std::uint8_t> Take() { return std::move(indices_); }
 
   private:
     std::uint32_t width_, height_;
     const char* damagedText_;
     std::uint32_t x_ = 0, y_ = 0;
-    std::vector<std::uint8_t> indices_;
+    std::span<std::uint8_t* const> rows_;
 };
 
 std::uint8_t Nibble(std::uint8_t byte, std::uint32_t i) {
@@ -51,10 +46,10 @@ std::uint8_t Nibble(std::uint8_t byte, std::uint32_t i) {
 
 }  // namespace
 
-std::vector<std::uint8_t> DecodeDibRle(const DibHeader& header, std::span<const std::uint8_t> data,
-                                       const char* damagedText) {
+void DecodeDibRle(const DibHeader& header, std::span<const std::uint8_t> data,
+                  const char* damagedText, std::span<std::uint8_t* const> rows) {
     const bool four = header.compression == kDibRle4;
-    RleCanvas canvas(header, damagedText);
+    RleCanvas canvas(header, damagedText, rows);
     std::size_t pos = 0;
     auto need = [&](std::size_t n) {
         if (data.size() - pos < n) canvas.Fail();
@@ -85,7 +80,10 @@ std::vector<std::uint8_t> DecodeDibRle(const DibHeader& header, std::span<const 
             pos += bytes + bytes % 2;
         }
     }
-    return canvas.Take();
+}
+
+std::uint64_t MaxDibRleBytes(const DibHeader& header) {
+    return 4 * (std::uint64_t{header.width} * header.height + header.height) + 2;
 }
 
 }  // namespace tessaro

@@ -67,7 +67,8 @@ void DeliverEmptyRows(std::uint32_t height, RowSink& sink) {
 
 void IndicesToRgba(const std::uint8_t* indices, std::uint32_t width, const DibPalette& palette,
                    std::uint8_t* rgba) {
-    for (std::uint32_t x = 0; x < width; ++x) {
+    // Last pixel first: rgba may be the very buffer that holds the indices.
+    for (std::uint32_t x = width; x-- > 0;) {
         std::memcpy(rgba + std::size_t{x} * 4, palette[indices[x]].data(), 4);
     }
 }

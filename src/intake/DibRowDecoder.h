@@ -36,7 +36,8 @@ class DibRowDecoder {
 // row the size promised, and nothing allocated for the width.
 void DeliverEmptyRows(std::uint32_t height, RowSink& sink);
 
-// Writes the palette colours of width indices as RGBA.
+// Writes the palette colours of width indices as RGBA; indices may point to the start of rgba
+// itself, each row expanding in place.
 void IndicesToRgba(const std::uint8_t* indices, std::uint32_t width, const DibPalette& palette,
                    std::uint8_t* rgba);
 

@@ -1,5 +1,6 @@
 #include "intake/FileWindow.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -42,6 +43,61 @@ std::vector<std::uint8_t> FileWindow::BytesAt(std::uint64_t offset, std::uint64_
     auto bytes = ByteBuffer(count);
     ReadAt(offset, bytes.data(), bytes.size());
     return bytes;
+}
+
+namespace {
+
+struct RangeCookie {
+    std::FILE* file;
+    std::uint64_t start;  // absolute offset of the range
+    std::uint64_t count;
+    std::uint64_t pos = 0;
+};
+
+ssize_t ReadRange(void* cookie, char* out, std::size_t size) {
+    auto& range = *static_cast<RangeCookie*>(cookie);
+    const std::uint64_t left = range.count - range.pos;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+    const std::uint64_t at = range.start + range.pos;
+    if (want == 0) return 0;
+    if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        fseeko(range.file, static_cast<off_t>(at), SEEK_SET) != 0) {
+        return -1;
+    }
+    const std::size_t got = std::fread(out, 1, want, range.file);
+    range.pos += got;
+    return static_cast<ssize_t>(got);
+}
+
+int SeekRange(void* cookie, off64_t* offset, int whence) {
+    auto& range = *static_cast<RangeCookie*>(cookie);
+    const std::int64_t base = whence == SEEK_SET   ? 0
+                              : whence == SEEK_CUR ? static_cast<std::int64_t>(range.pos)
+                                                   : static_cast<std::int64_t>(range.count);
+    const std::int64_t target = base + *offset;
+    if (target < 0 || static_cast<std::uint64_t>(target) > range.count) return -1;
+    range.pos = static_cast<std::uint64_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int CloseRange(void* cookie) {
+    delete static_cast<RangeCookie*>(cookie);
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<std::FILE, int (*)(std::FILE*)> FileWindow::OpenRange(std::uint64_t offset,
+                                                                      std::uint64_t count) const {
+    if (!Holds(offset, count)) Fail();
+    auto cookie = std::make_unique<RangeCookie>(
+        RangeCookie{file_, static_cast<std::uint64_t>(start_) + offset, count});
+    const cookie_io_functions_t io{ReadRange, nullptr, SeekRange, CloseRange};
+    std::FILE* stream = fopencookie(cookie.get(), "rb", io);
+    if (stream == nullptr) throw ResourceError();
+    cookie.release();  // CloseRange frees it with the stream
+    return {stream, &std::fclose};
 }
 
 void FileWindow::Fail() const {

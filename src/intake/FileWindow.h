@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace tessaro {
@@ -30,6 +31,12 @@ class FileWindow {
     // Reads [offset, offset + count) into a new buffer; the range is checked against the file
     // before the buffer is allocated.
     std::vector<std::uint8_t> BytesAt(std::uint64_t offset, std::uint64_t count) const;
+
+    // A read-only stream over [offset, offset + count) of the file, for a library that reads
+    // through a FILE* (an icon's embedded PNG): nothing is copied, and the stream ends where the
+    // range does. It reads through this window's file, which must outlive it.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenRange(std::uint64_t offset,
+                                                              std::uint64_t count) const;
 
     [[noreturn]] void Fail() const;
 

@@ -27,6 +27,9 @@ struct IconImage {
     bool png = false;
     std::uint64_t pixels = 0;
     unsigned depth = 0;
+    std::uint64_t width = 0;
+    // A bitmap's bytes as its header describes them: the entry's size is read no further.
+    std::uint64_t bitmapBytes = 0;
 };
 
 bool IsPng(std::span<const std::uint8_t> bytes) {
@@ -52,12 +55,18 @@ void Measure(const FileWindow& file, IconImage& image) {
         static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
         const unsigned colorType = reader.U8();
         image.pixels = width * height;
+        image.width = width;
         image.depth = bitDepth * (colorType < 7 ? kChannels[colorType] : 0);
         return;
     }
     const DibHeader header = ReadDibHeader(reader, DibContext::kIconImage);
     image.pixels = std::uint64_t{header.width} * header.height;
     image.depth = header.bitCount;
+    image.width = header.width;
+    // An icon's colour table has at most 256 entries; the masks live in the head bytes.
+    const std::uint64_t maskStride = (std::uint64_t{header.width} + 31) / 32 * 4;
+    image.bitmapBytes = kMaxHeadBytes + std::min<std::uint64_t>(header.colorTableEntries, 256) * 4 +
+                        (header.Stride() + maskStride) * header.height;
 }
 
 IconImage ChooseImage(const FileWindow& file) {
@@ -86,14 +95,15 @@ IconImage ChooseImage(const FileWindow& file) {
     return best;
 }
 
-// Reads the embedded PNG through the PNG reader. Its own texts name PNG defects, but to the user
-// this is a damaged icon.
-void ReadPng(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> memory(
-        fmemopen(const_cast<std::uint8_t*>(bytes.data()), bytes.size(), "rb"), &std::fclose);
-    if (!memory) throw ResourceError();
+// Reads the embedded PNG through the PNG reader, straight from the file. Its own texts name PNG
+// defects, but to the user this is a damaged icon.
+void ReadPng(const FileWindow& file, const IconImage& image, const DecodeBudget& budget,
+             RowSink& sink) {
+    const auto stream = file.OpenRange(image.offset, image.size);
+    PngReader reader;
+    reader.SetBudget(budget);
     try {
-        PngReader().Read(memory.get(), sink);
+        reader.Read(stream.get(), sink);
     } catch (const DecodeError&) {
         throw DecodeError(kInvalid);
     }
@@ -159,12 +169,13 @@ void ReadBitmap(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
 void IcoReader::Read(std::FILE* file, RowSink& sink) {
     const FileWindow window(file, kInvalid);
     const IconImage image = ChooseImage(window);
-    const auto bytes = window.BytesAt(image.offset, image.size);
     if (image.png) {
-        ReadPng(bytes, sink);
-    } else {
-        ReadBitmap(bytes, sink);
+        ReadPng(window, image, budget_, sink);
+        return;
     }
+    const std::uint64_t length = std::min(image.size, image.bitmapBytes);
+    RequireMemory(budget_, length + image.width * 4);
+    ReadBitmap(window.BytesAt(image.offset, length), sink);
 }
 
 }  // namespace tessaro

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Error.h"
+#include "intake/FileWindow.h"
+#include "intake/ParkedRows.h"
 
 namespace tessaro {
 namespace {
@@ -86,14 +88,6 @@ bool GuardedReadRow(png_structp png, png_bytep row) {
     return true;
 }
 
-bool GuardedReadImage(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_read_image(png, rows);
-    return true;
-}
-
 // Reads the chunks after the image data, so that damage there (a bad CRC, a missing IEND) is
 // reported like damage anywhere else.
 bool GuardedReadEnd(png_structp png) {
@@ -116,22 +110,23 @@ void DeliverRowByRow(const PngHandle& h, ImageSize size, RowSink& sink) {
     }
 }
 
-// Adam7 spreads every row over seven passes, so the whole image has to be held.
-void DeliverInterlaced(const PngHandle& h, ImageSize size, RowSink& sink) {
-    const std::size_t stride = static_cast<std::size_t>(size.width) * 4;
-    std::vector<std::uint8_t> pixels(stride * size.height);
-    std::vector<png_bytep> rows(size.height);
-    for (std::uint32_t y = 0; y < size.height; ++y) {
-        rows[y] = pixels.data() + stride * y;
-    }
-    if (!GuardedReadImage(h.png(), rows.data())) {
-        h.Fail();
-    }
-    for (std::uint32_t y = 0; y < size.height; ++y) {
-        if (sink.WantsRow(y)) {
-            sink.Row(y, rows[y]);
+// Adam7 spreads every row over seven passes, and libpng combines each pass into the row buffer it
+// is given. Wanted rows get a buffer of their own (in the sink's storage where it has some); all
+// other rows go through one scratch row, so the converter holds only its sampled rows.
+void DeliverInterlaced(const PngHandle& h, ImageSize size, int passes, RowSink& sink,
+                       const DecodeBudget& budget) {
+    const std::uint64_t stride = std::uint64_t{size.width} * 4;
+    ParkedRows parked(sink, size, budget, stride);
+    auto scratch = ByteBuffer(stride);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::uint32_t y = 0; y < size.height; ++y) {
+            std::uint8_t* row = parked.At(y);
+            if (!GuardedReadRow(h.png(), row != nullptr ? row : scratch.data())) {
+                h.Fail();
+            }
         }
     }
+    parked.Deliver();
 }
 
 }  // namespace
@@ -147,9 +142,9 @@ void PngReader::Read(std::FILE* file, RowSink& sink) {
         throw DecodeError("Image too large to decode");
     }
     const bool interlaced = png_get_interlace_type(h.png(), h.info()) != PNG_INTERLACE_NONE;
-    if (interlaced) {
-        png_set_interlace_handling(h.png());
-    }
+    // libpng's own rows (the current and the previous one, up to 16-bit RGBA) and ours.
+    RequireMemory(budget_, std::uint64_t{size.width} * (8 * 2 + 4));
+    const int passes = interlaced ? png_set_interlace_handling(h.png()) : 1;
     if (!GuardedSetRgba(h.png(), h.info())) {
         h.Fail();
     }
@@ -158,8 +153,9 @@ void PngReader::Read(std::FILE* file, RowSink& sink) {
     }
     sink.Begin(size);
     if (interlaced) {
-        DeliverInterlaced(h, size, sink);
+        DeliverInterlaced(h, size, passes, sink, budget_);
     } else {
+        RequireMemory(budget_, std::uint64_t{size.width} * 4);
         DeliverRowByRow(h, size, sink);
     }
     if (!GuardedReadEnd(h.png())) {

@@ -28,4 +28,12 @@ void RasterSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
     }
 }
 
+std::uint8_t* RasterSink::RowStorage(std::uint32_t y) {
+    if (y >= static_cast<std::uint32_t>(raster_.Height())) {
+        return nullptr;
+    }
+    static_assert(sizeof(Pixel) == 4, "a parked RGBA row must fit the raster row");
+    return reinterpret_cast<std::uint8_t*>(raster_.Row(static_cast<int>(y)));
+}
+
 }  // namespace tessaro

@@ -14,6 +14,9 @@ class RasterSink final : public RowSink {
     void Begin(ImageSize size) override;
     bool WantsRow(std::uint32_t) const override { return true; }
     void Row(std::uint32_t y, const std::uint8_t* rgba) override;
+    // The raster's own row: a pixel takes four bytes there as in RGBA, and Row() lays each
+    // pixel over white in place, reading its four bytes before writing them.
+    std::uint8_t* RowStorage(std::uint32_t y) override;
 
     Raster Take() { return std::move(raster_); }
 

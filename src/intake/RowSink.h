@@ -24,6 +24,11 @@ public:
     virtual void Begin(ImageSize size) = 0;
     virtual bool WantsRow(std::uint32_t y) const = 0;
     virtual void Row(std::uint32_t y, const std::uint8_t* rgba) = 0;
+    // Room for the width*4 RGBA bytes of wanted row y inside the sink's own storage, or nullptr
+    // (the default). A reader that must hold rows before it can deliver them in order (Adam7
+    // passes, pictures stored bottom up) parks them there instead of holding a second copy of
+    // the picture, and then passes that same pointer to Row(y, ...).
+    virtual std::uint8_t* RowStorage(std::uint32_t) { return nullptr; }
 };
 
 }  // namespace tessaro

@@ -1,24 +1,20 @@
 #include "intake/TiffReader.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/Error.h"
+#include "intake/FileWindow.h"
+#include "intake/ParkedRows.h"
 
 namespace tessaro {
 namespace {
-
-// Streams without a descriptor are copied whole for libtiff's mapping; beyond this size the
-// reader does without the mapping.
-constexpr toff_t kMaxStreamCopy = toff_t{1} << 30;
 
 // libtiff's first error text for this handle; later ones are usually consequences of it.
 struct TiffMessages {
@@ -43,16 +39,17 @@ int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-// What libtiff reads through the client procedures: the caller's FILE*, which it does not take
-// over. libtiff also wants the whole file mapped: without a mapping, libtiff 4.5 refuses
-// uncompressed tiles whose size is not a multiple of 1024 bytes. A file with a descriptor is
-// mapped; any other stream (fmemopen) is copied into memory, where it already was.
+// libtiff reads through the caller's FILE*, which it does not take over, and never through a
+// mapping of the file: a mapped file that another program truncates while it is read turns the
+// next access to a vanished page into SIGBUS, which would end a whole batch. A short read is an
+// ordinary error that libtiff reports and the reader raises as DecodeError.
+//
+// libtiff 4.5 refuses uncompressed tiles whose size is not a multiple of 1024 bytes unless it
+// has the file as one block of memory; for those pictures alone the file is copied into memory
+// (within the budget) and handed to libtiff as its mapping.
 struct TiffSource {
-    explicit TiffSource(std::FILE* f) : file(f) {}
     std::FILE* file;
-    void* mapped = nullptr;
-    std::size_t mappedSize = 0;
-    std::vector<std::uint8_t> copy;
+    const std::vector<std::uint8_t>* copy;
 };
 
 std::FILE* FileOf(thandle_t h) {
@@ -88,76 +85,41 @@ toff_t SizeProc(thandle_t h) {
     fseeko(file, here, SEEK_SET);
     return end < 0 ? 0 : static_cast<toff_t>(end);
 }
-
-bool MapDescriptor(TiffSource& source) {
-    const int fd = ::fileno(source.file);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        return false;
-    }
-    void* base =
-        ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (base == MAP_FAILED) {
-        return false;
-    }
-    source.mapped = base;
-    source.mappedSize = static_cast<std::size_t>(info.st_size);
-    return true;
-}
-
-bool CopyStream(TiffSource& source) {
-    const toff_t size = SizeProc(&source);
-    const off_t here = ftello(source.file);
-    if (size == 0 || size > kMaxStreamCopy || here < 0 || fseeko(source.file, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    try {
-        source.copy.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    const bool whole =
-        std::fread(source.copy.data(), 1, source.copy.size(), source.file) == source.copy.size();
-    fseeko(source.file, here, SEEK_SET);
-    return whole;
-}
-
 int MapProc(thandle_t h, void** base, toff_t* size) {
-    auto& source = *static_cast<TiffSource*>(h);
-    if (MapDescriptor(source)) {
-        *base = source.mapped;
-        *size = source.mappedSize;
-        return 1;
+    const std::vector<std::uint8_t>* copy = static_cast<TiffSource*>(h)->copy;
+    if (copy == nullptr) {
+        return 0;
     }
-    if (CopyStream(source)) {
-        *base = source.copy.data();
-        *size = source.copy.size();
-        return 1;
-    }
-    return 0;
+    *base = const_cast<std::uint8_t*>(copy->data());
+    *size = copy->size();
+    return 1;
 }
-
-void UnmapProc(thandle_t h, void*, toff_t) {
-    auto& source = *static_cast<TiffSource*>(h);
-    if (source.mapped != nullptr) {
-        ::munmap(source.mapped, source.mappedSize);
-        source.mapped = nullptr;
-    }
-    source.copy.clear();
-    source.copy.shrink_to_fit();
-}
+void UnmapProc(thandle_t, void*, toff_t) {}
 
 class TiffHandle {
   public:
-    explicit TiffHandle(std::FILE* file) : source_(file) {
+    TiffHandle(std::FILE* file, const DecodeBudget& budget,
+               const std::vector<std::uint8_t>* copy = nullptr)
+        : source_{file, copy} {
+        // libtiff's offsets count from the start of the file, and the file may have been
+        // opened once already to look at its directory.
+        if (fseeko(file, 0, SEEK_SET) != 0) {
+            throw DecodeError("Cannot read TIFF header");
+        }
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         if (options == nullptr) {
             throw ResourceError();
         }
         TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &messages_);
         TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, nullptr);
-        tif_ = TIFFClientOpenExt("TIFF", "r", &source_, ReadProc, WriteProc, SeekProc, CloseProc,
-                                 SizeProc, MapProc, UnmapProc, options);
+        // A backstop for allocations the estimates below do not foresee (directory arrays).
+        TIFFOpenOptionsSetMaxSingleMemAlloc(
+            options, static_cast<tmsize_t>(std::min<std::uint64_t>(budget.memoryBytes, INT64_MAX)));
+        // "m": no mapping unless a copy stands in for one (see TiffSource); strip chopping stays
+        // on, so that a single uncompressed strip is read as many small ones.
+        tif_ =
+            TIFFClientOpenExt("TIFF", copy != nullptr ? "r" : "rm", &source_, ReadProc, WriteProc,
+                              SeekProc, CloseProc, SizeProc, MapProc, UnmapProc, options);
         TIFFOpenOptionsFree(options);
         if (tif_ == nullptr) {
             Fail("Cannot read TIFF header");
@@ -199,11 +161,15 @@ class RgbaImage {
     TIFFRGBAImage img_{};
 };
 
-// The RGBA interface turns a picture stored bottom row first upside down (and mirrors those
-// stored right to left, which does not matter here).
+// The RGBA interface turns a picture stored bottom row first upside down, and one stored right to
+// left the right way round; a picture read by scanlines is turned here in the same way.
 bool StoredBottomUp(uint16_t orientation) {
     return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
            orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+bool StoredRightToLeft(uint16_t orientation) {
+    return orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+           orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
 }
 
 // Rows per strip or tile: a band of this many stored rows is decoded by one pass over its data.
@@ -241,31 +207,50 @@ bool AnyWanted(const RowSink& sink, std::uint32_t first, std::uint32_t count) {
     return false;
 }
 
-}  // namespace
-
-void TiffReader::Read(std::FILE* file, RowSink& sink) {
-    TiffHandle tif(file);
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
-        throw DecodeError("Image too large to decode");
+// The largest compressed strip or tile, which libtiff reads whole before decoding it. A count
+// larger than the file is read only as far as the file goes.
+std::uint64_t LargestRawUnit(TIFF* tif, std::uint64_t fileSize) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE) {
+        return 0;  // read straight into the decoded buffer
     }
-    RgbaImage image(tif);
-    TIFFRGBAImage* img = image.get();
-    sink.Begin({img->width, img->height});
-    if (img->width == 0 || img->height == 0) {
-        return;  // no rows; and a row of a picture 4 billion wide and 0 high must not be allocated
+    const std::uint32_t units = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    std::uint64_t largest = 0;
+    for (std::uint32_t i = 0; i < units; ++i) {
+        largest = std::max(largest, TIFFGetStrileByteCount(tif, i));
     }
+    return std::min(largest, fileSize);
+}
 
+// What decoding band by band holds at once: the band as 32-bit pixels, one decoded strip or
+// tile (one per sample plane for separate planes), its compressed bytes and a row for the sink.
+std::uint64_t BandCost(TIFF* tif, const TIFFRGBAImage& img, std::uint64_t raw) {
+    const std::uint64_t band = BandHeight(tif, img.height);
+    const std::uint64_t unit = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    const std::uint64_t planes = img.isContig ? 1 : std::max<std::uint16_t>(img.samplesperpixel, 1);
+    return band * img.width * 4 + unit * planes + raw + std::uint64_t{img.width} * 4;
+}
+
+// Rows can be decoded one by one and converted by libtiff's own routine for contiguous strips;
+// subsampled YCbCr packs several rows into each unit and is left to the band decoder.
+bool ScanlinesReadable(TIFF* tif, const TIFFRGBAImage& img) {
+    std::uint16_t photometric = 0;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    return !TIFFIsTiled(tif) && img.isContig && img.put.contig != nullptr &&
+           photometric != PHOTOMETRIC_YCBCR && compression != COMPRESSION_OJPEG;
+}
+
+// Bands follow the strips or tiles as stored, so that each is decoded once; a picture stored
+// bottom up is walked from its last strip so that rows still reach the sink top first.
+void ReadBands(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink) {
     const bool bottomUp = StoredBottomUp(img->orientation);
     const std::uint32_t band = BandHeight(tif.get(), img->height);
     const std::uint32_t bands = (img->height + band - 1) / band;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(img->width) * band);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(img->width) * 4);
-    // Bands follow the strips as stored, so that each strip is decoded once; a picture stored
-    // bottom up is walked from its last strip so that rows still reach the sink top first.
     for (std::uint32_t i = 0; i < bands; ++i) {
         const std::uint32_t stored = (bottomUp ? bands - 1 - i : i) * band;
         const std::uint32_t rows = std::min(band, img->height - stored);
@@ -284,6 +269,115 @@ void TiffReader::Read(std::FILE* file, RowSink& sink) {
                 sink.Row(top + r, row.data());
             }
         }
+    }
+}
+
+// The last stored row that holds a wanted row: decoding stops there.
+std::uint32_t LastStoredRow(const RowSink& sink, std::uint32_t height, bool bottomUp) {
+    for (std::uint32_t s = height; s-- > 0;) {
+        if (sink.WantsRow(bottomUp ? height - 1 - s : s)) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+// One stored row after another: a strip of any height costs its compressed bytes, libtiff's
+// decoder state and a row, instead of the whole decoded strip (2 GiB for a 16384² picture of
+// 16-bit RGBA in one strip). Rows of a picture stored bottom up are parked until the top one.
+void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
+                   const DecodeBudget& budget, std::uint64_t raw) {
+    const std::uint64_t scanline = TIFFScanlineSize64(tif.get());
+    const std::uint64_t width = img->width;
+    const std::uint64_t held = raw + scanline + width * 8;
+    const bool bottomUp = StoredBottomUp(img->orientation);
+    std::optional<ParkedRows> parked;
+    if (bottomUp) {
+        parked.emplace(sink, ImageSize{img->width, img->height}, budget, held);
+    } else {
+        RequireMemory(budget, held);
+    }
+    auto line = ByteBuffer(scanline);
+    std::vector<std::uint32_t> pixels(img->width);
+    std::vector<std::uint8_t> row(img->width * std::size_t{4});
+    const std::uint32_t last = LastStoredRow(sink, img->height, bottomUp);
+    for (std::uint32_t s = 0; s <= last; ++s) {
+        if (TIFFReadScanline(tif.get(), line.data(), s, 0) < 0) {
+            tif.Fail("Cannot read TIFF image data");
+        }
+        const std::uint32_t y = bottomUp ? img->height - 1 - s : s;
+        if (!sink.WantsRow(y)) {
+            continue;
+        }
+        img->put.contig(img, pixels.data(), 0, 0, img->width, 1, 0, 0, line.data());
+        if (StoredRightToLeft(img->orientation)) {
+            std::reverse(pixels.begin(), pixels.end());
+        }
+        std::uint8_t* out = bottomUp ? parked->At(y) : row.data();
+        ToStraightRgba(pixels.data(), out, img->width);
+        if (!bottomUp) {
+            sink.Row(y, out);
+        }
+    }
+    if (bottomUp) {
+        parked->Deliver();
+    }
+}
+
+// Whether the picture has uncompressed tiles, which libtiff reads only from memory (see
+// TiffSource). Opens the file once more just to look at its first directory.
+bool NeedsWholeFile(std::FILE* file, const DecodeBudget& budget) {
+    const TiffHandle look(file, budget);
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(look.get(), TIFFTAG_COMPRESSION, &compression);
+    return TIFFIsTiled(look.get()) && compression == COMPRESSION_NONE;
+}
+
+std::vector<std::uint8_t> CopyWholeFile(std::FILE* file, const DecodeBudget& budget) {
+    TiffSource source{file, nullptr};
+    const std::uint64_t size = SizeProc(&source);
+    RequireMemory(budget, size);
+    auto copy = ByteBuffer(size);
+    if (fseeko(file, 0, SEEK_SET) != 0 || std::fread(copy.data(), 1, copy.size(), file) != size) {
+        throw DecodeError("Cannot read TIFF image data");
+    }
+    return copy;
+}
+
+}  // namespace
+
+// Strips and tiles are decoded band by band when a band fits the budget. A strip too large for
+// it (one strip for the whole picture is legitimate TIFF) is decoded row by row instead, so such
+// files still open; only a picture whose single tile or subsampled strip alone passes the budget
+// is refused with BudgetError.
+void TiffReader::Read(std::FILE* file, RowSink& sink) {
+    std::vector<std::uint8_t> copy;
+    if (NeedsWholeFile(file, budget_)) {
+        copy = CopyWholeFile(file, budget_);
+    }
+    TiffHandle tif(file, budget_, copy.empty() ? nullptr : &copy);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    if (static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
+        throw DecodeError("Image too large to decode");
+    }
+    RgbaImage image(tif);
+    TIFFRGBAImage* img = image.get();
+    sink.Begin({img->width, img->height});
+    if (img->width == 0 || img->height == 0) {
+        return;  // no rows; and a row of a picture 4 billion wide and 0 high must not be allocated
+    }
+    TiffSource probe{file, nullptr};
+    const std::uint64_t raw = LargestRawUnit(tif.get(), SizeProc(&probe));
+    const std::uint64_t bandCost = BandCost(tif.get(), *img, raw) + copy.size();
+    if (bandCost <= budget_.memoryBytes) {
+        ReadBands(tif, img, sink);
+    } else if (ScanlinesReadable(tif.get(), *img)) {
+        ReadScanlines(tif, img, sink, budget_, raw);
+    } else {
+        throw BudgetError(BudgetLimit::Memory, bandCost, budget_.memoryBytes);
     }
 }
 

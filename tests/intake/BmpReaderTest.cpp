@@ -8,6 +8,7 @@
 
 #include "engine/Error.h"
 #include "intake/BmpReader.h"
+#include "intake/DecodeBudget.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"
@@ -215,6 +216,61 @@ TEST(BmpReader, RleThatWouldLeaveThePictureIsDamaged) {
         } catch (const DecodeError& e) {
             EXPECT_STREQ(e.what(), "Bitmap ist ungültig");
         }
+    }
+}
+
+// A small RLE picture in a huge file, padded or declaring an image size of that much: only what a
+// stream for its size can use is read (it used to read the whole file before refusing it), and
+// the picture comes out as from a file of its own size.
+TEST(BmpReader, RleInAHugeFileReadsOnlyWhatThePictureCanUse) {
+    constexpr std::uint64_t kPadded = std::uint64_t{256} << 20;
+    const Bytes plain =
+        test::BmpFile(RlePicture(16, 16, 8, {0x10, 0x01, 0x00, 0x00, 0x05, 0x02, 0x00, 0x01}));
+    CollectingSink reference;
+    BmpReader reader;
+    test::ReadBytes(reader, plain, reference);
+    for (const bool declared : {false, true}) {
+        SCOPED_TRACE(declared ? "declared image size" : "image size 0");
+        Bytes file = plain;
+        const std::uint32_t pixelOffset =
+            file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::uint32_t>(file[13]) << 24;
+        test::PutU32(file, 34, declared ? static_cast<std::uint32_t>(kPadded - pixelOffset) : 0);
+        CollectingSink sink;
+        EXPECT_LT(test::ReadPadded(reader, file, kPadded, sink), 64u * 1024);
+        EXPECT_EQ(test::AllPixels(sink), test::AllPixels(reference));
+    }
+}
+
+// Indices go straight into the rows the sink wants; the rest share a scratch row. A budget far
+// below the picture's indices is enough for the converter's few rows.
+TEST(BmpReader, RleHoldsOnlyTheWantedRows) {
+    const std::uint32_t w = 512;
+    Bytes data;
+    for (std::uint32_t y = 0; y < 512; ++y) {
+        data.insert(data.end(), {0xFF, static_cast<std::uint8_t>(y % 4), 0xFF, 0x01, 0x02, 0x02});
+        data.insert(data.end(), {0x00, 0x00});
+    }
+    data.insert(data.end(), {0x00, 0x01});
+    const Bytes file = test::BmpFile(RlePicture(w, 512, 8, data));
+    CollectingSink all;
+    BmpReader reader;
+    test::ReadBytes(reader, file, all);
+    DecodeBudget budget;
+    budget.memoryBytes = 64 * 1024;  // the indices alone take 256 KiB
+    reader.SetBudget(budget);
+    CollectingSink some;
+    some.wants = [](std::uint32_t y) { return y % 100 == 7; };
+    test::ReadBytes(reader, file, some);
+    EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{7, 107, 207, 307, 407, 507}));
+    for (std::uint32_t y : some.rowsSeen) EXPECT_EQ(some.rows[y], all.rows[y]) << "row " << y;
+    CollectingSink every;
+    try {
+        test::ReadBytes(reader, file, every);
+        ADD_FAILURE() << "every row of 512 × 512 fits 64 KiB";
+    } catch (const BudgetError& e) {
+        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_GT(e.Needed(), 512u * 512 * 4);
+        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
     }
 }
 

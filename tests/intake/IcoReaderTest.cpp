@@ -173,6 +173,26 @@ TEST(IcoReader, DeliversOnlyWantedRows) {
     EXPECT_EQ(test::RgbaAt(sink, 0, 2), 0x020000FFu);
 }
 
+// An icon entry may claim gigabytes for a 16×16 picture: only what its header describes is read,
+// and an embedded PNG is read from the file as far as the PNG goes.
+TEST(IcoReader, EntryClaimingAHugeSizeReadsOnlyThePicture) {
+    constexpr std::uint64_t kPadded = std::uint64_t{256} << 20;
+    const Bytes png = test::PngFile(16, 16, std::vector<std::uint32_t>(256, 0x11223344));
+    for (const Bytes& image : {SolidBitmap(16, 16, 24, 0x123456), png}) {
+        const Bytes plain = test::IcoFile({image});
+        CollectingSink reference;
+        IcoReader reader;
+        test::ReadBytes(reader, plain, reference);
+        Bytes file = plain;
+        const std::uint32_t offset =
+            file[18] | file[19] << 8 | file[20] << 16 | static_cast<std::uint32_t>(file[21]) << 24;
+        test::PutU32(file, 14, static_cast<std::uint32_t>(kPadded - offset));
+        CollectingSink sink;
+        EXPECT_LT(test::ReadPadded(reader, file, kPadded, sink), 64u * 1024);
+        EXPECT_EQ(test::AllPixels(sink), test::AllPixels(reference));
+    }
+}
+
 // A sink that cannot hold the picture is no damage of the icon: its error must come through as
 // it is, also from the embedded PNG reader.
 TEST(IcoReader, SinkRefusalIsNotTurnedIntoDamage) {

@@ -2,11 +2,15 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/Error.h"
+#include "intake/DecodeBudget.h"
+#include "intake/OverWhite.h"
 #include "intake/PngReader.h"
+#include "intake/RasterSink.h"
 #include "support/Fixtures.h"
 
 namespace tessaro::test {
@@ -93,6 +97,51 @@ TEST(PngReader, InterlacedPictureEqualsThePlainOne) {
     ASSERT_EQ(sink.rowsSeen.size(), h);
     for (std::uint32_t y = 0; y < h; ++y) {
         EXPECT_EQ(sink.rowsSeen[y], y) << "rows must arrive top first, once each";
+    }
+}
+
+// libpng combines the Adam7 passes in whatever row buffer it is given. Only the rows the sink
+// wants get one, in the sink's own raster where it has one, and all others share a scratch row:
+// a budget far below the picture is enough, unless every row is wanted and the sink has no room.
+TEST(PngReader, InterlacedPictureHoldsOnlyTheWantedRows) {
+    const std::uint32_t w = 256;
+    const std::uint32_t h = 256;
+    const Bytes rgba = GradientRgb(w, h, 4);
+    const Bytes png = EncodeRgbaPng(w, h, rgba, true);
+    DecodeBudget budget;
+    budget.memoryBytes = 32 * 1024;  // the picture takes 256 KiB
+    PngReader reader;
+    reader.SetBudget(budget);
+
+    ChoosingSink some({0, 3, 100, 255});
+    DecodeInto(reader, png, some);
+    EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 3, 100, 255}));
+    for (std::uint32_t y : some.rowsSeen) {
+        EXPECT_TRUE(std::equal(rgba.begin() + y * w * 4, rgba.begin() + (y + 1) * w * 4,
+                               some.image.At(0, y)))
+            << "row " << y;
+    }
+
+    RasterSink raster;
+    DecodeInto(reader, png, raster);
+    const Raster shown = raster.Take();
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            wrong += shown.At(static_cast<int>(x), static_cast<int>(y)) !=
+                     OverWhite(rgba.data() + (std::size_t{y} * w + x) * 4);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    RecordingSink all;
+    try {
+        DecodeInto(reader, png, all);
+        ADD_FAILURE() << "every row of 256 × 256 was held within 32 KiB";
+    } catch (const BudgetError& e) {
+        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_GE(e.Needed(), std::uint64_t{w} * h * 4);
+        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
     }
 }
 

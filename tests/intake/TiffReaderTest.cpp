@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/Error.h"
+#include "intake/DecodeBudget.h"
+#include "intake/OverWhite.h"
+#include "intake/RasterSink.h"
 #include "intake/TiffReader.h"
 #include "support/Fixtures.h"
 
@@ -147,6 +153,103 @@ TEST(TiffReader, AlphaComesOutStraight) {
             EXPECT_NEAR(image.pixels[i], c.straight[i], 1) << "channel " << i;
         }
     }
+}
+
+// One strip holding the whole picture is legitimate TIFF. When decoding it whole would pass the
+// budget, it is decoded row by row: the same picture in every orientation, only the wanted rows,
+// and in the window's raster without a second copy of it for pictures stored bottom up.
+TEST(TiffReader, StripOverTheBudgetIsReadRowByRow) {
+    const std::uint32_t w = 300;
+    const std::uint32_t h = 200;
+    for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        const Bytes tiff = EncodeTiff(
+            {w, h, 3, false, orientation, h, 0, COMPRESSION_ADOBE_DEFLATE, GradientRgb(w, h)});
+        // Row by row costs the compressed strip (less than the file), a row of samples, of
+        // 32-bit pixels and of RGBA, and the rows parked for a picture stored bottom up; a band
+        // would cost 240 000 bytes of 32-bit pixels and 180 000 of decoded strip besides.
+        const std::uint64_t rowByRow = tiff.size() + w * (3 + 4 + 4) + h * 8 + 4096;
+        DecodeBudget budget;
+        budget.memoryBytes = rowByRow + w * h * 4;
+        TiffReader reader;
+        reader.SetBudget(budget);
+        RecordingSink sink;
+        DecodeInto(reader, tiff, sink);
+        EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
+        EXPECT_TRUE(std::is_sorted(sink.rowsSeen.begin(), sink.rowsSeen.end()));
+        EXPECT_EQ(sink.rowsSeen.size(), h);
+
+        ChoosingSink some({0, 1, 99, 199});
+        DecodeInto(reader, tiff, some);
+        EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 1, 99, 199}));
+        for (std::uint32_t y : some.rowsSeen) {
+            EXPECT_TRUE(
+                std::equal(sink.image.At(0, y), sink.image.At(0, y) + w * 4, some.image.At(0, y)))
+                << "row " << y;
+        }
+
+        budget.memoryBytes = rowByRow;  // the rows are parked in the sink's own raster
+        reader.SetBudget(budget);
+        RasterSink raster;
+        DecodeInto(reader, tiff, raster);
+        const Raster shown = raster.Take();
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                wrong += shown.At(static_cast<int>(x), static_cast<int>(y)) !=
+                         OverWhite(sink.image.At(x, y));
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A single tile cannot be read in parts: past the budget it is refused, saying how much it needs.
+TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
+    const Bytes tiff = EncodeTiff(
+        {256, 256, 3, false, 1, 0, 256, COMPRESSION_ADOBE_DEFLATE, GradientRgb(256, 256)});
+    DecodeBudget budget;
+    budget.memoryBytes = 200000;
+    TiffReader reader;
+    reader.SetBudget(budget);
+    RecordingSink sink;
+    try {
+        DecodeInto(reader, tiff, sink);
+        ADD_FAILURE() << "a 256 × 256 tile was decoded within 200 000 bytes";
+    } catch (const BudgetError& e) {
+        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_GE(e.Needed(), 256u * 256 * 4 + 256 * 256 * 3);
+        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
+    }
+    EXPECT_TRUE(sink.rowsSeen.empty());
+}
+
+// Another program may truncate a picture while it is read. That must fail like any damaged file:
+// a mapping of the file would turn its vanished pages into SIGBUS and end the whole batch.
+TEST(TiffReaderDeathTest, FileTruncatedWhileReadIsDamageNotACrash) {
+    struct TruncatingSink : RecordingSink {
+        std::string path;
+        void Begin(ImageSize size) override {
+            RecordingSink::Begin(size);  // the directory has been read; the strips have not
+            if (::truncate(path.c_str(), 0) != 0) std::_Exit(3);
+        }
+    };
+    TempDir dir;
+    TruncatingSink sink;
+    sink.path =
+        dir.Write("shrinking.tif", EncodeTiff({64, 64, 3, false, 1, 1, 0, 1, GradientRgb(64, 64)}));
+    EXPECT_EXIT(
+        {
+            std::FILE* file = std::fopen(sink.path.c_str(), "rb");
+            TiffReader reader;
+            try {
+                reader.Read(file, sink);
+            } catch (const DecodeError&) {
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 struct DamageCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -37,6 +38,53 @@ void ReadBytes(PictureReader& reader, const std::vector<std::uint8_t>& bytes,
         throw std::runtime_error("temporary file not written");
     std::rewind(file.get());
     reader.Read(file.get(), sink);
+}
+
+namespace {
+
+struct PaddedSource {
+    const std::vector<std::uint8_t>* bytes;
+    std::uint64_t size;
+    std::uint64_t pos = 0;
+    std::uint64_t delivered = 0;
+};
+
+ssize_t ReadPaddedSource(void* cookie, char* out, std::size_t count) {
+    auto& source = *static_cast<PaddedSource*>(cookie);
+    const std::uint64_t n = std::min<std::uint64_t>(count, source.size - source.pos);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t at = source.pos + i;
+        out[i] = at < source.bytes->size() ? static_cast<char>((*source.bytes)[at]) : 0;
+    }
+    source.pos += n;
+    source.delivered += n;
+    return static_cast<ssize_t>(n);
+}
+
+int SeekPaddedSource(void* cookie, off64_t* offset, int whence) {
+    auto& source = *static_cast<PaddedSource*>(cookie);
+    const std::int64_t base = whence == SEEK_SET   ? 0
+                              : whence == SEEK_CUR ? static_cast<std::int64_t>(source.pos)
+                                                   : static_cast<std::int64_t>(source.size);
+    if (base + *offset < 0) return -1;
+    source.pos = static_cast<std::uint64_t>(base + *offset);
+    *offset = static_cast<off64_t>(source.pos);
+    return 0;
+}
+
+}  // namespace
+
+std::uint64_t ReadPadded(PictureReader& reader, const std::vector<std::uint8_t>& bytes,
+                         std::uint64_t paddedSize, RowSink& sink) {
+    PaddedSource source{&bytes, paddedSize};
+    const cookie_io_functions_t io{ReadPaddedSource, nullptr, SeekPaddedSource, nullptr};
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fopencookie(&source, "rb", io),
+                                                         &std::fclose);
+    if (!file) throw std::runtime_error("no padded stream");
+    // Small reads, so that the count shows what the reader asked for, not stdio's read-ahead.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    reader.Read(file.get(), sink);
+    return source.delivered;
 }
 
 void ReadDataFile(PictureReader& reader, const char* name, CollectingSink& sink) {

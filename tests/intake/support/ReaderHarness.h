@@ -28,6 +28,11 @@ class CollectingSink : public RowSink {
 // Runs reader over bytes as the contents of a real, seekable file.
 void ReadBytes(PictureReader& reader, const std::vector<std::uint8_t>& bytes, CollectingSink& sink);
 
+// Runs reader over bytes followed by zeros up to paddedSize bytes (a sparse file of that size,
+// without the disk), and gives how many bytes the reader took from it.
+std::uint64_t ReadPadded(PictureReader& reader, const std::vector<std::uint8_t>& bytes,
+                         std::uint64_t paddedSize, RowSink& sink);
+
 // Runs reader over a file of tests/data.
 void ReadDataFile(PictureReader& reader, const char* name, CollectingSink& sink);
 

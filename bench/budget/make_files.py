@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Writes the pictures of scripts/budget-bench.sh into a folder: the worst cases a small file can
+make the readers pay for, and legitimate large pictures that must still convert.
+
+    make_files.py FOLDER [NAME...]      (default: every picture)
+"""
+import os
+import struct
+import sys
+import zlib
+
+SIDE = 16384
+CHUNK_ROWS = 64
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def adam7_passes(width, height):
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4),
+                           (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)):
+        w = (width - x0 + dx - 1) // dx
+        h = (height - y0 + dy - 1) // dy
+        if w and h:
+            yield w, h
+
+
+def write_png(path, interlaced):
+    """16384² 8-bit RGBA of a soft gradient, rows filtered with Up so that it stays small."""
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", SIDE, SIDE, 8, 6, 0, 0,
+                                                 1 if interlaced else 0)))
+        deflate = zlib.compressobj(6)
+        passes = adam7_passes(SIDE, SIDE) if interlaced else [(SIDE, SIDE)]
+        for w, h in passes:
+            first = b"\x00" + bytes((x * 255 // max(w - 1, 1)) for x in range(w) for _ in range(4))
+            up = b"\x02" + bytes(w * 4)  # every further row equals the one above
+            out.write(png_chunk(b"IDAT", deflate.compress(first)))
+            block = up * CHUNK_ROWS
+            left = h - 1
+            while left > 0:
+                n = min(left, CHUNK_ROWS)
+                data = deflate.compress(block if n == CHUNK_ROWS else up * n)
+                if data:
+                    out.write(png_chunk(b"IDAT", data))
+                left -= n
+        out.write(png_chunk(b"IDAT", deflate.flush()))
+        out.write(png_chunk(b"IEND", b""))
+
+
+def write_tiff(path, rows_per_strip):
+    """16384² RGBA, 16 bits per sample, deflated: zeros, so 2 GiB of pixels take about 2 MB."""
+    row = SIDE * 4 * 2
+    strips = (SIDE + rows_per_strip - 1) // rows_per_strip
+    with open(path, "wb") as out:
+        out.write(b"II*\x00" + struct.pack("<I", 0))
+        offsets, counts = [], []
+        if strips == 1:
+            deflate = zlib.compressobj(9)
+            offsets.append(out.tell())
+            zeros = bytes(row * CHUNK_ROWS)
+            for _ in range(SIDE // CHUNK_ROWS):
+                out.write(deflate.compress(zeros))
+            out.write(deflate.flush())
+            counts.append(out.tell() - offsets[0])
+        else:
+            strip = zlib.compress(bytes(row * rows_per_strip), 9)
+            for _ in range(strips):
+                offsets.append(out.tell())
+                out.write(strip)
+                counts.append(len(strip))
+        arrays = out.tell()
+        out.write(struct.pack("<%dI" % strips, *offsets))
+        out.write(struct.pack("<%dI" % strips, *counts))
+        bits = out.tell()
+        out.write(struct.pack("<4H", 16, 16, 16, 16))
+        ifd = out.tell()
+        one = lambda tag, kind, count, value: (tag, kind, count, value)
+        entries = [
+            one(256, 4, 1, SIDE), one(257, 4, 1, SIDE), one(258, 3, 4, bits),
+            one(259, 3, 1, 8), one(262, 3, 1, 2),
+            one(273, 4, strips, offsets[0] if strips == 1 else arrays),
+            one(277, 3, 1, 4), one(278, 4, 1, rows_per_strip),
+            one(279, 4, strips, counts[0] if strips == 1 else arrays + 4 * strips),
+            one(284, 3, 1, 1), one(338, 3, 1, 2),
+        ]
+        out.write(struct.pack("<H", len(entries)))
+        for tag, kind, count, value in entries:
+            if kind == 3 and count == 1:
+                out.write(struct.pack("<HHIHH", tag, kind, count, value, 0))
+            else:
+                out.write(struct.pack("<HHII", tag, kind, count, value))
+        out.write(struct.pack("<I", 0))
+        out.seek(4)
+        out.write(struct.pack("<I", ifd))
+
+
+def dib_rle8():
+    header = struct.pack("<IiiHHIIiiII", 40, 16, 16, 1, 8, 1, 0, 0, 0, 2, 0)
+    palette = struct.pack("<II", 0x000000, 0xFFFFFF)
+    data = b"".join(b"\x10" + bytes([y % 2]) + b"\x00\x00" for y in range(16)) + b"\x00\x01"
+    return header, palette, data
+
+
+def write_sparse(path, data, size):
+    with open(path, "wb") as out:
+        out.write(data)
+        out.truncate(size)
+
+
+def write_bmp(path):
+    header, palette, data = dib_rle8()
+    offset = 14 + len(header) + len(palette)
+    body = header + palette + data
+    write_sparse(path, b"BM" + struct.pack("<IHHI", 0, 0, 0, offset) + body, 3 << 30)
+
+
+def write_ico(path):
+    header = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 24, 0, 0, 0, 0, 0, 0)
+    pixels = bytes(16 * 16 * 3)
+    mask = bytes(4 * 16)
+    offset = 6 + 16
+    size = (3 << 30) - offset  # the entry claims everything up to the end of the padded file
+    entry = struct.pack("<BBBBHHII", 16, 16, 0, 0, 1, 24, size, offset)
+    write_sparse(path, struct.pack("<HHH", 0, 1, 1) + entry + header + pixels + mask, 3 << 30)
+
+
+def write_ppm(path):
+    """16384² RGB for cjpeg: a soft gradient."""
+    with open(path, "wb") as out:
+        out.write(b"P6\n%d %d\n255\n" % (SIDE, SIDE))
+        for y0 in range(0, SIDE, CHUNK_ROWS):
+            row = bytes((x * 255 // SIDE, y0 * 255 // SIDE, 96)[c] for x in range(SIDE)
+                        for c in range(3))
+            out.write(row * CHUNK_ROWS)
+
+
+MAKERS = {
+    "interlaced.png": lambda p: write_png(p, True),
+    "plain.png": lambda p: write_png(p, False),
+    "deflate16-strips.tif": lambda p: write_tiff(p, 16),
+    "deflate16-one-strip.tif": lambda p: write_tiff(p, SIDE),
+    "rle-padded.bmp": write_bmp,
+    "padded.ico": write_ico,
+    "gradient.ppm": write_ppm,
+}
+
+if __name__ == "__main__":
+    folder = sys.argv[1]
+    for name in sys.argv[2:] or MAKERS:
+        MAKERS[name](os.path.join(folder, name))

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# What the worst small files cost the readers, and that legitimate large pictures still convert.
+# Makes one file of each case in a temporary folder (bench/budget/make_files.py, cjpeg for the
+# baseline JPEG) and measures, for each:
+#   - the converter, tessaro-convert -w 80: wall time and peak RSS (/usr/bin/time);
+#   - the desktop program's decode path, ReadPicture keeping the whole picture
+#     (bench/budget/WindowDecode.cpp): wall time and peak RSS.
+# Targets: the converter ends within 5 s and 512 MiB; the window decode stays within the picture
+# (w*h*4 bytes) plus 64 MiB. Refusals count as ending, and their text is shown.
+#
+#   scripts/budget-bench.sh [BUILD_DIR]      (default build/release, built by scripts/bench.sh)
+# Exits 1 when a target is missed, 2 when a tool is missing.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build/release}" && pwd)
+convert=$build/src/cli/tessaro-convert
+window=$build/bench/budget/window_decode
+for tool in "$convert" "$window" /usr/bin/time cjpeg python3; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$top/bench/budget/make_files.py" "$work"
+cjpeg -quality 90 "$work/gradient.ppm" >"$work/baseline.jpg"
+rm -f "$work/gradient.ppm"
+# cjpeg takes at most 100 scans, so the two hostile JPEGs come from a generator of their own,
+# given by path: REFINEMENT_JPEG (progressive 16384², hundreds of AC refinement scans) and
+# CMYK_JPEG (a few KB of progressive CMYK claiming 16384²).
+if [[ -n "${REFINEMENT_JPEG:-}" ]]; then cp "$REFINEMENT_JPEG" "$work/refinements.jpg"; fi
+if [[ -n "${CMYK_JPEG:-}" ]]; then cp "$CMYK_JPEG" "$work/cmyk-claims-16384.jpg"; fi
+
+picture_kib=$((16384 * 16384 * 4 / 1024))
+status=0
+printf '%-26s %9s | %8s %10s %-4s | %8s %10s %-4s | %s\n' case "file" "conv s" "conv MiB" ok \
+    "win s" "win MiB" ok "outcome (window)"
+for name in refinements.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
+    interlaced.png rle-padded.bmp padded.ico baseline.jpg plain.png; do
+    file=$work/$name
+    [[ -e $file ]] || { printf '%-26s (not made: see REFINEMENT_JPEG, CMYK_JPEG)\n' "$name"; continue; }
+    size=$(du -k --apparent-size "$file" | cut -f1)
+    read -r cs ck < <(/usr/bin/time -f '%e %M' "$convert" -w 80 -o "$work/out.html" "$file" \
+        2>&1 >/dev/null | tail -1) || true
+    wline=$("$window" "$file" || true)
+    read -r ws wk wrest <<<"$wline"
+    cok=yes
+    if awk -v s="$cs" -v k="$ck" 'BEGIN { exit !(s > 5 || k > 512 * 1024) }'; then cok=NO; status=1; fi
+    wok=yes
+    if ((wk > picture_kib + 64 * 1024)); then wok=NO; status=1; fi
+    printf '%-26s %7sK | %8s %10d %-4s | %8s %10d %-4s | %s\n' "$name" "$size" "$cs" \
+        $((ck / 1024)) "$cok" "$ws" $((wk / 1024)) "$wok" "$wrest"
+done
+exit $status
