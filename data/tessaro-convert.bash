@@ -19,7 +19,7 @@ _tessaro_convert() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return 0
             ;;
-        --memory-limit|--stdin-limit)
+        --memory-limit|--stdin-limit|--scan-limit)
             COMPREPLY=($(compgen -W "64M 256M 512M 1G 2G 4G" -- "$cur"))
             return 0
             ;;
@@ -30,7 +30,7 @@ _tessaro_convert() {
 
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-w --width -m --mode -o --output --open --ramp --seed -j --jobs
-            --type --memory-limit --stdin-limit -q --quiet --version -h --help" -- "$cur"))
+            --type --memory-limit --stdin-limit --scan-limit -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi
 

@@ -18,8 +18,8 @@ std::string BudgetMessage(const BudgetError& error) {
             break;
     }
     return "picture needs too much decoding work (" + std::to_string(error.Needed()) +
-           " units, over the limit of " + std::to_string(error.Allowed()) +
-           "): too many progressive scans or passes over its data";
+           " blocks, over the limit of " + std::to_string(error.Allowed()) +
+           "): too many progressive scans (raise it with --scan-limit)";
 }
 
 unsigned JobsWithinMemory(unsigned requested, std::uint64_t perPicture,

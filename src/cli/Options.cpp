@@ -98,6 +98,8 @@ void Apply(Options& o, const OptionInfo& option, const std::string& value) {
         o.stdinType = ParseType(value);
     else if (name == "memory-limit")
         o.memoryLimit = ParseLimit("--memory-limit", value);
+    else if (name == "scan-limit")
+        o.scanLimit = ParseLimit("--scan-limit", value);
     else if (name == "stdin-limit")
         o.stdinLimit = ParseLimit("--stdin-limit", value);
     else if (name == "quiet")
@@ -192,7 +194,7 @@ const std::vector<OptionInfo>& KnownOptions() {
         {'w', "width", true},        {'m', "mode", true},   {'o', "output", true},
         {'\0', "open", false},       {'\0', "ramp", false}, {'\0', "seed", true},
         {'j', "jobs", true},         {'\0', "type", true},  {'\0', "memory-limit", true},
-        {'\0', "stdin-limit", true}, {'q', "quiet", false}, {'\0', "version", false},
+        {'\0', "stdin-limit", true}, {'\0', "scan-limit", true}, {'q', "quiet", false}, {'\0', "version", false},
         {'h', "help", false},
     };
     return options;

@@ -43,6 +43,7 @@ struct Options {
     std::optional<std::string> stdinType;                           // extension without the dot
     std::uint64_t memoryLimit = DecodeBudget::kDefaultMemoryBytes;  // per picture
     std::uint64_t stdinLimit = kDefaultStdinLimit;
+    std::uint64_t scanLimit = DecodeBudget::kDefaultScanBlocks;  // progressive JPEG blocks
     bool quiet = false;
     bool showVersion = false;
     bool showHelp = false;

@@ -33,8 +33,8 @@ TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
               "picture needs 2.0 GiB of working memory, over the limit of 256 MiB (raise it with "
               "--memory-limit)");
     EXPECT_EQ(message(BudgetError(BudgetLimit::ScanWork, 5000, 1000)),
-              "picture needs too much decoding work (5000 units, over the limit of 1000): too "
-              "many progressive scans or passes over its data");
+              "picture needs too much decoding work (5000 blocks, over the limit of 1000): too "
+              "many progressive scans (raise it with --scan-limit)");
 }
 
 TEST(MemoryBudget, JobsFitIntoTheAvailableMemory) {

@@ -89,6 +89,8 @@ TEST(Options, SizeLimitsTakeBinaryUnits) {
     const Options set = ParseArguments(Split("--memory-limit 1G --stdin-limit=300M --type png -"));
     EXPECT_EQ(set.memoryLimit, std::uint64_t{1} << 30);
     EXPECT_EQ(set.stdinLimit, std::uint64_t{300} << 20);
+    EXPECT_EQ(defaults.scanLimit, std::uint64_t{64} << 20);
+    EXPECT_EQ(ParseArguments(Split("--scan-limit 1K a.png")).scanLimit, 1024u);
 
     const std::vector<std::pair<const char*, std::optional<std::uint64_t>>> sizes = {
         {"4096", 4096},
