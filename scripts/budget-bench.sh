@@ -25,9 +25,13 @@ trap 'rm -rf "$work"' EXIT
 python3 "$top/bench/budget/make_files.py" "$work"
 cjpeg -quality 90 "$work/gradient.ppm" >"$work/baseline.jpg"
 rm -f "$work/gradient.ppm"
-# cjpeg takes at most 100 scans, so the two hostile JPEGs come from a generator of their own,
-# given by path: REFINEMENT_JPEG (progressive 16384², hundreds of AC refinement scans) and
-# CMYK_JPEG (a few KB of progressive CMYK claiming 16384²).
+# The hostile JPEGs (hundreds of AC refinement scans; a few KB of progressive CMYK claiming
+# 16384²) come from their own generator; REFINEMENT_JPEG and CMYK_JPEG name other files to use.
+python3 "$top/scripts/hostile-jpegs.py" "$work/jpegs" >/dev/null
+mv "$work/jpegs/refinements.jpg" "$work/refinements.jpg"
+mv "$work/jpegs/refinements-8192.jpg" "$work/refinements-8192.jpg"
+mv "$work/jpegs/cmyk-claim.jpg" "$work/cmyk-claims-16384.jpg"
+rm -rf "$work/jpegs"
 if [[ -n "${REFINEMENT_JPEG:-}" ]]; then cp "$REFINEMENT_JPEG" "$work/refinements.jpg"; fi
 if [[ -n "${CMYK_JPEG:-}" ]]; then cp "$CMYK_JPEG" "$work/cmyk-claims-16384.jpg"; fi
 
@@ -35,7 +39,7 @@ picture_kib=$((16384 * 16384 * 4 / 1024))
 status=0
 printf '%-26s %9s | %8s %10s %-4s | %8s %10s %-4s | %s\n' case "file" "conv s" "conv MiB" ok \
     "win s" "win MiB" ok "outcome (window)"
-for name in refinements.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
+for name in refinements.jpg refinements-8192.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
     interlaced.png rle-padded.bmp padded.ico baseline.jpg plain.png; do
     file=$work/$name
     [[ -e $file ]] || { printf '%-26s (not made: see REFINEMENT_JPEG, CMYK_JPEG)\n' "$name"; continue; }
