@@ -15,13 +15,14 @@
 #include "app/TerminationSignals.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "platform/qt/QtDocumentOpener.h"
-#include "settings/FormState.h"
 #include "settings/UserFolders.h"
+#include "ui/AboutDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
-#include "ui/Info.h"
+#include "ui/FormState.h"
+#include "ui/MainWindow.h"
 #include "ui/QtAppControl.h"
-#include "ui/TessaroMain.h"
+#include "ui/SystemErrorBox.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using namespace tessaro;
 // Hooks for scripts and tests that run the real program without a person: TESSARO_SCREENSHOT
 // names a PNG file the window is drawn into before it closes; TESSARO_AUTOCLOSE closes the window
 // as soon as the message loop runs.
-void ArmUnattendedHooks(TForm3& form) {
+void ArmUnattendedHooks(MainWindow& form) {
     const QString screenshot = qEnvironmentVariable("TESSARO_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(0, &form, [&form, screenshot] {
@@ -54,14 +55,14 @@ int RunProgram() {
                            ReportSettings{TESSARO_VERSION_TEXT, TESSARO_SUPPORT_MAIL,
                                           std::filesystem::path(UserDataDir()) / "bugreport.txt"});
 
-    auto form = std::make_unique<TForm3>(Form3Services{
+    auto form = std::make_unique<MainWindow>(MainWindowServices{
         SystemDialogs(), opener, glyphs, reporter, [](QWidget* window) { LoadFormState(window); },
         [](QWidget* window) { SaveFormState(window); }});
     // Owned by the main window for placement only; it is destroyed explicitly, and first.
-    auto info = std::make_unique<Tinfodialog>(form.get());
-    form->SetInfoDialog(info.get());
+    auto info = std::make_unique<AboutDialog>(form.get());
+    form->SetAboutDialog(info.get());
     // Closing the main window ends the program even while the about dialog is open.
-    QObject::connect(form.get(), &TForm3::closed, qApp, &QCoreApplication::quit);
+    QObject::connect(form.get(), &MainWindow::closed, qApp, &QCoreApplication::quit);
     // A logout or kill closes the window as the user would, so the settings are saved.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::requested, form.get(),

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/DocumentOpener.h"
 #include "engine/GlyphRamp.h"
 #include "engine/Raster.h"
+#include "platform/DocumentOpener.h"
 
 namespace tessaro {
 

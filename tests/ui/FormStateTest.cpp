@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "engine/Error.h"
-#include "settings/DateTimeDays.h"
-#include "settings/FormState.h"
 #include "settings/IniFile.h"
 #include "settings/UserFolders.h"
+#include "ui/DateTimeDays.h"
+#include "ui/FormState.h"
 #include "ui/widgets/CheckListBox.h"
 #include "ui/widgets/LabeledEdit.h"
 #include "ui/widgets/PathEdit.h"

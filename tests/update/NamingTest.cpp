@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "update/Names.h"
-#include "update/UpdateSettings.h"
+#include "update/BuildConstants.h"
+#include "update/UpdateUrls.h"
 
 namespace tessaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "update/Names.h"
+#include "update/UpdateUrls.h"
 
 #include <algorithm>
 
