@@ -20,6 +20,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FitText.h"
 #include "ui/RasterImage.h"
+#include "ui/SaveCommand.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/ValidateEdit.h"
 
