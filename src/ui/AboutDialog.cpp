@@ -203,7 +203,7 @@ QString AboutDialog::ProgramPath() const {
 }
 
 void AboutDialog::SetUpTextsAndCheck() {
-    archiveName_ = QString::fromStdString(ZipNameFor(ProgramPath().toStdString()));
+    archiveName_ = QString::fromStdString(ArchiveNameFor(ProgramPath().toStdString()));
     homepage_ = settings_.homepage.isEmpty() ? QString::fromStdString(BuiltInHomepage())
                                              : settings_.homepage;
     mailAddress_ = settings_.mailAddress.isEmpty() ? QString::fromStdString(BuiltInMailAddress())

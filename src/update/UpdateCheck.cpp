@@ -89,7 +89,7 @@ void UpdateCheck::Run() {
 // No value when the server cannot be asked, refuses, takes too long or sends no number.
 std::optional<double> UpdateCheck::ServerNumber() {
     try {
-        const std::string url = VersionFileUrl(source_.downloadBase, source_.zipName);
+        const std::string url = VersionFileUrl(source_.downloadBase, source_.archiveName);
         HttpClient& http = Http();
         http.SetLimits(Within(limits_.versionCheck));  // one time for both requests
         announcedLength_ = http.Head(url);
@@ -101,7 +101,7 @@ std::optional<double> UpdateCheck::ServerNumber() {
 
 // The complete archive; HttpError when it cannot be had whole.
 std::string UpdateCheck::DownloadArchive() {
-    const std::string url = ArchiveUrl(source_.downloadBase, source_.zipName);
+    const std::string url = ArchiveUrl(source_.downloadBase, source_.archiveName);
     HttpClient& http = Http();
     http.SetLimits(Within(limits_.versionCheck));
     announcedLength_ = http.Head(url);

@@ -43,7 +43,7 @@ class UpdateUser {
 
 struct UpdateSource {
     std::string executablePath;  // for the save dialog's folder and proposed name
-    std::string zipName;         // the archive's name on the server
+    std::string archiveName;     // the archive's name on the server
     std::string downloadBase;    // the folder URL, with its closing slash
 };
 

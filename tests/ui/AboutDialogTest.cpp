@@ -110,6 +110,14 @@ class AboutDialogTest : public QObject {
                                              settings);
     }
 
+    // The program lives in `folder` and the update site is the local server's "/site".
+    static tessaro::AboutDialogSettings InFolder(const QTemporaryDir& folder, int port) {
+        tessaro::AboutDialogSettings settings;
+        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(port);
+        return settings;
+    }
+
     AnsweringDialogs dialogs_;
     RecordingOpener opener_;
     SwitchableVersion version_;
@@ -488,9 +496,7 @@ class AboutDialogTest : public QObject {
             {{"/site/download/tessaro.zip", kTrickle}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        tessaro::AboutDialogSettings settings;
-        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
-        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        const tessaro::AboutDialogSettings settings = InFolder(folder, server.port());
         dialogs_.answerYes = true;
         dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.zip"));
         const auto dialog = Make(0, settings);
@@ -532,9 +538,7 @@ class AboutDialogTest : public QObject {
             {{"/site/download/tessaro.ver", "1,1\r\n"}, {"/site/download/tessaro.zip", archive}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        tessaro::AboutDialogSettings settings;
-        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
-        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        const tessaro::AboutDialogSettings settings = InFolder(folder, server.port());
         dialogs_.answerYes = true;
         dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.exe"));
         opener_.fails = desktopFails;
