@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,8 +13,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QSysInfo>
 #include <exception>
 #include <vector>
@@ -27,6 +23,7 @@
 #include "platform/qt/QtDocumentOpener.h"
 #include "ui/Dialogs.h"
 #include "ui/FitText.h"
+#include "ui/ImageButton.h"
 #include "ui/UpdateUserAdapter.h"
 #include "update/AboutTexts.h"
 #include "update/BuildConstants.h"
@@ -43,8 +40,6 @@ namespace {
 
 constexpr int kClientWidth = 376;
 constexpr int kClientHeight = 143;
-constexpr int kIconSize = 16;
-constexpr int kIconLeft = 6;
 constexpr int kHintMilliseconds = 5000;
 constexpr int kCaptionMargin = 4;
 
@@ -57,27 +52,6 @@ QString FromUtf8(std::string_view text) {
 QString Hint(const QString& title, const QString& text) {
     return "<b>" + title.toHtmlEscaped() + "</b><br>" + text.toHtmlEscaped();
 }
-
-// A push button whose picture stands at a fixed distance from its left edge, with the caption
-// centred in the room right of it.
-class ImageButton final : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.icon = QIcon();
-        painter.drawControl(QStyle::CE_PushButtonBevel, option);
-        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-        const QRect iconRect(kIconLeft, (height() - kIconSize) / 2, kIconSize, kIconSize);
-        icon().paint(&painter, iconRect, Qt::AlignCenter, mode);
-        option.rect.setLeft(iconRect.right() + 1);
-        painter.drawControl(QStyle::CE_PushButtonLabel, option);
-    }
-};
 
 QtDocumentOpener& DesktopOpener() {
     static QtDocumentOpener opener;
@@ -151,7 +125,7 @@ void AboutDialog::CreateButtons() {
         created->setObjectName(QString::fromLatin1(name));
         created->setGeometry(geometry);
         created->setIcon(buttonIcons_[image]);
-        created->setIconSize(QSize(kIconSize, kIconSize));
+        created->setIconSize(QSize(ImageButton::kIconSize, ImageButton::kIconSize));
         return created;
     };
     okButton_ = button("Okbut", QStringLiteral("&OK"), {5, 93, 56, 27}, kOkImage);
@@ -233,7 +207,7 @@ void AboutDialog::ChooseFont() {
     std::vector<CaptionRoom> captions;
     for (const QPushButton* button : {okButton_, updateButton_, homepageButton_, mailButton_}) {
         captions.push_back({VisibleCaption(*button),
-                            button->width() - kIconLeft - kIconSize - 2 * kCaptionMargin});
+                            button->width() - ImageButton::kIconRight - 2 * kCaptionMargin});
     }
     setFont(FittingDesignFont(captions, {QFont::Unstretched, QFont::Condensed}));
     // The status bar keeps the system's status-bar font.
