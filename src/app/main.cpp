@@ -15,13 +15,14 @@
 #include "app/TerminationSignals.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "platform/qt/QtDocumentOpener.h"
-#include "settings/FormState.h"
 #include "settings/UserFolders.h"
+#include "ui/AboutDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
-#include "ui/Info.h"
+#include "ui/FormState.h"
+#include "ui/MainWindow.h"
 #include "ui/QtAppControl.h"
-#include "ui/TessaroMain.h"
+#include "ui/SystemErrorBox.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ using namespace tessaro;
 // Hooks for scripts and tests that run the real program without a person: TESSARO_SCREENSHOT
 // names a PNG file the window is drawn into before it closes; TESSARO_AUTOCLOSE closes the window
 // as soon as the message loop runs.
-void ArmUnattendedHooks(TForm3& form) {
+void ArmUnattendedHooks(MainWindow& window) {
     const QString screenshot = qEnvironmentVariable("TESSARO_SCREENSHOT");
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, &form, [&form, screenshot] {
-            if (!form.grab().save(screenshot, "PNG")) {
+        QTimer::singleShot(0, &window, [&window, screenshot] {
+            if (!window.grab().save(screenshot, "PNG")) {
                 std::fprintf(stderr, "tessaro: cannot write %s\n", qPrintable(screenshot));
                 QCoreApplication::exit(2);
                 return;
             }
-            form.close();
+            window.close();
         });
     } else if (!qEnvironmentVariableIsEmpty("TESSARO_AUTOCLOSE")) {
-        QTimer::singleShot(0, &form, [&form] { form.close(); });
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
     }
 }
 
@@ -54,28 +55,28 @@ int RunProgram() {
                            ReportSettings{TESSARO_VERSION_TEXT, TESSARO_SUPPORT_MAIL,
                                           std::filesystem::path(UserDataDir()) / "bugreport.txt"});
 
-    auto form = std::make_unique<TForm3>(Form3Services{
-        SystemDialogs(), opener, glyphs, reporter, [](QWidget* window) { LoadFormState(window); },
-        [](QWidget* window) { SaveFormState(window); }});
+    auto window = std::make_unique<MainWindow>(MainWindowServices{
+        SystemDialogs(), opener, glyphs, reporter, [](QWidget* w) { LoadFormState(w); },
+        [](QWidget* w) { SaveFormState(w); }});
     // Owned by the main window for placement only; it is destroyed explicitly, and first.
-    auto info = std::make_unique<Tinfodialog>(form.get());
-    form->SetInfoDialog(info.get());
+    auto about = std::make_unique<AboutDialog>(window.get());
+    window->SetAboutDialog(about.get());
     // Closing the main window ends the program even while the about dialog is open.
-    QObject::connect(form.get(), &TForm3::closed, qApp, &QCoreApplication::quit);
+    QObject::connect(window.get(), &MainWindow::closed, qApp, &QCoreApplication::quit);
     // A logout or kill closes the window as the user would, so the settings are saved.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::requested, form.get(),
-                     [&form] { form->close(); });
+    QObject::connect(&termination, &TerminationSignals::requested, window.get(),
+                     [&window] { window->close(); });
 
     int exitCode = 0;
     if (!appControl.QuitRequested()) {
-        form->show();
-        ArmUnattendedHooks(*form);
+        window->show();
+        ArmUnattendedHooks(*window);
         exitCode = QApplication::exec();
     }
     // The about dialog goes first, then the main window, whose destroy hook saves the settings.
-    info.reset();
-    form.reset();
+    about.reset();
+    window.reset();
     return exitCode;
 }
 

@@ -8,7 +8,7 @@
 #include "cli/OutputPlan.h"
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 
 namespace tessaro::cli {
 

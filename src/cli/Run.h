@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DocumentOpener.h"
 #include "engine/GlyphSource.h"
+#include "platform/DocumentOpener.h"
 
 namespace tessaro::cli {
 

@@ -1,12 +1,8 @@
 #include "engine/HtmlDocument.h"
 
 #include <array>
-#include <cerrno>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <string_view>
-#include <system_error>
 
 #include "engine/DocumentStream.h"
 #include "engine/Error.h"
@@ -26,7 +22,17 @@ void WriteLines(DocumentStream& stream, const std::array<std::string_view, N>& l
     for (std::string_view line : lines) stream.Line(line);
 }
 
-void WriteRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode) {
+}  // namespace
+
+void WriteHtmlPrologue(DocumentStream& stream) {
+    WriteLines(stream, kPrologue);
+}
+
+void WriteHtmlEpilogue(DocumentStream& stream) {
+    WriteLines(stream, kEpilogue);
+}
+
+void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode) {
     const EncodedRamp encoded(ramp);
     try {
         for (int y = 0; y < picture.Height(); ++y) {
@@ -38,49 +44,12 @@ void WriteRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& r
     }
 }
 
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr CreateFile(const std::string& path) {
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        const int error = errno != 0 ? errno : EIO;
-        throw IoError(Format("Datei %s kann nicht erstellt werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
-    }
-    return file;
-}
-
-void CloseFile(FilePtr file, const std::string& path) {
-    errno = 0;
-    if (std::fclose(file.release()) != 0) {
-        const int error = errno != 0 ? errno : EIO;
-        throw IoError(Format("Datei %s kann nicht geschlossen werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
-    }
-}
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return absolute.empty() ? path : absolute.lexically_normal().string();
-}
-
-}  // namespace
-
 void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
                        const std::string& name) {
     DocumentStream stream(out, name);
-    WriteLines(stream, kPrologue);
-    WriteRows(stream, picture, ramp, mode);
-    WriteLines(stream, kEpilogue);
+    WriteHtmlPrologue(stream);
+    WriteHtmlRows(stream, picture, ramp, mode);
+    WriteHtmlEpilogue(stream);
     stream.Flush();
 }
 
@@ -90,26 +59,6 @@ std::string ForceHtmlExtension(const std::string& path) {
     const bool hasExtension =
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? path.substr(0, dot) : path) + ".html";
-}
-
-void SaveAsciiGraphic(const std::string& fileName, int mode,
-                      const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
-                      DocumentOpener& opener, std::optional<std::uint64_t> seed) {
-    FilePtr file = CreateFile(fileName);
-    DocumentStream stream(file.get(), fileName);
-    WriteLines(stream, kPrologue);
-    // The prologue reaches the file before anything else can fail, so a failed save always
-    // leaves a recognisable start of a document.
-    stream.Flush();
-    const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, seed ? *seed : FreshRampSeed());
-    {
-        const Raster picture = copyPicture();
-        WriteRows(stream, picture, ramp, mode);
-    }
-    WriteLines(stream, kEpilogue);
-    stream.Flush();
-    CloseFile(std::move(file), fileName);
-    opener.Open(AbsolutePath(fileName));
 }
 
 }  // namespace tessaro

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "engine/DocumentOpener.h"
+#include "engine/DocumentStream.h"
 #include "engine/GlyphRamp.h"
 #include "engine/Raster.h"
 
@@ -19,18 +16,14 @@ namespace tessaro {
 void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
                        const std::string& name = {});
 
+// The document's three parts on their own, for a writer that must see one part reach the file
+// before it makes the next (the desktop save). The rows raise ResourceError when memory runs out.
+void WriteHtmlPrologue(DocumentStream& stream);
+void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode);
+void WriteHtmlEpilogue(DocumentStream& stream);
+
 // The path with its extension replaced by ".html": the extension is the text from the last "."
 // after the last "/"; a name without one gets ".html" appended.
 std::string ForceHtmlExtension(const std::string& path);
-
-// The save command from the file onwards. fileName is the name already given its ".html". Creates
-// or replaces the file, writes the prologue, builds the ramp for mode, takes the picture from
-// copyPicture, writes the rows and the closing lines, closes the file and hands its absolute path
-// to opener. Any failure (IoError of a file step, ConversionError of copyPicture, the font's
-// Error) stops the save where it happens: the file keeps the lines written so far and opener is
-// not called. seed fixes the letters of mode 1; without it every save draws new ones.
-void SaveAsciiGraphic(const std::string& fileName, int mode,
-                      const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
-                      DocumentOpener& opener, std::optional<std::uint64_t> seed = std::nullopt);
 
 }  // namespace tessaro

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 
 namespace tessaro {
 

@@ -1,10 +1,10 @@
 // The shell folders of the Windows shell mapped onto the XDG base and user directories.
+#include "settings/ShellFolders.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-
-#include "settings/UserFolders.h"
 
 namespace tessaro {
 namespace {

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <sstream>
 
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 #include "ui/BugReportFile.h"
 
 namespace tessaro {

@@ -24,9 +24,6 @@ class ErrorBox {
     virtual void ShowReport(const QString& report) = 0;
 };
 
-// Message box with the five buttons, owned by whatever window is active.
-ErrorBox& SystemErrorBox();
-
 // Ending or restarting the program from inside a failed command.
 class AppControl {
   public:

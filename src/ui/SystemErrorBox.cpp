@@ -1,3 +1,5 @@
+#include "ui/SystemErrorBox.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -6,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "ui/ErrorReporter.h"
 
 namespace tessaro {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "update/ArchiveFile.h"
 #include "update/HttpClient.h"
-#include "update/Names.h"
+#include "update/UpdateUrls.h"
 #include "update/VersionFile.h"
 
 namespace tessaro {
@@ -39,14 +39,15 @@ UpdateCheck::~UpdateCheck() = default;
 HttpClient& UpdateCheck::Http() {
     if (!http_) {
         http_ = std::make_unique<HttpClient>();
-        http_->SetProgressHandler([this](std::int64_t transferred) { HttpWork(transferred); });
+        http_->SetProgressHandler(
+            [this](std::int64_t transferred) { OnTransferProgress(transferred); });
     }
     return *http_;
 }
 
-void UpdateCheck::HttpWork(std::int64_t transferred) {
+void UpdateCheck::OnTransferProgress(std::int64_t transferred) {
     user_.ShowStatus(
-        FillNumbers(texts_.progress, {FormatWhole(transferred), FormatWhole(filelen_)}));
+        FillNumbers(texts_.progress, {FormatWhole(transferred), FormatWhole(announcedLength_)}));
 }
 
 std::string UpdateCheck::Numbers(std::string_view pattern, double installed, double server) const {
@@ -88,11 +89,11 @@ void UpdateCheck::Run() {
 // No value when the server cannot be asked, refuses, takes too long or sends no number.
 std::optional<double> UpdateCheck::ServerNumber() {
     try {
-        const std::string url = VersionFileUrl(source_.downloadBase, source_.zipName);
+        const std::string url = VersionFileUrl(source_.downloadBase, source_.archiveName);
         HttpClient& http = Http();
         http.SetLimits(Within(limits_.versionCheck));  // one time for both requests
-        filelen_ = http.Head(url);
-        return ParseVersionFile(http.Get(url, kMaxVersionFileBytes, filelen_));
+        announcedLength_ = http.Head(url);
+        return ParseVersionFile(http.Get(url, kMaxVersionFileBytes, announcedLength_));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -100,15 +101,15 @@ std::optional<double> UpdateCheck::ServerNumber() {
 
 // The complete archive; HttpError when it cannot be had whole.
 std::string UpdateCheck::DownloadArchive() {
-    const std::string url = ArchiveUrl(source_.downloadBase, source_.zipName);
+    const std::string url = ArchiveUrl(source_.downloadBase, source_.archiveName);
     HttpClient& http = Http();
     http.SetLimits(Within(limits_.versionCheck));
-    filelen_ = http.Head(url);
+    announcedLength_ = http.Head(url);
     TransferLimits transfer;
     transfer.lowSpeedBytesPerSecond = limits_.archiveMinBytesPerSecond;
     transfer.lowSpeedSeconds = limits_.archiveSlowSeconds;
     http.SetLimits(transfer);
-    std::string archive = http.Get(url, kMaxArchiveBytes, filelen_);
+    std::string archive = http.Get(url, kMaxArchiveBytes, announcedLength_);
     if (archive.empty()) throw HttpError("empty archive: " + url);
     return archive;
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Version.h"
-#include "update/Texts.h"
+#include "update/AboutTexts.h"
 
 namespace tessaro {
 
@@ -43,7 +43,7 @@ class UpdateUser {
 
 struct UpdateSource {
     std::string executablePath;  // for the save dialog's folder and proposed name
-    std::string zipName;         // the archive's name on the server
+    std::string archiveName;     // the archive's name on the server
     std::string downloadBase;    // the folder URL, with its closing slash
 };
 
@@ -84,11 +84,11 @@ class UpdateCheck {
     void Cancel();
 
     // Length the last HEAD response announced, -1 when none.
-    std::int64_t Filelen() const { return filelen_; }
+    std::int64_t AnnouncedLength() const { return announcedLength_; }
 
   private:
     HttpClient& Http();
-    void HttpWork(std::int64_t transferred);
+    void OnTransferProgress(std::int64_t transferred);
     std::optional<double> ServerNumber();
     std::string DownloadArchive();
     void DownloadAndInstall(double installed, double server);
@@ -100,7 +100,7 @@ class UpdateCheck {
     UpdateSource source_;
     UpdateLimits limits_;
     std::unique_ptr<HttpClient> http_;
-    std::int64_t filelen_ = -1;
+    std::int64_t announcedLength_ = -1;
     bool running_ = false;
     bool cancelled_ = false;
 };

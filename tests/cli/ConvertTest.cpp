@@ -12,9 +12,9 @@
 #include "engine/Error.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
 #include "intake/LoadAndScale.h"
 #include "intake/Picture.h"
+#include "ui/SaveCommand.h"
 
 namespace tessaro::cli {
 namespace {

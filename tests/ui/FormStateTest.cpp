@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "engine/Error.h"
-#include "settings/DateTimeDays.h"
-#include "settings/FormState.h"
 #include "settings/IniFile.h"
 #include "settings/UserFolders.h"
+#include "ui/DateTimeDays.h"
+#include "ui/FormState.h"
 #include "ui/widgets/CheckListBox.h"
 #include "ui/widgets/LabeledEdit.h"
 #include "ui/widgets/PathEdit.h"
@@ -37,15 +37,15 @@ struct MainLikeWindow {
         window.setObjectName(QStringLiteral("Form3"));
         for (const char* name : {"Image1", "Label1", "Label2"}) Named(new QLabel(&window), name);
         Named(new QPushButton(&window), "Button1");
-        breite = Named(new ValidateEdit(&window), "Breite");
-        breite->setText(QStringLiteral("80"));
+        widthEdit = Named(new ValidateEdit(&window), "Breite");
+        widthEdit->setText(QStringLiteral("80"));
         for (const char* name : {"Button2", "Button3", "Button4", "Button5"}) {
             Named(new QPushButton(&window), name);
         }
-        wahl = Named(new RadioGroup(&window), "Wahl");
-        wahl->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
-                        QStringLiteral("Color, all ASCII-Chars")});
-        wahl->SetItemIndex(1);
+        modeGroup = Named(new RadioGroup(&window), "Wahl");
+        modeGroup->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
+                             QStringLiteral("Color, all ASCII-Chars")});
+        modeGroup->SetItemIndex(1);
         Named(new QObject(&window), "PictureDialog");
         Named(new QObject(&window), "SaveTextFileDialog");
     }
@@ -57,8 +57,8 @@ struct MainLikeWindow {
     }
 
     QWidget window;
-    ValidateEdit* breite;
-    RadioGroup* wahl;
+    ValidateEdit* widthEdit;
+    RadioGroup* modeGroup;
 };
 
 std::string ReadBytes(const std::string& file) {
@@ -110,8 +110,8 @@ void FormStateTest::firstRunAppliesNothingAndSaveWritesTheDesignFile() {
     {
         MainLikeWindow form;
         QVERIFY(!LoadFormStateFromFile(&form.window, file, "Form3"));
-        QCOMPARE(form.breite->text(), QStringLiteral("80"));
-        QCOMPARE(form.wahl->ItemIndex(), 1);
+        QCOMPARE(form.widthEdit->text(), QStringLiteral("80"));
+        QCOMPARE(form.modeGroup->ItemIndex(), 1);
         QVERIFY(!std::filesystem::exists(file));
         QVERIFY(!std::filesystem::exists(File("Tessaro.bak")));
         SaveFormStateToFile(&form.window, file, "Form3");
@@ -122,9 +122,9 @@ void FormStateTest::firstRunAppliesNothingAndSaveWritesTheDesignFile() {
 
     // The next start finds a sound file, keeps a backup of it and applies it.
     MainLikeWindow next;
-    next.breite->setText(QStringLiteral("1"));
+    next.widthEdit->setText(QStringLiteral("1"));
     QVERIFY(LoadFormStateFromFile(&next.window, file, "Form3"));
-    QCOMPARE(next.breite->text(), QStringLiteral("80"));
+    QCOMPARE(next.widthEdit->text(), QStringLiteral("80"));
     QCOMPARE(ReadBytes(File("Tessaro.bak")), written);
 }
 
@@ -132,8 +132,8 @@ void FormStateTest::restoresFromTheFile_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("present");
     QTest::addColumn<bool>("conversionError");
-    QTest::addColumn<QString>("breite");
-    QTest::addColumn<int>("wahl");
+    QTest::addColumn<QString>("widthEdit");
+    QTest::addColumn<int>("modeGroup");
 
     const QByteArray check = "[Check]\r\nWroteSuccesful=1\r\n";
     auto form = [&](const QByteArray& entries) {
@@ -168,8 +168,8 @@ void FormStateTest::restoresFromTheFile() {
     QFETCH(QByteArray, contents);
     QFETCH(bool, present);
     QFETCH(bool, conversionError);
-    QFETCH(QString, breite);
-    QFETCH(int, wahl);
+    QFETCH(QString, widthEdit);
+    QFETCH(int, modeGroup);
 
     const std::string file = File("Tessaro.ini");
     WriteBytes(file, contents);
@@ -185,8 +185,8 @@ void FormStateTest::restoresFromTheFile() {
     }
     QCOMPARE(raised, conversionError);
     if (!raised) QCOMPARE(result, present);
-    QCOMPARE(form.breite->text(), breite);
-    QCOMPARE(form.wahl->ItemIndex(), wahl);
+    QCOMPARE(form.widthEdit->text(), widthEdit);
+    QCOMPARE(form.modeGroup->ItemIndex(), modeGroup);
     // A sound file is backed up whether or not anything was applied.
     QCOMPARE(ReadBytes(File("Tessaro.bak")), contents.toStdString());
 }
@@ -201,8 +201,8 @@ void FormStateTest::damagedFileIsReplacedByTheBackup() {
 
     MainLikeWindow form;
     QVERIFY(LoadFormStateFromFile(&form.window, file, "Form3"));
-    QCOMPARE(form.breite->text(), QStringLiteral("90"));
-    QCOMPARE(form.wahl->ItemIndex(), 2);
+    QCOMPARE(form.widthEdit->text(), QStringLiteral("90"));
+    QCOMPARE(form.modeGroup->ItemIndex(), 2);
     QCOMPARE(ReadBytes(file), backup.toStdString());
 }
 
@@ -382,13 +382,13 @@ void FormStateTest::usesTheSettingsFileAndTheWindowName() {
     QCOMPARE(SettingsFileName(), home + "/.config/Orvanta/tessaro/tessaro.ini");
 
     MainLikeWindow form;
-    form.wahl->SetItemIndex(0);
+    form.modeGroup->SetItemIndex(0);
     SaveFormState(&form.window);
     QVERIFY(ReadBytes(SettingsFileName()).find("Wahl=0") != std::string::npos);
 
     MainLikeWindow next;
     QVERIFY(LoadFormState(&next.window));
-    QCOMPARE(next.wahl->ItemIndex(), 0);
+    QCOMPARE(next.modeGroup->ItemIndex(), 0);
     QVERIFY(std::filesystem::exists(home + "/.config/Orvanta/tessaro/tessaro.bak"));
 }
 

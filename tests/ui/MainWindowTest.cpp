@@ -34,9 +34,9 @@
 #include "platform/Version.h"
 #include "support/Fakes.h"
 #include "support/Loopback.h"
+#include "ui/AboutDialog.h"
 #include "ui/ErrorReporter.h"
-#include "ui/Info.h"
-#include "ui/TessaroMain.h"
+#include "ui/MainWindow.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/ValidateEdit.h"
 
@@ -52,21 +52,21 @@ struct Harness {
         : reportFile(std::filesystem::path(dir.path().toStdString()) / "bugreport.txt"),
           reporter(box, opener, app,
                    ReportSettings{"1.0.0.0", "support@orvanta.example", reportFile}),
-          form(std::make_unique<TForm3>(Form3Services{dialogs, opener, glyphs, reporter,
-                                                      std::move(load), std::move(save)})) {}
+          form(std::make_unique<MainWindow>(MainWindowServices{
+              dialogs, opener, glyphs, reporter, std::move(load), std::move(save)})) {}
 
     // Confirms `path` in the open dialog and loads it at `width`.
     void Load(const QString& path, int width) {
-        form->Breite->setText(QString::number(width));
+        form->widthEdit_->setText(QString::number(width));
         dialogs.openAnswers.push_back(path);
-        form->Button1->click();
+        form->loadButton_->click();
     }
     void Resize(int width) {
-        form->Breite->setText(QString::number(width));
-        form->Button5->click();
+        form->widthEdit_->setText(QString::number(width));
+        form->resizeButton_->click();
     }
-    QSize ImageSize() const { return form->Image1->size(); }
-    QImage Shown() const { return form->Image1->pixmap().toImage(); }
+    QSize ImageSize() const { return form->pictureView_->size(); }
+    QImage Shown() const { return form->pictureView_->pixmap().toImage(); }
     std::string Reports() const {
         std::ifstream in(reportFile);
         std::ostringstream text;
@@ -81,7 +81,7 @@ struct Harness {
     RecordingAppControl app;
     std::filesystem::path reportFile;
     ErrorReporter reporter;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 QString Save(const QTemporaryDir& dir, const QString& name, const QImage& image,
@@ -292,26 +292,26 @@ class MainWindowTest : public QObject {
         QVERIFY(font.pixelSize() >= 8 && font.pixelSize() <= 11);
         if (font.family() == "Tahoma") QCOMPARE(font.pixelSize(), 11);
         const QFontMetrics metrics(font);
-        for (QPushButton* b : {h.form->Button1, h.form->Button2, h.form->Button3, h.form->Button4,
-                               h.form->Button5}) {
+        for (QPushButton* b : {h.form->loadButton_, h.form->saveButton_, h.form->aboutButton_,
+                               h.form->closeButton_, h.form->resizeButton_}) {
             QVERIFY2(metrics.horizontalAdvance(b->text().remove('&')) < b->width() - 4,
                      qPrintable(b->text()));
         }
         h.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
         for (int i = 0; i < 3; ++i) {
-            QRadioButton* item = h.form->Wahl->Button(i);
+            QRadioButton* item = h.form->modeGroup_->Button(i);
             // Inside the frame, below the one before, tall enough for its text.
-            QVERIFY(item->geometry().bottom() < h.form->Wahl->height());
+            QVERIFY(item->geometry().bottom() < h.form->modeGroup_->height());
             QVERIFY(item->height() >= metrics.height());
-            if (i > 0) QVERIFY(item->y() > h.form->Wahl->Button(i - 1)->geometry().bottom());
-            QVERIFY(metrics.horizontalAdvance(item->text()) < h.form->Wahl->width() - 20);
+            if (i > 0) QVERIFY(item->y() > h.form->modeGroup_->Button(i - 1)->geometry().bottom());
+            QVERIFY(metrics.horizontalAdvance(item->text()) < h.form->modeGroup_->width() - 20);
         }
-        QCOMPARE(h.form->Wahl->Items(),
+        QCOMPARE(h.form->modeGroup_->Items(),
                  (QStringList{"Monochrome", "Color, Chars ACGT", "Color, all ASCII-Chars"}));
-        QCOMPARE(h.form->Wahl->ItemIndex(), 1);
-        QCOMPARE(h.form->Breite->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QVERIFY(h.form->Image1->pixmap().isNull());
+        QCOMPARE(h.form->modeGroup_->ItemIndex(), 1);
+        QCOMPARE(h.form->widthEdit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(h.form->pictureView_->pixmap().isNull());
         QVERIFY(!h.form->Loaded());
 
         // The settings persistence meets the components in this order.
@@ -329,7 +329,7 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         h.form->show();
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-        h.form->Button1->setFocus();
+        h.form->loadButton_->setFocus();
 
         auto focusedControl = [&]() -> QString {
             for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
@@ -364,8 +364,8 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         QDialog info;
-        h.form->SetInfoDialog(&info);
-        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        h.form->SetAboutDialog(&info);
+        QSignalSpy closed(h.form.get(), &MainWindow::closed);
         h.form->show();
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
 
@@ -397,7 +397,7 @@ class MainWindowTest : public QObject {
         for (const std::string& f : OpenDialogFilters()) filters << QString::fromStdString(f);
         QCOMPARE(h.dialogs.openCalls[0].filters, filters);
         QCOMPARE(h.dialogs.openCalls[0].preselected, filters.first());
-        QCOMPARE(h.form->PictureDialog->FileName, path);
+        QCOMPARE(h.form->pictureDialog_->fileName, path);
         QVERIFY(h.form->Loaded());
         QCOMPARE(h.ImageSize(), QSize(80, 60));
         QCOMPARE(h.Shown().size(), QSize(80, 60));
@@ -427,10 +427,10 @@ class MainWindowTest : public QObject {
 
         // Cancelled: the dialog offered the filter chosen last; name, picture and flag stay.
         h.dialogs.filterToChoose.clear();
-        h.form->Button1->click();
+        h.form->loadButton_->click();
         QCOMPARE(h.dialogs.openCalls.size(), std::size_t{2});
         QCOMPARE(h.dialogs.openCalls[1].preselected, filters[4]);
-        QCOMPARE(h.form->PictureDialog->FileName, path);
+        QCOMPARE(h.form->pictureDialog_->fileName, path);
         QCOMPARE(h.ImageSize(), QSize(80, 60));
         QVERIFY(h.form->Loaded());
 
@@ -445,14 +445,14 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         // Eleven digits lie outside 32 bits and read as 0.
         h.dialogs.openAnswers.push_back(Save(dir, "small.png", Small()));
-        h.form->Breite->setText("99999999999");
-        h.form->Button1->click();
+        h.form->widthEdit_->setText("99999999999");
+        h.form->loadButton_->click();
         QVERIFY(h.box.messages.isEmpty());
         QVERIFY(h.form->Loaded());
         QCOMPARE(h.ImageSize(), QSize(0, 0));
 
         h.dialogs.saveAnswers.push_back(dir.filePath("empty.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(Lines(dir.filePath("empty.html")).size(), 9);
     }
 
@@ -498,7 +498,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(w->ImageSize(), size);
         }
         QCOMPARE(h.Shown(), before);
-        QVERIFY(fresh->form->Image1->pixmap().isNull());
+        QVERIFY(fresh->form->pictureView_->pixmap().isNull());
         const std::string command = fileName.isEmpty() ? "Button5Click" : "Button1Click";
         QVERIFY(fresh->Reports().find("command   : " + command) != std::string::npos);
     }
@@ -550,14 +550,14 @@ class MainWindowTest : public QObject {
 
         // An icon is saved at its own size once some load has completed.
         h.dialogs.saveAnswers.push_back(dir.filePath("icon.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         if (loadedBefore) {
             QCOMPARE(Lines(dir.filePath("icon.html")).size(), 9 + 16);
         } else {
             QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
         }
         // "&Resize" fails the same way again.
-        h.form->Button5->click();
+        h.form->resizeButton_->click();
         QCOMPARE(h.box.errorTexts.size(), 2);
         QCOMPARE(h.box.errorTexts.last(), h.box.errorTexts.first());
     }
@@ -574,7 +574,7 @@ class MainWindowTest : public QObject {
 
         const QString target = dir.filePath("drawing.html");
         h.dialogs.saveAnswers.push_back(target);
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(h.box.errorTexts.size(), 2);
         QCOMPARE(h.box.errorTexts.last(),
                  QStringLiteral("TMetafile kann nicht zu TBitmap zugewiesen werden"));
@@ -600,10 +600,10 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         const QImage picture = Small();
         h.Load(Save(dir, "small.png", picture), picture.width());
-        h.form->Wahl->SetItemIndex(mode);
+        h.form->modeGroup_->SetItemIndex(mode);
         h.dialogs.saveAnswers.push_back(dir.filePath("picture.txt"));
 
-        h.form->Button2->click();
+        h.form->saveButton_->click();
 
         QVERIFY(h.box.messages.isEmpty());
         const QString written = dir.filePath("picture.html");
@@ -611,7 +611,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
         QCOMPARE(h.dialogs.saveCalls[0].defaultSuffix, QStringLiteral("html"));
         QCOMPARE(h.dialogs.saveCalls[0].proposedName, QString());
-        QCOMPARE(h.form->SaveTextFileDialog->FileName, written);
+        QCOMPARE(h.form->saveDialog_->fileName, written);
         QCOMPARE(h.opener.opened, std::vector<std::string>{written.toStdString()});
 
         if (mode != 1) {
@@ -639,7 +639,7 @@ class MainWindowTest : public QObject {
         }
 
         // The dialog proposes the name it gave last time.
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{2});
         QCOMPARE(h.dialogs.saveCalls[1].proposedName, written);
     }
@@ -648,7 +648,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.dialogs.saveAnswers.push_back(dir.filePath("never.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
         QCOMPARE(h.dialogs.errors[0].text, QStringLiteral("Please load an image first!"));
         QVERIFY(h.dialogs.saveCalls.empty());
@@ -661,11 +661,11 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.Load(Save(dir, "small.png", Small()), 5);
-        h.form->Button2->click();  // no answer queued: cancel
+        h.form->saveButton_->click();  // no answer queued: cancel
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"small.png"});
         QVERIFY(h.opener.opened.empty());
-        QVERIFY(h.form->SaveTextFileDialog->FileName.isEmpty());
+        QVERIFY(h.form->saveDialog_->fileName.isEmpty());
         QVERIFY(h.box.messages.isEmpty());
     }
 
@@ -674,7 +674,7 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         h.Load(Save(dir, "small.png", Small()), 5);
         h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(h.box.errorTexts.size(), 1);
         QVERIFY(h.opener.opened.empty());
         QVERIFY(h.Reports().find("command   : Button2Click") != std::string::npos);
@@ -703,9 +703,9 @@ class MainWindowTest : public QObject {
                     savedMode = window->findChild<RadioGroup*>("Wahl")->ItemIndex();
                 });
             QCOMPARE(loads, 1);
-            QCOMPARE(h.form->Wahl->ItemIndex(), 0);
-            h.form->Breite->setText("123");
-            h.form->Wahl->SetItemIndex(2);
+            QCOMPARE(h.form->modeGroup_->ItemIndex(), 0);
+            h.form->widthEdit_->setText("123");
+            h.form->modeGroup_->SetItemIndex(2);
             h.form.reset();
             QVERIFY(h.box.messages.isEmpty());
         }
@@ -720,8 +720,8 @@ class MainWindowTest : public QObject {
             [](QWidget*) { throw std::runtime_error("settings unwritable"); });
         // Created all the same, with its design values.
         QCOMPARE(h.box.errorTexts, QStringList{"settings unreadable"});
-        QCOMPARE(h.form->Breite->text(), QStringLiteral("80"));
-        QCOMPARE(h.form->Wahl->ItemIndex(), 1);
+        QCOMPARE(h.form->widthEdit_->text(), QStringLiteral("80"));
+        QCOMPARE(h.form->modeGroup_->ItemIndex(), 1);
 
         h.form.reset();
         QCOMPARE(h.box.errorTexts, (QStringList{"settings unreadable", "settings unwritable"}));
@@ -733,18 +733,18 @@ class MainWindowTest : public QObject {
     void infoShowsTheOneDialogWithoutModality() {
         QTemporaryDir dir;
         Harness h(dir);
-        h.form->Button3->click();  // no dialog yet: nothing happens, nothing fails
+        h.form->aboutButton_->click();  // no dialog yet: nothing happens, nothing fails
         QDialog info;
-        h.form->SetInfoDialog(&info);
+        h.form->SetAboutDialog(&info);
         h.form->show();
-        h.form->Button3->click();
+        h.form->aboutButton_->click();
         QVERIFY(info.isVisible());
         QVERIFY(!info.isModal());
         QVERIFY(h.form->isEnabled());
-        h.form->Button3->click();
+        h.form->aboutButton_->click();
         QVERIFY(info.isVisible());
         info.hide();
-        h.form->Button3->click();
+        h.form->aboutButton_->click();
         QVERIFY(info.isVisible());
         QVERIFY(h.box.messages.isEmpty());
     }
@@ -755,7 +755,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.form->show();  // a visible control gets its resize event at once
-        CursorAtResize watch(h.form->Image1);
+        CursorAtResize watch(h.form->pictureView_);
         h.Load(Save(dir, "stripes.png", Stripes()), 80);
         QVERIFY(!Busy());
         h.Resize(40);
@@ -783,7 +783,7 @@ class MainWindowTest : public QObject {
         QList<bool> busyAtHandOver;
         h.opener.onOpen = [&] { busyAtHandOver << Busy(); };
         h.dialogs.saveAnswers.push_back(dir.filePath("picture.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(busyAtHandOver, QList<bool>{true});
         QVERIFY(!Busy());
 
@@ -791,7 +791,7 @@ class MainWindowTest : public QObject {
         QList<bool> busyAtErrorBox;
         h.box.onAsk = [&] { busyAtErrorBox << Busy(); };
         h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
-        h.form->Button2->click();
+        h.form->saveButton_->click();
         QCOMPARE(busyAtErrorBox, QList<bool>{false});
         QVERIFY(!Busy());
     }
@@ -809,17 +809,17 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         ScriptedDialogs infoDialogs;
         const FixedVersion version(FileVersion{1, 0, 0, 0});
-        InfoSettings settings;
+        AboutDialogSettings settings;
         settings.executablePath = dir.filePath("Tessaro");
         settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
-        Tinfodialog info(h.form.get(), infoDialogs, h.opener, version, 0, settings);
-        h.form->SetInfoDialog(&info);
-        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        AboutDialog info(h.form.get(), infoDialogs, h.opener, version, 0, settings);
+        h.form->SetAboutDialog(&info);
+        QSignalSpy closed(h.form.get(), &MainWindow::closed);
         h.form->show();
-        h.form->Button3->click();
+        h.form->aboutButton_->click();
 
-        QTimer::singleShot(300, h.form.get(), [&] { h.form->Button4->click(); });
-        QTest::mouseClick(info.Getnewversion, Qt::LeftButton);
+        QTimer::singleShot(300, h.form.get(), [&] { h.form->closeButton_->click(); });
+        QTest::mouseClick(info.updateButton_, Qt::LeftButton);
 
         // The check has returned, so the message loop can end the program.
         QVERIFY(!info.UpdateRunning());
@@ -834,9 +834,9 @@ class MainWindowTest : public QObject {
     void closeEndsTheWindowOnce() {
         QTemporaryDir dir;
         Harness h(dir);
-        QSignalSpy closed(h.form.get(), &TForm3::closed);
+        QSignalSpy closed(h.form.get(), &MainWindow::closed);
         h.form->show();
-        h.form->Button4->click();
+        h.form->closeButton_->click();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!h.form->isVisible());
     }

@@ -14,8 +14,8 @@
 
 #include "support/ScriptedUser.h"
 #include "support/TestServer.h"
+#include "update/BuildConstants.h"
 #include "update/UpdateCheck.h"
-#include "update/UpdateSettings.h"
 
 namespace tessaro {
 namespace {
@@ -233,7 +233,7 @@ TEST_F(UpdateCheckTest, DownloadSavesTheArchiveByteForByteAndOpensIt) {
     EXPECT_EQ(MethodsAndFiles(server.Requests(caseName)),
               (std::vector<std::string>{"HEAD tessaro.ver", "GET tessaro.ver", "HEAD tessaro.zip",
                                         "GET tessaro.zip"}));
-    EXPECT_EQ(check->Filelen(), static_cast<std::int32_t>(archive.size()));
+    EXPECT_EQ(check->AnnouncedLength(), static_cast<std::int32_t>(archive.size()));
     const std::string lastProgress = "Heruntergeladen " + std::to_string(archive.size()) + " von " +
                                      std::to_string(archive.size()) + " Bytes";
     EXPECT_NE(std::find(user.statusLines.begin(), user.statusLines.end(), lastProgress),
@@ -246,7 +246,7 @@ TEST_F(UpdateCheckTest, ProgressShowsMinusOneWithoutAnnouncedLength) {
     user.chosenFile = (folder / "update").string();
     Run({1, 0, 0, 0}, "nolength");
 
-    EXPECT_EQ(check->Filelen(), -1);
+    EXPECT_EQ(check->AnnouncedLength(), -1);
     EXPECT_EQ(ReadFile(folder / "update.zip"), AllByteValues());
     const std::string lastProgress =
         "Heruntergeladen " + std::to_string(AllByteValues().size()) + " von -1 Bytes";
@@ -510,7 +510,8 @@ TEST_F(UpdateCheckTest, ArchiveThatDoesNotKeepMovingIsAbandoned) {
 TEST_F(UpdateCheckTest, CancelDuringTheVersionCheckEndsSilently) {
     server.Put(caseName, "tessaro.ver", kSlowVersionFile);
     user.onStatus = [&] {
-        if (check->Filelen() == 200 && BytesSoFar(user.statusLines.back()) >= 5) check->Cancel();
+        if (check->AnnouncedLength() == 200 && BytesSoFar(user.statusLines.back()) >= 5)
+            check->Cancel();
     };
     Run({1, 0, 0, 0}, "trickle");
     EXPECT_TRUE(user.events.empty());
@@ -524,7 +525,8 @@ TEST_F(UpdateCheckTest, CancelDuringTheDownloadSavesAndOpensNothing) {
     user.chosenFile = (folder / "u.zip").string();
     // A few bytes into the archive, as a closed window would.
     user.onStatus = [&] {
-        if (check->Filelen() == 200 && BytesSoFar(user.statusLines.back()) >= 5) check->Cancel();
+        if (check->AnnouncedLength() == 200 && BytesSoFar(user.statusLines.back()) >= 5)
+            check->Cancel();
     };
     Run({1, 0, 0, 0}, "trickle");
     EXPECT_EQ(user.Messages(), std::vector<std::string>{Ask("1,00", "1,10")});
@@ -552,7 +554,7 @@ TEST_F(UpdateCheckTest, CancelWithoutARunningCheckChangesNothing) {
 TEST_F(UpdateCheckTest, ProgressShowsLengthsBeyondFourGibibytes) {
     server.Put(caseName, "tessaro.ver", "1,0");
     Run({1, 0, 0, 0}, "huge");
-    EXPECT_EQ(check->Filelen(), std::int64_t{5} << 30);
+    EXPECT_EQ(check->AnnouncedLength(), std::int64_t{5} << 30);
     EXPECT_EQ(user.statusLines.back(), "Heruntergeladen 3 von 5368709120 Bytes");
     EXPECT_EQ(user.Messages(), std::vector<std::string>{kNoNewer});
 }

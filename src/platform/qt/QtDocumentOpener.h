@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 
 namespace tessaro {
 
 // Opens files and URLs (http:, mailto:) with the desktop's handler; a bare path is taken as a
 // local file. The outcome is ignored: without a handler nothing happens, as users expect.
 class QtDocumentOpener final : public DocumentOpener {
-public:
+  public:
     void Open(const std::string& pathOrUrl) override;
 };
 

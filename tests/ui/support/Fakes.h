@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
 

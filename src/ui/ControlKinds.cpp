@@ -1,4 +1,4 @@
-#include "settings/ControlKinds.h"
+#include "ui/ControlKinds.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,8 +9,8 @@
 #include <QSlider>
 #include <algorithm>
 
-#include "settings/DateTimeDays.h"
 #include "settings/IniFile.h"
+#include "ui/DateTimeDays.h"
 #include "ui/widgets/CheckListBox.h"
 #include "ui/widgets/LabeledEdit.h"
 #include "ui/widgets/PathEdit.h"

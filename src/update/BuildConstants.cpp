@@ -1,4 +1,4 @@
-#include "update/UpdateSettings.h"
+#include "update/BuildConstants.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "update/Texts.h"
+#include "update/AboutTexts.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@ namespace tessaro {
 // archive manager). The outcome is not examined: a desktop without a handler is no error of ours.
 // The desktop program plugs QDesktopServices in here, the converter xdg-open, tests a recorder.
 class DocumentOpener {
-public:
+  public:
     virtual ~DocumentOpener() = default;
     virtual void Open(const std::string& pathOrUrl) = 0;
 };

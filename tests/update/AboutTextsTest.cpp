@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "update/Texts.h"
+#include "update/AboutTexts.h"
 #include "update/VersionFile.h"
 
 namespace tessaro {

@@ -2,33 +2,34 @@
 
 #include <string>
 
-#include "update/Names.h"
-#include "update/UpdateSettings.h"
+#include "update/BuildConstants.h"
+#include "update/UpdateUrls.h"
 
 namespace tessaro {
 namespace {
 
-struct ZipNameCase {
+struct ArchiveNameCase {
     const char* executable;
-    const char* zipName;
+    const char* archiveName;
 };
 
-class ZipNameTest : public ::testing::TestWithParam<ZipNameCase> {};
+class ArchiveNameTest : public ::testing::TestWithParam<ArchiveNameCase> {};
 
-TEST_P(ZipNameTest, FromTheProgramsFileName) {
-    EXPECT_EQ(ZipNameFor(GetParam().executable), GetParam().zipName);
+TEST_P(ArchiveNameTest, FromTheProgramsFileName) {
+    EXPECT_EQ(ArchiveNameFor(GetParam().executable), GetParam().archiveName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Programs, ZipNameTest,
-    ::testing::Values(ZipNameCase{"/usr/bin/Tessaro.exe", "tessaro.zip"},
-                      ZipNameCase{"/opt/MYTOOL.EXE", "mytool.zip"},
+    Programs, ArchiveNameTest,
+    ::testing::Values(ArchiveNameCase{"/usr/bin/Tessaro.exe", "tessaro.zip"},
+                      ArchiveNameCase{"/opt/MYTOOL.EXE", "mytool.zip"},
                       // Only A to Z are lowered; the bytes of Ä stay as they are.
-                      ZipNameCase{"/opt/\xC3\x84PFEL.EXE", "\xC3\x84pfel.zip"},
-                      ZipNameCase{"/opt/my.tool.exe", "my.tool.zip"},
-                      ZipNameCase{"/usr/bin/tessaro", "tessaro.zip"},
+                      ArchiveNameCase{"/opt/\xC3\x84PFEL.EXE", "\xC3\x84pfel.zip"},
+                      ArchiveNameCase{"/opt/my.tool.exe", "my.tool.zip"},
+                      ArchiveNameCase{"/usr/bin/tessaro", "tessaro.zip"},
                       // A point in a folder name is no extension of the program.
-                      ZipNameCase{"/opt/v1.2/Tessaro", "tessaro.zip"}, ZipNameCase{"", ".zip"}));
+                      ArchiveNameCase{"/opt/v1.2/Tessaro", "tessaro.zip"},
+                      ArchiveNameCase{"", ".zip"}));
 
 struct ExtensionCase {
     const char* path;

@@ -7,7 +7,7 @@ namespace tessaro {
 
 // Name of the update archive for a program: the program's file name without its folder, the
 // letters A to Z made lower case (no other character changes), the extension replaced by ".zip".
-std::string ZipNameFor(std::string_view executablePath);
+std::string ArchiveNameFor(std::string_view executablePath);
 
 // `path` with the extension of its last component replaced by `extension` (which starts with the
 // point), or `extension` appended when it has none. A leading point of a hidden file's name is
@@ -20,7 +20,7 @@ std::string EscapePathSegment(std::string_view name);
 
 // URLs of the two update files: the download folder followed by the archive name, with ".ver"
 // in place of ".zip" for the version file.
-std::string VersionFileUrl(std::string_view downloadBase, std::string_view zipName);
-std::string ArchiveUrl(std::string_view downloadBase, std::string_view zipName);
+std::string VersionFileUrl(std::string_view downloadBase, std::string_view archiveName);
+std::string ArchiveUrl(std::string_view downloadBase, std::string_view archiveName);
 
 }  // namespace tessaro

@@ -10,7 +10,6 @@
 #include "intake/LoadAndScale.h"
 
 class QCloseEvent;
-class QFont;
 class QLabel;
 class QPushButton;
 
@@ -31,12 +30,12 @@ class FileDialogState : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
-    QString FileName;
-    QString SelectedFilter;
+    QString fileName;
+    QString selectedFilter;
 };
 
 // Everything the main window talks to outside itself.
-struct Form3Services {
+struct MainWindowServices {
     Dialogs& dialogs;
     DocumentOpener& opener;
     GlyphSource& glyphs;
@@ -50,32 +49,32 @@ struct Form3Services {
 // The main window: load a picture, scale it to a width, save it as a character
 // picture. It holds no conversion logic of its own; every command hands over to
 // the engine or the picture intake.
-class TForm3 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm3(Form3Services services, QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The about dialog that "&Info" shows; it is created after this window.
-    void SetInfoDialog(QWidget* dialog);
+    void SetAboutDialog(QWidget* dialog);
 
     // Whether a load has ever completed; the save refuses without it.
     bool Loaded() const { return picture_.loaded; }
     const PictureState& State() const { return picture_; }
 
     // Controls, in the window's design order.
-    QLabel* Image1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLabel* Label1 = nullptr;
-    ValidateEdit* Breite = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Button2 = nullptr;
-    FileDialogState* PictureDialog = nullptr;
-    FileDialogState* SaveTextFileDialog = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    RadioGroup* Wahl = nullptr;
+    QLabel* pictureView_ = nullptr;
+    QPushButton* loadButton_ = nullptr;
+    QLabel* widthLabel_ = nullptr;
+    ValidateEdit* widthEdit_ = nullptr;
+    QLabel* pixelLabel_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    FileDialogState* pictureDialog_ = nullptr;
+    FileDialogState* saveDialog_ = nullptr;
+    QPushButton* aboutButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* resizeButton_ = nullptr;
+    RadioGroup* modeGroup_ = nullptr;
 
   signals:
     // The window was closed; the program ends its message loop on this.
@@ -87,25 +86,24 @@ class TForm3 : public QWidget {
   private:
     void CreateControls();
     void ChooseFont();
-    bool CaptionsFit(const QFont& font) const;
     void SetTabOrder();
     void ConnectCommands();
 
-    void FormCreate();
-    void FormDestroy();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
+    void RestoreControls();
+    void SaveControls();
+    void OnLoadClicked();
+    void OnSaveClicked();
+    void OnAboutClicked();
+    void OnCloseClicked();
+    void OnResizeClicked();
     void LoadAndScalePicture();
     void ShowDisplayedPicture(bool takeSize);
 
-    void RunGuarded(const std::string& command, void (TForm3::*handler)());
+    void RunGuarded(const std::string& command, void (MainWindow::*handler)());
 
-    Form3Services services_;
+    MainWindowServices services_;
     PictureState picture_;
-    QPointer<QWidget> infoDialog_;
+    QPointer<QWidget> aboutDialog_;
 };
 
 }  // namespace tessaro

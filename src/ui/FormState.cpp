@@ -1,12 +1,12 @@
-#include "settings/FormState.h"
+#include "ui/FormState.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include "settings/ControlKinds.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/UserFolders.h"
+#include "ui/ControlKinds.h"
 
 namespace tessaro {
 namespace {

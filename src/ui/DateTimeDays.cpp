@@ -1,4 +1,4 @@
-#include "settings/DateTimeDays.h"
+#include "ui/DateTimeDays.h"
 
 #include <cmath>
 

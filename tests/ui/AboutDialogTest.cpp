@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/DocumentOpener.h"
+#include "platform/DocumentOpener.h"
 #include "platform/Version.h"
 #include "support/Loopback.h"
+#include "ui/AboutDialog.h"
 #include "ui/Dialogs.h"
-#include "ui/Info.h"
 
 namespace {
 
+using tessaro::AboutDialog;
 using tessaro::FileVersion;
-using tessaro::Tinfodialog;
 
 class RecordingOpener final : public tessaro::DocumentOpener {
   public:
@@ -98,16 +98,24 @@ QString BitSuffix() {
 
 }  // namespace
 
-class InfoTest : public QObject {
+class AboutDialogTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Tinfodialog> Make(unsigned languageKind = 0,
-                                      tessaro::InfoSettings settings = {}) {
+    std::unique_ptr<AboutDialog> Make(unsigned languageKind = 0,
+                                      tessaro::AboutDialogSettings settings = {}) {
         if (settings.updateSite.isEmpty())
             settings.updateSite = QStringLiteral("http://127.0.0.1:9");
-        return std::make_unique<Tinfodialog>(nullptr, dialogs_, opener_, version_, languageKind,
+        return std::make_unique<AboutDialog>(nullptr, dialogs_, opener_, version_, languageKind,
                                              settings);
+    }
+
+    // The program lives in `folder` and the update site is the local server's "/site".
+    static tessaro::AboutDialogSettings InFolder(const QTemporaryDir& folder, int port) {
+        tessaro::AboutDialogSettings settings;
+        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
+        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(port);
+        return settings;
     }
 
     AnsweringDialogs dialogs_;
@@ -150,70 +158,70 @@ class InfoTest : public QObject {
     void texts() {
         QFETCH(unsigned, kind);
         const auto dialog = Make(kind);
-        QCOMPARE(dialog->Okbut->text(), QStringLiteral("&OK"));
+        QCOMPARE(dialog->okButton_->text(), QStringLiteral("&OK"));
         QFETCH(QString, getNew);
-        QCOMPARE(dialog->Getnewversion->text(), getNew);
+        QCOMPARE(dialog->updateButton_->text(), getNew);
         QFETCH(QString, homepage);
-        QCOMPARE(dialog->Homepagebut->text(), homepage);
+        QCOMPARE(dialog->homepageButton_->text(), homepage);
         QFETCH(QString, mail);
-        QCOMPARE(dialog->Emailbut->text(), mail);
+        QCOMPARE(dialog->mailButton_->text(), mail);
         // Every caption fits right of its picture, also the longer English ones.
-        for (const QPushButton* button :
-             {dialog->Okbut, dialog->Getnewversion, dialog->Homepagebut, dialog->Emailbut}) {
+        for (const QPushButton* button : {dialog->okButton_, dialog->updateButton_,
+                                          dialog->homepageButton_, dialog->mailButton_}) {
             const int width =
                 button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&'));
             QVERIFY2(width <= button->width() - 6 - 16, qPrintable(button->text()));
         }
         // Hints stay German in every language.
-        QVERIFY(dialog->Okbut->toolTip().contains(QString::fromUtf8("Schließt diesen Dialog")));
+        QVERIFY(dialog->okButton_->toolTip().contains(QString::fromUtf8("Schließt diesen Dialog")));
 
         dialog->show();
         QFETCH(QString, caption);
         QCOMPARE(dialog->windowTitle(), caption);
         QFETCH(QString, datePrefix);
-        QVERIFY2(dialog->Datumlabel->text().startsWith(datePrefix),
-                 qPrintable(dialog->Datumlabel->text()));
-        QCOMPARE(dialog->Versionlabel->text(), "Version : 1.0.0 Build: 0" + BitSuffix());
+        QVERIFY2(dialog->dateLabel_->text().startsWith(datePrefix),
+                 qPrintable(dialog->dateLabel_->text()));
+        QCOMPARE(dialog->versionLabel_->text(), "Version : 1.0.0 Build: 0" + BitSuffix());
     }
 
     void labelsAtShowing() {
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         settings.homepage = QStringLiteral("https://example.org");
         const auto dialog = Make(0, settings);
         // Before the first showing the labels hold their design texts.
-        QCOMPARE(dialog->Versionlabel->text(), QStringLiteral("version"));
-        QVERIFY(dialog->Version.isEmpty());
+        QCOMPARE(dialog->versionLabel_->text(), QStringLiteral("version"));
+        QVERIFY(dialog->versionText_.isEmpty());
 
         version_.value = FileVersion{2, 3, 4, 5};
         dialog->show();
-        QCOMPARE(dialog->Versionlabel->text(), "Version : 2.3.4 Build: 5" + BitSuffix());
-        QCOMPARE(dialog->Homepagelabel->text(), QStringLiteral("Homepage: https://example.org"));
+        QCOMPARE(dialog->versionLabel_->text(), "Version : 2.3.4 Build: 5" + BitSuffix());
+        QCOMPARE(dialog->homepageLabel_->text(), QStringLiteral("Homepage: https://example.org"));
 
         // Showing a visible dialog only raises it: nothing is read again.
         version_.value = FileVersion{3, 0, 0, 0};
         dialog->show();
-        QCOMPARE(dialog->Versionlabel->text(), "Version : 2.3.4 Build: 5" + BitSuffix());
+        QCOMPARE(dialog->versionLabel_->text(), "Version : 2.3.4 Build: 5" + BitSuffix());
 
         // Closing hides the same instance; the next showing fills the labels anew.
-        const QPointer<Tinfodialog> alive(dialog.get());
+        const QPointer<AboutDialog> alive(dialog.get());
         dialog->close();
         QVERIFY(alive);
         QVERIFY(!dialog->isVisible());
         dialog->show();
-        QCOMPARE(dialog->Versionlabel->text(), "Version : 3.0.0 Build: 0" + BitSuffix());
+        QCOMPARE(dialog->versionLabel_->text(), "Version : 3.0.0 Build: 0" + BitSuffix());
 
         // Without version information the earlier text stays.
         dialog->hide();
         version_.value.reset();
         dialog->show();
-        QCOMPARE(dialog->Versionlabel->text(), "Version : 3.0.0 Build: 0" + BitSuffix());
+        QCOMPARE(dialog->versionLabel_->text(), "Version : 3.0.0 Build: 0" + BitSuffix());
     }
 
     void versionUnreadableAtFirstShowing() {
         version_.value.reset();
         const auto dialog = Make();
         dialog->show();
-        QCOMPARE(dialog->Versionlabel->text(), "Version : " + BitSuffix());
+        QCOMPARE(dialog->versionLabel_->text(), "Version : " + BitSuffix());
     }
 
     void dateLabel_data() {
@@ -244,14 +252,14 @@ class InfoTest : public QObject {
             QVERIFY(QFile::link(program, started));
         }
 
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         settings.executablePath = started;
         const auto dialog = Make(0, settings);
         dialog->show();
         const QLocale locale = QLocale::system();
         QString expected = "vom " + locale.toString(written.date(), QLocale::ShortFormat);
         if (timeShown) expected += ' ' + locale.toString(time, QLocale::LongFormat);
-        QCOMPARE(dialog->Datumlabel->text(), expected);
+        QCOMPARE(dialog->dateLabel_->text(), expected);
     }
 
     void hints_data() {
@@ -311,10 +319,10 @@ class InfoTest : public QObject {
         const struct {
             QLabel* label;
             int top;
-        } labels[] = {{dialog->Versionlabel, 7},
-                      {dialog->Datumlabel, 28},
-                      {dialog->Copyrightlabel, 47},
-                      {dialog->Homepagelabel, 68}};
+        } labels[] = {{dialog->versionLabel_, 7},
+                      {dialog->dateLabel_, 28},
+                      {dialog->copyrightLabel_, 47},
+                      {dialog->homepageLabel_, 68}};
         for (const auto& l : labels) {
             QCOMPARE(l.label->pos(), QPoint(29, l.top));
             // Labels grow with their text instead of cutting it off.
@@ -325,11 +333,11 @@ class InfoTest : public QObject {
     void buttonsAndKeys() {
         const auto dialog = Make();
         dialog->show();
-        QCOMPARE(dialog->focusWidget(), dialog->Okbut);
-        QVERIFY(dialog->Okbut->isDefault());
-        QCOMPARE(dialog->Okbut->nextInFocusChain(), dialog->Getnewversion);
-        QCOMPARE(dialog->Getnewversion->nextInFocusChain(), dialog->Homepagebut);
-        QCOMPARE(dialog->Homepagebut->nextInFocusChain(), dialog->Emailbut);
+        QCOMPARE(dialog->focusWidget(), dialog->okButton_);
+        QVERIFY(dialog->okButton_->isDefault());
+        QCOMPARE(dialog->okButton_->nextInFocusChain(), dialog->updateButton_);
+        QCOMPARE(dialog->updateButton_->nextInFocusChain(), dialog->homepageButton_);
+        QCOMPARE(dialog->homepageButton_->nextInFocusChain(), dialog->mailButton_);
 
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
@@ -337,15 +345,15 @@ class InfoTest : public QObject {
         QVERIFY(!dialog->isVisible());
 
         dialog->show();
-        QTest::mouseClick(dialog->Okbut, Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton_, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     }
 
     void buttonImages() {
         const auto dialog = Make();
         dialog->show();
-        const QPushButton* buttons[] = {dialog->Emailbut, dialog->Homepagebut, dialog->Okbut,
-                                        dialog->Getnewversion};
+        const QPushButton* buttons[] = {dialog->mailButton_, dialog->homepageButton_,
+                                        dialog->okButton_, dialog->updateButton_};
         QList<QImage> seen;
         for (int i = 0; i < 4; ++i) {
             const QImage image = buttons[i]->icon().pixmap(16, 16).toImage();
@@ -353,14 +361,15 @@ class InfoTest : public QObject {
             QVERIFY(image.hasAlphaChannel());
             QVERIFY(!seen.contains(image));
             seen << image;
-            QCOMPARE(dialog->ImageList1[static_cast<std::size_t>(i)].pixmap(16, 16).toImage(),
+            QCOMPARE(dialog->buttonIcons_[static_cast<std::size_t>(i)].pixmap(16, 16).toImage(),
                      image);
         }
         // The picture stands 6 pixels from the button's left edge, vertically centred.
-        const QImage icon =
-            dialog->Okbut->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage drawn = dialog->Okbut->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const int top = (dialog->Okbut->height() - 16) / 2;
+        const QImage icon = dialog->okButton_->icon().pixmap(16, 16).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        const QImage drawn =
+            dialog->okButton_->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int top = (dialog->okButton_->height() - 16) / 2;
         int opaque = 0;
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 16; ++x) {
@@ -373,13 +382,13 @@ class InfoTest : public QObject {
     }
 
     void desktopHandOffs() {
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         settings.homepage = QStringLiteral("https://example.org");
         settings.mailAddress = QStringLiteral("\"Tessaro Test\" <a@example.org>");
         const auto dialog = Make(0, settings);
         dialog->show();
-        QTest::mouseClick(dialog->Homepagebut, Qt::LeftButton);
-        QTest::mouseClick(dialog->Emailbut, Qt::LeftButton);
+        QTest::mouseClick(dialog->homepageButton_, Qt::LeftButton);
+        QTest::mouseClick(dialog->mailButton_, Qt::LeftButton);
         // Quotes, blank and brackets go out unchanged.
         QCOMPARE(opener_.opened,
                  (std::vector<std::string>{"https://example.org",
@@ -388,15 +397,15 @@ class InfoTest : public QObject {
     }
 
     void builtInSettings() {
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         settings.updateSite = QStringLiteral("http://127.0.0.1:9");
         settings.executablePath = QStringLiteral("/opt/tools/MYTOOL.EXE");
-        Tinfodialog dialog(nullptr, dialogs_, opener_, version_, 0, settings);
-        QCOMPARE(dialog.Zipname, QStringLiteral("mytool.zip"));
-        QVERIFY(!dialog.Homepage.isEmpty());
-        QVERIFY(!dialog.Homepage.endsWith('/'));
-        QVERIFY(dialog.Mailadresse.startsWith('"'));
-        QVERIFY(dialog.Mailadresse.endsWith('>'));
+        AboutDialog dialog(nullptr, dialogs_, opener_, version_, 0, settings);
+        QCOMPARE(dialog.archiveName_, QStringLiteral("mytool.zip"));
+        QVERIFY(!dialog.homepage_.isEmpty());
+        QVERIFY(!dialog.homepage_.endsWith('/'));
+        QVERIFY(dialog.mailAddress_.startsWith('"'));
+        QVERIFY(dialog.mailAddress_.endsWith('>'));
     }
 
     void updateCheckWithoutServer_data() {
@@ -421,22 +430,22 @@ class InfoTest : public QObject {
         QFETCH(QString, message);
         version_.value = FileVersion{1, static_cast<std::uint16_t>(minor), 0, 0};
         dialogs_.answerYes = true;
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         // Nobody listens there: refused at once, no network involved.
         settings.updateSite = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
         const auto dialog = Make(kind, settings);
         dialog->show();
-        const QString caption = dialog->Getnewversion->text();
+        const QString caption = dialog->updateButton_->text();
         QStringList captionsAtMessages;
-        dialogs_.onMessage = [&] { captionsAtMessages << dialog->Getnewversion->text(); };
-        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+        dialogs_.onMessage = [&] { captionsAtMessages << dialog->updateButton_->text(); };
+        QTest::mouseClick(dialog->updateButton_, Qt::LeftButton);
         QCOMPARE(dialogs_.questions, QStringList());
         QCOMPARE(dialogs_.informations, QStringList{message});
         // While the check runs its button stops it, so it can never start a second one.
         QCOMPARE(captionsAtMessages, QStringList{stop});
-        QCOMPARE(dialog->Getnewversion->text(), caption);
+        QCOMPARE(dialog->updateButton_->text(), caption);
         QVERIFY(!dialog->UpdateRunning());
-        QCOMPARE(dialog->Filelen(), qint64{-1});
+        QCOMPARE(dialog->AnnouncedLength(), qint64{-1});
     }
 
     void stopButtonEndsTheCheckSilently_data() {
@@ -451,24 +460,24 @@ class InfoTest : public QObject {
         QFETCH(QString, stop);
         LoopbackHttpServer server({{"/site/download/tessaro.ver", kSlowVersionFile}},
                                   {{"/site/download/tessaro.ver", kTrickle}});
-        tessaro::InfoSettings settings;
+        tessaro::AboutDialogSettings settings;
         settings.executablePath = QStringLiteral("/opt/tessaro/Tessaro");
         settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
         const auto dialog = Make(kind, settings);
         dialog->show();
-        const QString caption = dialog->Getnewversion->text();
+        const QString caption = dialog->updateButton_->text();
 
         // The timer fires inside the progress line's event processing, as a person's click would.
         QString captionWhileRunning;
         bool fits = false;
         QTimer::singleShot(300, dialog.get(), [&] {
-            QPushButton* button = dialog->Getnewversion;
+            QPushButton* button = dialog->updateButton_;
             captionWhileRunning = button->text();
             fits = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) <=
                    button->width() - 6 - 16;
             QTest::mouseClick(button, Qt::LeftButton);
         });
-        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+        QTest::mouseClick(dialog->updateButton_, Qt::LeftButton);
 
         QCOMPARE(captionWhileRunning, stop);
         QVERIFY(fits);
@@ -476,7 +485,7 @@ class InfoTest : public QObject {
         QVERIFY(dialogs_.questions.isEmpty());
         QVERIFY(dialogs_.informations.isEmpty());
         QVERIFY(!dialog->UpdateRunning());
-        QCOMPARE(dialog->Getnewversion->text(), caption);
+        QCOMPARE(dialog->updateButton_->text(), caption);
         QVERIFY(dialog->isVisible());
     }
 
@@ -487,9 +496,7 @@ class InfoTest : public QObject {
             {{"/site/download/tessaro.zip", kTrickle}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        tessaro::InfoSettings settings;
-        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
-        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        const tessaro::AboutDialogSettings settings = InFolder(folder, server.port());
         dialogs_.answerYes = true;
         dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.zip"));
         const auto dialog = Make(0, settings);
@@ -501,7 +508,7 @@ class InfoTest : public QObject {
             armed = true;
             QTimer::singleShot(300, dialog.get(), [&] { dialog->close(); });
         };
-        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+        QTest::mouseClick(dialog->updateButton_, Qt::LeftButton);
 
         QCOMPARE(dialogs_.questions.size(), 1);
         QVERIFY(!dialog->isVisible());
@@ -514,7 +521,7 @@ class InfoTest : public QObject {
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         // The dialog stays usable: shown again, its button starts a check as before.
         dialog->show();
-        QCOMPARE(dialog->Getnewversion->text(), QStringLiteral("&Neue Version"));
+        QCOMPARE(dialog->updateButton_->text(), QStringLiteral("&Neue Version"));
     }
 
     void downloadThroughTheDialog_data() {
@@ -531,16 +538,14 @@ class InfoTest : public QObject {
             {{"/site/download/tessaro.ver", "1,1\r\n"}, {"/site/download/tessaro.zip", archive}});
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        tessaro::InfoSettings settings;
-        settings.executablePath = folder.filePath(QStringLiteral("Tessaro"));
-        settings.updateSite = QStringLiteral("http://127.0.0.1:%1/site").arg(server.port());
+        const tessaro::AboutDialogSettings settings = InFolder(folder, server.port());
         dialogs_.answerYes = true;
         dialogs_.saveAnswer = folder.filePath(QStringLiteral("update.exe"));
         opener_.fails = desktopFails;
 
         const auto dialog = Make(0, settings);
         dialog->show();
-        QTest::mouseClick(dialog->Getnewversion, Qt::LeftButton);
+        QTest::mouseClick(dialog->updateButton_, Qt::LeftButton);
 
         QCOMPARE(dialogs_.saveCalls.size(), 1);
         QCOMPARE(dialogs_.saveCalls[0],
@@ -563,7 +568,7 @@ class InfoTest : public QObject {
         QCOMPARE(dialogs_.informations, expected);
 
         // The last progress line stays, also over closing and showing again.
-        QCOMPARE(dialog->Filelen(), qint64{300});
+        QCOMPARE(dialog->AnnouncedLength(), qint64{300});
         QCOMPARE(dialog->StatusText(), QStringLiteral("Heruntergeladen 300 von 300 Bytes"));
         dialog->close();
         dialog->show();
@@ -571,5 +576,5 @@ class InfoTest : public QObject {
     }
 };
 
-QTEST_MAIN(InfoTest)
-#include "InfoTest.moc"
+QTEST_MAIN(AboutDialogTest)
+#include "AboutDialogTest.moc"

@@ -1,4 +1,4 @@
-#include "update/Names.h"
+#include "update/UpdateUrls.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension) 
     return std::string(path.substr(0, hasExtension ? point : path.size())) + std::string(extension);
 }
 
-std::string ZipNameFor(std::string_view executablePath) {
+std::string ArchiveNameFor(std::string_view executablePath) {
     std::string name(executablePath.substr(NameStart(executablePath)));
     // Only ASCII capitals: bytes of multi-byte characters must stay as they are.
     std::transform(name.begin(), name.end(), name.begin(), [](char c) {
@@ -46,12 +46,12 @@ std::string EscapePathSegment(std::string_view name) {
     return out;
 }
 
-std::string VersionFileUrl(std::string_view downloadBase, std::string_view zipName) {
-    return std::string(downloadBase) + EscapePathSegment(ReplaceExtension(zipName, ".ver"));
+std::string VersionFileUrl(std::string_view downloadBase, std::string_view archiveName) {
+    return std::string(downloadBase) + EscapePathSegment(ReplaceExtension(archiveName, ".ver"));
 }
 
-std::string ArchiveUrl(std::string_view downloadBase, std::string_view zipName) {
-    return std::string(downloadBase) + EscapePathSegment(zipName);
+std::string ArchiveUrl(std::string_view downloadBase, std::string_view archiveName) {
+    return std::string(downloadBase) + EscapePathSegment(archiveName);
 }
 
 }  // namespace tessaro

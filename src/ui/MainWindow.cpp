@@ -1,9 +1,8 @@
-#include "ui/TessaroMain.h"
+#include "ui/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -11,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 #include "engine/HtmlDocument.h"
 #include "intake/Picture.h"
@@ -18,7 +18,9 @@
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
+#include "ui/FitText.h"
 #include "ui/RasterImage.h"
+#include "ui/SaveCommand.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/ValidateEdit.h"
 
@@ -28,18 +30,6 @@ namespace {
 // Hints are kept with their controls but never shown: the window does not
 // switch hint display on.
 const char* const kHintProperty = "hint";
-
-constexpr int kDesignFontPixels = 11;  // 8 points at 96 dpi
-constexpr int kSmallestFontPixels = 8;
-
-bool HasTahoma() {
-    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
-}
-
-QFont FontOfSize(QFont font, int pixels) {
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                         QRect geometry) {
@@ -70,7 +60,7 @@ QString FromPath(const std::string& path) {
 
 }  // namespace
 
-TForm3::TForm3(Form3Services services, QWidget* parent)
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tessaro"));
@@ -81,113 +71,104 @@ TForm3::TForm3(Form3Services services, QWidget* parent)
     ConnectCommands();
     // The create hook runs once every control holds its design value; its errors
     // are reported and the window opens all the same.
-    RunGuarded("FormCreate", &TForm3::FormCreate);
+    RunGuarded("FormCreate", &MainWindow::RestoreControls);
 }
 
-TForm3::~TForm3() {
+MainWindow::~MainWindow() {
     // Before any control goes, so the values the user left are the ones saved.
-    RunGuarded("FormDestroy", &TForm3::FormDestroy);
+    RunGuarded("FormDestroy", &MainWindow::SaveControls);
 }
 
-void TForm3::CreateControls() {
+void MainWindow::CreateControls() {
     // Creation order is the order the settings persistence walks the children in.
-    Image1 = MakeLabel(this, "Image1", "", QRect(128, 112, 160, 145));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1 = MakeLabel(this, "Label1", "Image Width:", QRect(128, 13, 65, 13));
-    Label2 = MakeLabel(this, "Label2", "Pixel", QRect(247, 13, 22, 13));
-    Button1 = MakeButton(this, "Button1", "&Load Image", "&Loads an Image to process",
-                         QRect(8, 8, 105, 25));
+    pictureView_ = MakeLabel(this, "Image1", "", QRect(128, 112, 160, 145));
+    pictureView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    widthLabel_ = MakeLabel(this, "Label1", "Image Width:", QRect(128, 13, 65, 13));
+    pixelLabel_ = MakeLabel(this, "Label2", "Pixel", QRect(247, 13, 22, 13));
+    loadButton_ = MakeButton(this, "Button1", "&Load Image", "&Loads an Image to process",
+                             QRect(8, 8, 105, 25));
 
-    Breite = new ValidateEdit(this);
-    Breite->setObjectName(QStringLiteral("Breite"));
-    Breite->setGeometry(199, 10, 42, 21);
-    Breite->setText(QStringLiteral("80"));
-    Breite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Breite->setProperty(kHintProperty,
-                        QStringLiteral("Size is also the number of chars in one line in the Text. "
-                                       "The height will be caclulated to maintain the aspect "
-                                       "ratio"));
+    widthEdit_ = new ValidateEdit(this);
+    widthEdit_->setObjectName(QStringLiteral("Breite"));
+    widthEdit_->setGeometry(199, 10, 42, 21);
+    widthEdit_->setText(QStringLiteral("80"));
+    widthEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    widthEdit_->setProperty(
+        kHintProperty, QStringLiteral("Size is also the number of chars in one line in the Text. "
+                                      "The height will be caclulated to maintain the aspect "
+                                      "ratio"));
 
-    Button2 =
+    saveButton_ =
         MakeButton(this, "Button2", "&Save ASCII-Graphic",
                    "Creates an HTML-File color coded based on the Image", QRect(8, 88, 105, 25));
-    Button3 = MakeButton(this, "Button3", "&Info", "Info about the program, contact to the author",
-                         QRect(8, 128, 105, 25));
-    Button4 = MakeButton(this, "Button4", "&Close", "Clse this Programm", QRect(8, 168, 105, 25));
-    Button5 = MakeButton(this, "Button5", "&Resize",
-                         "Resizes the loaded image if you adjusts the image width",
-                         QRect(8, 48, 105, 25));
+    aboutButton_ =
+        MakeButton(this, "Button3", "&Info", "Info about the program, contact to the author",
+                   QRect(8, 128, 105, 25));
+    closeButton_ =
+        MakeButton(this, "Button4", "&Close", "Clse this Programm", QRect(8, 168, 105, 25));
+    resizeButton_ = MakeButton(this, "Button5", "&Resize",
+                               "Resizes the loaded image if you adjusts the image width",
+                               QRect(8, 48, 105, 25));
 
-    Wahl = new RadioGroup(this);
-    Wahl->setObjectName(QStringLiteral("Wahl"));
-    Wahl->setTitle(QStringLiteral("Mode:"));
-    Wahl->setGeometry(120, 37, 168, 69);
-    Wahl->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
-                    QStringLiteral("Color, all ASCII-Chars")});
-    Wahl->SetItemIndex(1);
+    modeGroup_ = new RadioGroup(this);
+    modeGroup_->setObjectName(QStringLiteral("Wahl"));
+    modeGroup_->setTitle(QStringLiteral("Mode:"));
+    modeGroup_->setGeometry(120, 37, 168, 69);
+    modeGroup_->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
+                          QStringLiteral("Color, all ASCII-Chars")});
+    modeGroup_->SetItemIndex(1);
     // Three choices in 69 pixels including the caption: the style's roomy default margins would
     // squeeze the rows into each other.
-    if (QLayout* rows = Wahl->layout()) rows->setContentsMargins(8, 0, 8, 0);
+    if (QLayout* rows = modeGroup_->layout()) rows->setContentsMargins(8, 0, 8, 0);
 
-    PictureDialog = new FileDialogState(this);
-    PictureDialog->setObjectName(QStringLiteral("PictureDialog"));
-    SaveTextFileDialog = new FileDialogState(this);
-    SaveTextFileDialog->setObjectName(QStringLiteral("SaveTextFileDialog"));
+    pictureDialog_ = new FileDialogState(this);
+    pictureDialog_->setObjectName(QStringLiteral("PictureDialog"));
+    saveDialog_ = new FileDialogState(this);
+    saveDialog_->setObjectName(QStringLiteral("SaveTextFileDialog"));
 }
 
-bool TForm3::CaptionsFit(const QFont& font) const {
-    const QFontMetrics metrics(font);
-    // Room a button's frame and a radio button's indicator leave for the text.
+void MainWindow::ChooseFont() {
+    // A button's frame and a radio button's indicator take room from the caption.
     constexpr int kButtonPadding = 8;
     constexpr int kIndicatorRoom = 32;
-    for (const QPushButton* button : {Button1, Button2, Button3, Button4, Button5}) {
-        const QString caption = QString(button->text()).remove(QLatin1Char('&'));
-        if (metrics.horizontalAdvance(caption) > button->width() - kButtonPadding) return false;
+    std::vector<CaptionRoom> captions;
+    for (const QPushButton* button :
+         {loadButton_, saveButton_, aboutButton_, closeButton_, resizeButton_}) {
+        captions.push_back({VisibleCaption(*button), button->width() - kButtonPadding});
     }
-    for (const QString& item : Wahl->Items()) {
-        if (metrics.horizontalAdvance(item) > Wahl->width() - kIndicatorRoom) return false;
+    for (const QString& item : modeGroup_->Items()) {
+        captions.push_back({item, modeGroup_->width() - kIndicatorRoom});
     }
-    return true;
-}
-
-void TForm3::ChooseFont() {
-    // Tahoma as designed where the system has it. Otherwise the desktop's sans, as large as it
-    // can be up to the designed 11 pixels while the captions still fit the fixed controls: the
-    // common Linux sans fonts run wider than Tahoma.
-    QFont font = FontOfSize(HasTahoma() ? QFont(QStringLiteral("Tahoma"))
-                                        : QFontDatabase::systemFont(QFontDatabase::GeneralFont),
-                            kDesignFontPixels);
-    while (!HasTahoma() && font.pixelSize() > kSmallestFontPixels && !CaptionsFit(font)) {
-        font = FontOfSize(font, font.pixelSize() - 1);
-    }
+    const QFont font = FittingDesignFont(captions);
     setFont(font);
     // Labels size themselves to their text, as the designed ones did, but never below their
     // designed size; they only grow to the right and downwards, away from their neighbours' left
     // edges.
     const QFontMetrics metrics(font);
-    for (QLabel* label : {Label1, Label2}) {
+    for (QLabel* label : {widthLabel_, pixelLabel_}) {
         label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text())),
                       std::max(label->height(), metrics.height()));
     }
 }
 
-void TForm3::SetTabOrder() {
+void MainWindow::SetTabOrder() {
     // "&Resize" comes fifth although it is the second button from the top.
-    QWidget* const order[] = {Button1, Breite, Button2, Button3, Button4, Button5, Wahl};
+    QWidget* const order[] = {loadButton_,  widthEdit_,    saveButton_, aboutButton_,
+                              closeButton_, resizeButton_, modeGroup_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TForm3::ConnectCommands() {
+void MainWindow::ConnectCommands() {
     const struct {
         QPushButton* button;
         const char* command;
-        void (TForm3::*handler)();
+        void (MainWindow::*handler)();
     } commands[] = {
-        {Button1, "Button1Click", &TForm3::Button1Click},
-        {Button2, "Button2Click", &TForm3::Button2Click},
-        {Button3, "Button3Click", &TForm3::Button3Click},
-        {Button4, "Button4Click", &TForm3::Button4Click},
-        {Button5, "Button5Click", &TForm3::Button5Click},
+        {loadButton_, "Button1Click", &MainWindow::OnLoadClicked},
+        {saveButton_, "Button2Click", &MainWindow::OnSaveClicked},
+        {aboutButton_, "Button3Click", &MainWindow::OnAboutClicked},
+        {closeButton_, "Button4Click", &MainWindow::OnCloseClicked},
+        {resizeButton_, "Button5Click", &MainWindow::OnResizeClicked},
     };
     for (const auto& c : commands) {
         const std::string command = c.command;
@@ -197,52 +178,53 @@ void TForm3::ConnectCommands() {
     }
 }
 
-void TForm3::RunGuarded(const std::string& command, void (TForm3::*handler)()) {
+void MainWindow::RunGuarded(const std::string& command, void (MainWindow::*handler)()) {
     services_.reporter.Guard(command, [this, handler] { (this->*handler)(); });
 }
 
-void TForm3::SetInfoDialog(QWidget* dialog) {
-    infoDialog_ = dialog;
+void MainWindow::SetAboutDialog(QWidget* dialog) {
+    aboutDialog_ = dialog;
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted()) return;
     // The about dialog's update check may be running inside one of its own progress lines; the
     // program can only end once that has returned, so closing the dialog stops it.
-    if (infoDialog_) infoDialog_->close();
+    if (aboutDialog_) aboutDialog_->close();
     emit closed();
 }
 
-void TForm3::FormCreate() {
+void MainWindow::RestoreControls() {
     if (services_.loadState) services_.loadState(this);
 }
 
-void TForm3::FormDestroy() {
+void MainWindow::SaveControls() {
     if (services_.saveState) services_.saveState(this);
 }
 
-void TForm3::Button1Click() {
+void MainWindow::OnLoadClicked() {
     QStringList filters;
     for (const std::string& filter : OpenDialogFilters()) filters << QString::fromStdString(filter);
-    QString selected = PictureDialog->SelectedFilter.isEmpty() && !filters.isEmpty()
+    QString selected = pictureDialog_->selectedFilter.isEmpty() && !filters.isEmpty()
                            ? filters.first()
-                           : PictureDialog->SelectedFilter;
+                           : pictureDialog_->selectedFilter;
     const std::optional<QString> name = services_.dialogs.OpenPicture(this, filters, selected);
     if (!name) return;
-    PictureDialog->SelectedFilter = selected;
-    PictureDialog->FileName = *name;
+    pictureDialog_->selectedFilter = selected;
+    pictureDialog_->fileName = *name;
     LoadAndScalePicture();
 }
 
-void TForm3::Button5Click() {
+void MainWindow::OnResizeClicked() {
     LoadAndScalePicture();
 }
 
-void TForm3::LoadAndScalePicture() {
+void MainWindow::LoadAndScalePicture() {
     const BusyCursor busy;
     try {
-        tessaro::LoadAndScalePicture(picture_, ToPath(PictureDialog->FileName), Breite->Value());
+        tessaro::LoadAndScalePicture(picture_, ToPath(pictureDialog_->fileName),
+                                     widthEdit_->Value());
     } catch (...) {
         // A failure after the read has already replaced the picture: show the new
         // one unscaled, in the control's old size, and let the error go on to the
@@ -257,41 +239,41 @@ void TForm3::LoadAndScalePicture() {
     ShowDisplayedPicture(true);
 }
 
-void TForm3::ShowDisplayedPicture(bool takeSize) {
+void MainWindow::ShowDisplayedPicture(bool takeSize) {
     // The screen shows the picture's pixels as they are; a metafile, which has
     // none of its own, shows as the white area of its size.
     static const Raster kNothing;
     const Raster& pixels = picture_.displayed ? picture_.displayed->pixels : kNothing;
-    Image1->setPixmap(QPixmap::fromImage(RasterToImage(pixels)));
-    if (takeSize) Image1->resize(pixels.Width(), pixels.Height());
+    pictureView_->setPixmap(QPixmap::fromImage(RasterToImage(pixels)));
+    if (takeSize) pictureView_->resize(pixels.Width(), pixels.Height());
 }
 
-void TForm3::Button2Click() {
+void MainWindow::OnSaveClicked() {
     if (!picture_.loaded) {
         services_.dialogs.Error(this, QStringLiteral("Error"),
                                 QStringLiteral("Please load an image first!"));
         return;
     }
     const std::optional<QString> chosen = services_.dialogs.SaveFile(
-        this, QString(), QString(), SaveTextFileDialog->FileName, QStringLiteral("html"), {});
+        this, QString(), QString(), saveDialog_->fileName, QStringLiteral("html"), {});
     if (!chosen) return;
     const std::string fileName = ForceHtmlExtension(ToPath(*chosen));
-    SaveTextFileDialog->FileName = FromPath(fileName);
+    saveDialog_->fileName = FromPath(fileName);
     const BusyCursor busy;
     SaveAsciiGraphic(
-        fileName, Wahl->ItemIndex(),
+        fileName, modeGroup_->ItemIndex(),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, services_.opener);
 }
 
-void TForm3::Button3Click() {
-    if (!infoDialog_) return;
-    infoDialog_->show();
-    infoDialog_->raise();
-    infoDialog_->activateWindow();
+void MainWindow::OnAboutClicked() {
+    if (!aboutDialog_) return;
+    aboutDialog_->show();
+    aboutDialog_->raise();
+    aboutDialog_->activateWindow();
 }
 
-void TForm3::Button4Click() {
+void MainWindow::OnCloseClicked() {
     close();
 }
 
