@@ -9,9 +9,10 @@
 #include <system_error>
 #include <thread>
 
+#include "base/Error.h"
+#include "base/Format.h"
 #include "cli/InputFiles.h"
 #include "cli/MemoryBudget.h"
-#include "engine/Error.h"
 
 namespace tessaro::cli {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/DocumentOpener.h"
-#include "engine/GlyphSource.h"
+#include "engine/Engine.h"
 
 namespace tessaro::cli {
 

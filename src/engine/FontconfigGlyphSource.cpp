@@ -9,7 +9,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {

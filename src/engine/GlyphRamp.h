@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/DocumentMode.h"
 #include "engine/GlyphSource.h"
 
 namespace tessaro {
@@ -25,9 +25,13 @@ struct GlyphRamp {
     friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
 };
 
-// The ramp of one save: the letters ramp "AGCT" drawn from seed for mode 1, the measured ramp of
-// glyphs for every other mode (0, 2 and -1 alike). Mode 1 does not touch glyphs.
-GlyphRamp BuildGlyphRamp(int mode, GlyphSource& glyphs, std::uint64_t seed);
+// The ramp of one save: the letters ramp "AGCT" drawn from seed for Letters, the measured ramp of
+// glyphs for the other modes. Letters does not touch glyphs.
+GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed);
+// transitional: the window's radio index, as DocumentModeFromIndex reads it.
+inline GlyphRamp BuildGlyphRamp(int modeIndex, GlyphSource& glyphs, std::uint64_t seed) {
+    return BuildGlyphRamp(DocumentModeFromIndex(modeIndex), glyphs, seed);
+}
 
 // A seed that differs from call to call, so that two saves in mode 1 differ in their letters.
 std::uint64_t FreshRampSeed();

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/Error.h"
+#include "base/File.h"
+#include "base/Format.h"
 #include "engine/DocumentStream.h"
-#include "engine/Error.h"
 #include "engine/RowEncoder.h"
 
 namespace tessaro {
@@ -26,7 +28,8 @@ void WriteLines(DocumentStream& stream, const std::array<std::string_view, N>& l
     for (std::string_view line : lines) stream.Line(line);
 }
 
-void WriteRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode) {
+void WriteRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp,
+               DocumentMode mode) {
     const EncodedRamp encoded(ramp);
     try {
         for (int y = 0; y < picture.Height(); ++y) {
@@ -38,33 +41,16 @@ void WriteRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& r
     }
 }
 
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 FilePtr CreateFile(const std::string& path) {
     errno = 0;
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         const int error = errno != 0 ? errno : EIO;
         throw IoError(Format("Datei %s kann nicht erstellt werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
+                             SystemMessage(error).c_str()),
+                      {ErrorReason::CannotCreate, path, error, {}});
     }
     return file;
-}
-
-void CloseFile(FilePtr file, const std::string& path) {
-    errno = 0;
-    if (std::fclose(file.release()) != 0) {
-        const int error = errno != 0 ? errno : EIO;
-        throw IoError(Format("Datei %s kann nicht geschlossen werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
-    }
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -75,8 +61,8 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
-                       const std::string& name) {
+void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
+                       DocumentMode mode, const std::string& name) {
     DocumentStream stream(out, name);
     WriteLines(stream, kPrologue);
     WriteRows(stream, picture, ramp, mode);
@@ -84,15 +70,7 @@ void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& r
     stream.Flush();
 }
 
-std::string ForceHtmlExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? path.substr(0, dot) : path) + ".html";
-}
-
-void SaveAsciiGraphic(const std::string& fileName, int mode,
+void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
                       DocumentOpener& opener, std::optional<std::uint64_t> seed) {
     FilePtr file = CreateFile(fileName);
@@ -108,7 +86,7 @@ void SaveAsciiGraphic(const std::string& fileName, int mode,
     }
     WriteLines(stream, kEpilogue);
     stream.Flush();
-    CloseFile(std::move(file), fileName);
+    CloseWrittenFile(std::move(file), fileName);
     opener.Open(AbsolutePath(fileName));
 }
 

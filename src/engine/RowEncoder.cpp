@@ -71,10 +71,11 @@ EncodedRamp::EncodedRamp(const GlyphRamp& ramp) {
     }
 }
 
-void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, std::string& line) {
+void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMode mode,
+               std::string& line) {
     const auto width = static_cast<std::size_t>(picture.Width());
     if (width == 0) return;
-    const bool tagged = mode != kModeMonochrome;
+    const bool tagged = IsColoured(mode);
     // Room for the worst case (every pixel its own run with the longest cell text), written
     // through a plain pointer and cut back to what was used.
     const std::size_t start = line.size();
@@ -100,7 +101,8 @@ void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, 
     line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
-void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, int mode, std::string& line) {
+void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode,
+               std::string& line) {
     EncodeRow(picture, y, EncodedRamp(ramp), mode, line);
 }
 

@@ -5,7 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/Error.h"
-#include "intake/PictureFile.h"
-#include "intake/ReadPicture.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/OpenForReading.h"
+#include "intake/ReadWholePicture.h"
 #include "intake/SamplingSink.h"
 #include "intake/Scaling.h"
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/CentreSampling.h"
 
 namespace tessaro {

@@ -40,7 +40,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // The document WriteHtmlDocument gives, read back through a temporary stream.
-std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp, int mode) {
+std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode) {
     std::FILE* f = std::tmpfile();
     WriteHtmlDocument(f, picture, ramp, mode);
     std::rewind(f);
@@ -78,22 +78,26 @@ const std::string kSampleTagged =
 
 GlyphRamp SampleRamp() {
     FakeGlyphs glyphs = SampleGlyphs();
-    return BuildGlyphRamp(2, glyphs, 0);
+    return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
 }
 
 TEST(WriteHtmlDocument, ExactBytesInBothKindsOfMode) {
-    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), 0), kSampleBare);
-    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), 2), kSampleTagged);
+    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), DocumentMode::Monochrome),
+              kSampleBare);
+    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), DocumentMode::Characters),
+              kSampleTagged);
 }
 
 TEST(WriteHtmlDocument, NoRowsGivesTheNineFixedLines) {
     for (const Raster& picture : {Raster(0, 0), Raster(80, 0)}) {
-        EXPECT_EQ(WrittenDocument(picture, SampleRamp(), 2), kPrologue + kEpilogue);
+        EXPECT_EQ(WrittenDocument(picture, SampleRamp(), DocumentMode::Characters),
+                  kPrologue + kEpilogue);
     }
 }
 
 TEST(WriteHtmlDocument, RowsWithoutColumnsGiveEmptyLines) {
-    EXPECT_EQ(WrittenDocument(Raster(0, 2), SampleRamp(), 2), Document({"", ""}));
+    EXPECT_EQ(WrittenDocument(Raster(0, 2), SampleRamp(), DocumentMode::Characters),
+              Document({"", ""}));
 }
 
 // A noisy picture large enough to pass the writer's buffer several times over: every byte is
@@ -109,7 +113,7 @@ TEST(WriteHtmlDocument, LargeDocumentIsPrintableAsciiWithCrLfLines) {
     }
     const GlyphRamp ramp =
         test::DistinctRamp({{0, ' '}, {9, '"'}, {20, '&'}, {40, '<'}, {50, '>'}});
-    const std::string doc = WrittenDocument(picture, ramp, 2);
+    const std::string doc = WrittenDocument(picture, ramp, DocumentMode::Characters);
     ASSERT_GT(doc.size(), 3u * 256 * 1024);
     std::size_t lines = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -131,7 +135,7 @@ TEST(WriteHtmlDocument, FullDeviceRaisesIoErrorWithTheSystemsReason) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     try {
-        WriteHtmlDocument(full, SamplePicture(), SampleRamp(), 2);
+        WriteHtmlDocument(full, SamplePicture(), SampleRamp(), DocumentMode::Characters);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)
@@ -194,7 +198,7 @@ class SaveAsciiGraphicTest : public testing::Test {
 
 TEST_F(SaveAsciiGraphicTest, WritesEachModeAndOpensTheFile) {
     FakeGlyphs glyphs = SampleGlyphs();
-    const GlyphRamp letters = BuildGlyphRamp(1, glyphs, 77);
+    const GlyphRamp letters = BuildGlyphRamp(DocumentMode::Letters, glyphs, 77);
     const auto cell = [&](int slot) {
         return std::string(1, letters[static_cast<std::size_t>(slot)]);
     };
@@ -204,18 +208,22 @@ TEST_F(SaveAsciiGraphicTest, WritesEachModeAndOpensTheFile) {
                   "<font color=\"#747474\">" + cell(35) + "</font><font color=\"#FF0000\">" +
                       cell(32) + "</font><font color=\"#D0D0D0\">" + cell(12) + "</font>"});
     const struct {
-        int mode;
+        DocumentMode mode;
         const std::string& expected;
-    } cases[] = {{0, kSampleBare}, {1, lettersDoc}, {2, kSampleTagged}};
+    } cases[] = {{DocumentMode::Monochrome, kSampleBare},
+                 {DocumentMode::Letters, lettersDoc},
+                 {DocumentMode::Characters, kSampleTagged}};
 
     for (const auto& c : cases) {
-        const fs::path file = dir_ / ("mode" + std::to_string(c.mode) + ".html");
+        const fs::path file = dir_ / ("mode" + std::to_string(static_cast<int>(c.mode)) + ".html");
         opener_.opened.clear();
         opener_.contents.clear();
         SaveAsciiGraphic(file.string(), c.mode, Picture(SamplePicture()), glyphs, opener_, 77);
-        EXPECT_EQ(ReadFile(file), c.expected) << "mode " << c.mode;
-        EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()}) << "mode " << c.mode;
-        EXPECT_EQ(opener_.contents, std::vector<std::string>{c.expected}) << "mode " << c.mode;
+        EXPECT_EQ(ReadFile(file), c.expected) << "mode " << static_cast<int>(c.mode);
+        EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()})
+            << "mode " << static_cast<int>(c.mode);
+        EXPECT_EQ(opener_.contents, std::vector<std::string>{c.expected})
+            << "mode " << static_cast<int>(c.mode);
     }
     EXPECT_EQ(copies_, 3);
 }
@@ -242,7 +250,7 @@ TEST_F(SaveAsciiGraphicTest, LettersChangeFromSaveToSaveButNotWithinOne) {
     std::vector<std::string> firstRows;
     for (int save = 0; save < 2; ++save) {
         const fs::path file = dir_ / ("acgt" + std::to_string(save) + ".html");
-        SaveAsciiGraphic(file.string(), 1, Picture(picture), glyphs, opener_);
+        SaveAsciiGraphic(file.string(), DocumentMode::Letters, Picture(picture), glyphs, opener_);
         const std::string doc = ReadFile(file);
         firstRows.push_back(rowLetters(doc, 0));
         ASSERT_EQ(firstRows.back().size(), 64u);
@@ -257,7 +265,8 @@ TEST_F(SaveAsciiGraphicTest, ReplacesAnExistingFileAndOpensItsAbsolutePath) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     FakeGlyphs glyphs = SampleGlyphs();
-    SaveAsciiGraphic("./out.html", 0, Picture(SamplePicture()), glyphs, opener_);
+    SaveAsciiGraphic("./out.html", DocumentMode::Monochrome, Picture(SamplePicture()), glyphs,
+                     opener_);
     fs::current_path(previous);
     EXPECT_EQ(ReadFile(file), kSampleBare);
     EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()});
@@ -273,7 +282,8 @@ TEST_F(SaveAsciiGraphicTest, FailingToCreateTheFileStopsBeforeAnything) {
     for (const auto& c : cases) {
         FakeGlyphs glyphs = SampleGlyphs();
         try {
-            SaveAsciiGraphic(c.path, 2, Picture(SamplePicture()), glyphs, opener_);
+            SaveAsciiGraphic(c.path, DocumentMode::Characters, Picture(SamplePicture()), glyphs,
+                             opener_);
             ADD_FAILURE() << c.path;
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -288,7 +298,8 @@ TEST_F(SaveAsciiGraphicTest, FailingToCreateTheFileStopsBeforeAnything) {
 TEST_F(SaveAsciiGraphicTest, FullDeviceFailsAtThePrologueAndSkipsTheOpener) {
     FakeGlyphs glyphs = SampleGlyphs();
     try {
-        SaveAsciiGraphic("/dev/full", 2, Picture(SamplePicture()), glyphs, opener_);
+        SaveAsciiGraphic("/dev/full", DocumentMode::Characters, Picture(SamplePicture()), glyphs,
+                         opener_);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -307,14 +318,16 @@ TEST_F(SaveAsciiGraphicTest, FailuresAfterThePrologueLeaveExactlyThePrologue) {
         const std::function<Raster()> metafile = []() -> Raster {
             throw ConversionError("TMetafile kann nicht zu TBitmap zugewiesen werden");
         };
-        EXPECT_THROW(SaveAsciiGraphic(file.string(), 2, metafile, glyphs, opener_),
-                     ConversionError);
+        EXPECT_THROW(
+            SaveAsciiGraphic(file.string(), DocumentMode::Characters, metafile, glyphs, opener_),
+            ConversionError);
         EXPECT_EQ(ReadFile(file), kPrologue);
     }
     {
         FakeGlyphs glyphs = SampleGlyphs();
         glyphs.throwAt = 'A';
-        EXPECT_THROW(SaveAsciiGraphic(file.string(), 0, Picture(SamplePicture()), glyphs, opener_),
+        EXPECT_THROW(SaveAsciiGraphic(file.string(), DocumentMode::Monochrome,
+                                      Picture(SamplePicture()), glyphs, opener_),
                      Error);
         EXPECT_EQ(ReadFile(file), kPrologue);
         EXPECT_EQ(copies_, 0);
@@ -352,14 +365,15 @@ TEST_F(SaveAsciiGraphicTest, WriteFailureMidwayLeavesTheStartOfTheDocument) {
             picture.Set(x, y,
                         MakePixel(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7));
     FakeGlyphs glyphs = SampleGlyphs();
-    const std::string full = WrittenDocument(picture, SampleRamp(), 2);
+    const std::string full = WrittenDocument(picture, SampleRamp(), DocumentMode::Characters);
     const fs::path file = dir_ / "big.html";
     constexpr rlim_t kLimit = 100000;
     {
         FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.ok());
         try {
-            SaveAsciiGraphic(file.string(), 2, Picture(picture), glyphs, opener_);
+            SaveAsciiGraphic(file.string(), DocumentMode::Characters, Picture(picture), glyphs,
+                             opener_);
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),

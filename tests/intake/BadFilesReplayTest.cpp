@@ -15,8 +15,8 @@
 #include "engine/Error.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
+#include "intake/KindTable.h"
 #include "intake/MetafileReader.h"
-#include "intake/PictureKinds.h"
 
 namespace tessaro {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "engine/Error.h"
 #include "intake/LoadAndScale.h"
-#include "intake/ReadPicture.h"
+#include "intake/ReadWholePicture.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 

@@ -1,8 +1,9 @@
-#include "intake/Picture.h"
+#include "intake/DisplayedPicture.h"
 
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 

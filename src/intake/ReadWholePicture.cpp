@@ -1,6 +1,6 @@
-#include "intake/ReadPicture.h"
+#include "intake/ReadWholePicture.h"
 
-#include "intake/PictureFile.h"
+#include "intake/OpenForReading.h"
 #include "intake/RasterSink.h"
 
 namespace tessaro {

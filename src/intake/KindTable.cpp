@@ -1,9 +1,10 @@
-#include "intake/PictureKinds.h"
+#include "intake/KindTable.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
@@ -18,8 +19,8 @@ constexpr std::array<PictureKindInfo, 9> kKinds{{
     {"wmf", "Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"emf", "Erweiterte Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"ico", "Symbole", PictureKind::Icon, "TIcon", false},
-    {"tiff", "TIFF-Grafiken", PictureKind::Wic, "TWICImage", true},
-    {"tif", "TIFF-Grafiken", PictureKind::Wic, "TWICImage", true},
+    {"tiff", "TIFF-Grafiken", PictureKind::Tiff, "TWICImage", true},
+    {"tif", "TIFF-Grafiken", PictureKind::Tiff, "TWICImage", true},
     {"bmp", "Bitmaps", PictureKind::Bitmap, "TBitmap", true},
     {"jpeg", "JPEG-Grafikdatei", PictureKind::Jpeg, "TJPEGImage", true},
     {"jpg", "JPEG-Grafikdatei", PictureKind::Jpeg, "TJPEGImage", true},
@@ -86,7 +87,7 @@ std::unique_ptr<PictureReader> NewReader(const PictureKindInfo& info) {
             return std::make_unique<MetafileReader>(info.extension == "emf");
         case PictureKind::Icon:
             return std::make_unique<IcoReader>();
-        case PictureKind::Wic:
+        case PictureKind::Tiff:
             return std::make_unique<TiffReader>();
         case PictureKind::Bitmap:
             return std::make_unique<BmpReader>();
@@ -110,16 +111,6 @@ std::unique_ptr<PictureReader> MakeReader(std::string_view extension, const Deco
         reader->SetBudget(budget);
     }
     return reader;
-}
-
-std::string ExtensionOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) {
-        return {};
-    }
-    return path.substr(dot + 1);
 }
 
 }  // namespace tessaro

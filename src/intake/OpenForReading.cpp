@@ -1,4 +1,4 @@
-#include "intake/PictureFile.h"
+#include "intake/OpenForReading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {
