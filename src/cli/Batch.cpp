@@ -9,8 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "base/Error.h"
-#include "base/Format.h"
+#include "cli/Describe.h"
 #include "cli/InputFiles.h"
 #include "cli/MemoryBudget.h"
 
@@ -104,8 +103,10 @@ std::string MessageOf(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const BudgetError& e) {
         return BudgetMessage(e);
+    } catch (const Error& e) {
+        return DescribeForConverter(e);
     } catch (const std::bad_alloc&) {
-        return ResourceError().what();
+        return DescribeForConverter(ResourceError());
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

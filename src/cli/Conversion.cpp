@@ -16,9 +16,8 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
-            throw ConversionError(
-                "the name has no extension, so the kind of picture is unknown (png, jpg, jpeg, "
-                "bmp, tif, tiff, ico, emf or wmf)");
+            throw ConversionError("the name has no extension",
+                                  {ErrorReason::MissingExtension, input, 0, {}});
         return LoadScaledFile(input, s.width, s.budget);
     }
     RequireKind(s.stdinType);  // an unknown kind is refused before anything is read

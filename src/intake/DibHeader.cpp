@@ -153,7 +153,7 @@ DibHeader ReadDibHeader(ByteReader& reader, DibContext context) {
     const std::uint32_t longSide = std::max(h.width, h.height);
     if (longSide > (h.Empty() ? kMaxEmptySide : kMaxPicturePixels) ||
         !PictureSizeAllowed(h.width, h.height)) {
-        reader.Fail();
+        reader.FailTooLarge();
     }
     return h;
 }

@@ -56,9 +56,21 @@ const PictureKindInfo& RequireKind(std::string_view extension) {
     const PictureKindInfo* info = FindKind(extension);
     if (info == nullptr) {
         throw ConversionError(
-            Format("Unbekannte Bilddateierweiterung (.%s)", std::string(extension).c_str()));
+            Format("Unbekannte Bilddateierweiterung (.%s)", std::string(extension).c_str()),
+            {ErrorReason::UnknownExtension, {}, 0, std::string(extension)});
     }
     return *info;
+}
+
+void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file,
+                RowSink& sink) {
+    try {
+        reader.Read(file, sink);
+    } catch (const DecodeError& e) {
+        if (e.Reason() != ErrorReason::Unspecified) throw;
+        throw DecodeError(e.what(),
+                          {ErrorReason::DamagedPicture, {}, 0, std::string(kind.extension)});
+    }
 }
 
 std::vector<std::string> OpenDialogFilters() {

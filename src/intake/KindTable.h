@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +33,10 @@ const PictureKindInfo* FindKind(std::string_view extension);
 
 // As FindKind, but a missing kind raises ConversionError "Unbekannte Bilddateierweiterung (.%s)".
 const PictureKindInfo& RequireKind(std::string_view extension);
+
+// Runs reader over file into sink; a DecodeError that names no reason of its own leaves as
+// DamagedPicture of kind (its text unchanged), so every damaged file says which kind it failed as.
+void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file, RowSink& sink);
 
 // The open-picture dialog's file-type list in Qt's "Description (*.ext)" form: "Alle" with every
 // pattern first, then one entry per kind, last registered first.

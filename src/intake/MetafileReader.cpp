@@ -33,7 +33,7 @@ ImageSize CheckedSize(ByteReader& reader, std::int64_t width, std::int64_t heigh
     if (width <= 0 || height <= 0) reader.Fail();
     if (!PictureSizeAllowed(static_cast<std::uint64_t>(width),
                             static_cast<std::uint64_t>(height))) {
-        reader.Fail();
+        reader.FailTooLarge();
     }
     return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }

@@ -19,7 +19,8 @@ namespace {
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string shown = ec ? path : full.string();
     throw IoError(
-        Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(), std::strerror(error)));
+        Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(), std::strerror(error)),
+        {ErrorReason::CannotOpen, path, error, {}});
 }
 
 // Closes the descriptor unless it has been handed to a FILE.

@@ -161,10 +161,14 @@ TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
     EXPECT_TRUE(std::filesystem::exists(dir / "good1.html"));
     EXPECT_TRUE(std::filesystem::exists(dir / "good2.html"));
     EXPECT_NE(run.err.find(damaged + ": "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(dir / "anim.gif" + ": Unbekannte Bilddateierweiterung (.gif)\n"),
+    EXPECT_NE(run.err.find(dir / "anim.gif" +
+                           ": unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, "
+                           "tiff, ico, emf, wmf)\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find(dir / "missing.png" + ": Datei "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir / "missing.png" + ": cannot be opened: No such file or directory\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(LineCount(run.err), 3u) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line off a terminal";
     EXPECT_EQ(FilesIn(dir.path()),
@@ -205,9 +209,7 @@ TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
 
     const RunResult toFullFile = RunInProcess({"-o", "/dev/full", picture});
     EXPECT_EQ(toFullFile.status, 2);
-    EXPECT_EQ(toFullFile.err, picture +
-                                  ": Datei /dev/full kann nicht geschrieben werden. No space left "
-                                  "on device\n")
+    EXPECT_EQ(toFullFile.err, picture + ": cannot write /dev/full: No space left on device\n")
         << "the message names the file that could not be written";
 }
 
@@ -323,7 +325,10 @@ TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
          "-: standard input does not hold a JPG picture (it begins with 89 50 4e 47 0d 0a 1a "
          "0a)\n"},
         {{"--type", "png", "-"}, "", "-: standard input is empty\n"},
-        {{"--type", "gif", "-"}, "GIF89a", "-: Unbekannte Bilddateierweiterung (.gif)\n"},
+        {{"--type", "gif", "-"},
+         "GIF89a",
+         "-: unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
+         "wmf)\n"},
         {{"--stdin-limit", "2K", "--type", "png", "-"},
          png,
          "-: standard input holds more than 2.0 KiB (raise the limit with --stdin-limit)\n"},
