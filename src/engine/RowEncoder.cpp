@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/CellMapping.h"
+#include "engine/HexDigits.h"
 
 namespace tessaro {
 namespace {
@@ -15,19 +16,6 @@ constexpr std::size_t kColourDigits = 6;
 constexpr std::size_t kMaxCellText = 6;
 constexpr std::size_t kMaxWrapper =
     kTagOpen.size() + kColourDigits + kTagClose.size() + kTagEnd.size();
-
-// Two upper-case hexadecimal digits for every byte value.
-struct HexTable {
-    char digits[256][2];
-    constexpr HexTable() : digits{} {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            digits[i][0] = kHex[i >> 4];
-            digits[i][1] = kHex[i & 0xF];
-        }
-    }
-};
-constexpr HexTable kHexTable;
 
 int SlotOf(Pixel p) {
     const unsigned r = RedOf(p);
@@ -42,9 +30,9 @@ char* Put(char* out, std::string_view text) {
 }
 
 char* PutColour(char* out, Pixel p) {
-    std::memcpy(out, kHexTable.digits[RedOf(p)], 2);
-    std::memcpy(out + 2, kHexTable.digits[GreenOf(p)], 2);
-    std::memcpy(out + 4, kHexTable.digits[BlueOf(p)], 2);
+    std::memcpy(out, kHexDigits.digits[RedOf(p)], 2);
+    std::memcpy(out + 2, kHexDigits.digits[GreenOf(p)], 2);
+    std::memcpy(out + 4, kHexDigits.digits[BlueOf(p)], 2);
     return out + kColourDigits;
 }
 
