@@ -13,37 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/File.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
 #include "intake/Intake.h"
 #include "intake/KindTable.h"
 #include "intake/MetafileReader.h"
+#include "support/ProbeSink.h"
 
 namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Touches every byte of every row so that a short row buffer shows up under the sanitizers, and
-// refuses sizes no test fixture needs, as a raster of limited memory would.
-class ProbeSink : public RowSink {
-  public:
-    void Begin(ImageSize size) override {
-        if (std::uint64_t{size.width} * size.height > (std::uint64_t{1} << 24)) {
-            throw ResourceError();
-        }
-        size_ = size;
-    }
-    bool WantsRow(std::uint32_t) const override { return true; }
-    void Row(std::uint32_t, const std::uint8_t* rgba) override {
-        for (std::size_t i = 0; i < std::size_t{size_.width} * 4; ++i) checksum_ += rgba[i];
-    }
-
-  private:
-    ImageSize size_;
-    unsigned checksum_ = 0;
-};
 
 std::unique_ptr<PictureReader> ReaderFor(std::string ext) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -72,10 +54,9 @@ TEST(BadFilesReplay, EveryBadFileIsRefused) {
         auto reader = ReaderFor(ext.empty() ? ext : ext.substr(1));
         if (!reader) continue;
         ++pictures;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
+        const FilePtr file(std::fopen(path.c_str(), "rb"));
         ASSERT_NE(file, nullptr);
-        ProbeSink sink;
+        test::ProbeSink sink(std::uint64_t{1} << 24);
         try {
             reader->Read(file.get(), sink);
             ADD_FAILURE() << "read as a picture";
