@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
 #include "engine/RowEncoder.h"
@@ -49,7 +50,7 @@ const Raster& PhotoLike() {
 const GlyphRamp& MeasuredRamp() {
     static const GlyphRamp ramp = [] {
         FontconfigGlyphSource glyphs;
-        return BuildGlyphRamp(2, glyphs, 0);
+        return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
     }();
     return ramp;
 }
@@ -63,7 +64,7 @@ void ReportPixels(benchmark::State& state, std::size_t bytesPerPass) {
 }
 
 void EncodeRows(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
+    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
     const Raster& picture = PhotoLike();
     const EncodedRamp ramp(MeasuredRamp());
     std::string line;
@@ -82,7 +83,7 @@ void EncodeRows(benchmark::State& state) {
 BENCHMARK(EncodeRows)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void WholeDocument(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
+    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
     std::FILE* sink = std::fopen("/dev/null", "wb");
     if (sink == nullptr) {
         state.SkipWithError("cannot open /dev/null");
@@ -102,7 +103,8 @@ BENCHMARK(WholeDocument)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 // Measuring all 95 glyphs with the installed font, as every save in modes 0 and 2 does.
 void MeasureRamp(benchmark::State& state) {
     FontconfigGlyphSource glyphs;
-    for (auto _ : state) benchmark::DoNotOptimize(BuildGlyphRamp(2, glyphs, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildGlyphRamp(DocumentMode::Characters, glyphs, 0));
 }
 BENCHMARK(MeasureRamp)->Unit(benchmark::kMicrosecond);
 

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/Describe.h"
 #include "cli/InputFiles.h"
 #include "cli/MemoryBudget.h"
-#include "engine/Error.h"
 
 namespace tessaro::cli {
 
@@ -103,8 +103,10 @@ std::string MessageOf(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const BudgetError& e) {
         return BudgetMessage(e);
+    } catch (const Error& e) {
+        return DescribeForConverter(e);
     } catch (const std::bad_alloc&) {
-        return ResourceError().what();
+        return DescribeForConverter(ResourceError());
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

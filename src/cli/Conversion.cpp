@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "cli/StdinSpool.h"
-#include "engine/HtmlDocument.h"
-#include "intake/LoadAndScale.h"
-#include "intake/PictureKinds.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
 
 namespace tessaro::cli {
 
@@ -17,13 +16,12 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
-            throw ConversionError(
-                "the name has no extension, so the kind of picture is unknown (png, jpg, jpeg, "
-                "bmp, tif, tiff, ico, emf or wmf)");
+            throw ConversionError("the name has no extension",
+                                  {ErrorReason::MissingExtension, input, 0, {}});
         return LoadScaledFile(input, s.width, s.budget);
     }
     RequireKind(s.stdinType);  // an unknown kind is refused before anything is read
-    UniqueFile spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
+    FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
     return LoadScaledRaster(spool.get(), s.stdinType, s.width, s.budget);
 }
 

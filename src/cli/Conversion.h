@@ -8,15 +8,15 @@
 
 #include "cli/Options.h"
 #include "cli/OutputPlan.h"
-#include "engine/GlyphRamp.h"
-#include "intake/DecodeBudget.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
 
 namespace tessaro::cli {
 
 // What every conversion of a run shares.
 struct ConversionSettings {
     int width = 80;
-    int mode = kModeAcgt;
+    DocumentMode mode = DocumentMode::Letters;
     std::string stdinType;  // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "intake/DecodeBudget.h"
+#include "intake/Intake.h"
 
 namespace tessaro::cli {
 

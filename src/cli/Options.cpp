@@ -9,7 +9,10 @@ namespace tessaro::cli {
 
 namespace {
 
+// In DocumentMode's order.
 constexpr std::string_view kModeNames[] = {"mono", "acgt", "ascii"};
+constexpr DocumentMode kModes[] = {DocumentMode::Monochrome, DocumentMode::Letters,
+                                   DocumentMode::Characters};
 
 template <typename T>
 std::optional<T> ParseWhole(std::string_view text) {
@@ -28,11 +31,11 @@ int ParseWidth(std::string_view text) {
     return static_cast<int>(*value);
 }
 
-int ParseMode(std::string_view text) {
+DocumentMode ParseMode(std::string_view text) {
     const auto* it = std::find(std::begin(kModeNames), std::end(kModeNames), text);
     if (it == std::end(kModeNames))
         throw UsageError("mode must be mono, acgt or ascii, not '" + std::string(text) + "'");
-    return static_cast<int>(it - std::begin(kModeNames));
+    return kModes[it - std::begin(kModeNames)];
 }
 
 unsigned ParseJobs(std::string_view text) {
@@ -228,9 +231,11 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
     return *number << shift;
 }
 
-const char* ModeName(int mode) {
-    if (mode < 0 || mode > 2) return "";
-    return kModeNames[mode].data();
+const char* ModeName(DocumentMode mode) {
+    for (std::size_t i = 0; i < std::size(kModes); ++i) {
+        if (kModes[i] == mode) return kModeNames[i].data();
+    }
+    return "";
 }
 
 }  // namespace tessaro::cli

@@ -7,14 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "intake/DecodeBudget.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
 
 namespace tessaro::cli {
-
-// The three document modes, numbered as the window's mode choice numbers them.
-constexpr int kModeMono = 0;
-constexpr int kModeAcgt = 1;
-constexpr int kModeAscii = 2;
 
 constexpr int kMaxWidth = 100000;
 constexpr unsigned kMaxJobs = 1024;
@@ -34,7 +30,7 @@ class UsageError : public std::runtime_error {
 
 struct Options {
     int width = 80;
-    int mode = kModeAcgt;
+    DocumentMode mode = DocumentMode::Letters;
     std::optional<std::string> output;  // "-" is standard output
     bool open = false;
     bool printRamp = false;
@@ -69,6 +65,6 @@ Options ParseArguments(const std::vector<std::string>& args);
 std::optional<std::uint64_t> ParseSize(std::string_view text);
 
 // "mono", "acgt", "ascii" for the three modes.
-const char* ModeName(int mode);
+const char* ModeName(DocumentMode mode);
 
 }  // namespace tessaro::cli

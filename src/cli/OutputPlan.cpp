@@ -4,7 +4,7 @@
 #include <map>
 #include <system_error>
 
-#include "engine/HtmlDocument.h"
+#include "engine/Engine.h"
 
 namespace tessaro::cli {
 

@@ -6,8 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/GlyphRamp.h"
-#include "engine/GlyphSource.h"
+#include "engine/Engine.h"
 
 namespace tessaro::cli {
 
@@ -16,7 +15,7 @@ namespace tessaro::cli {
 // save in the window does.
 class RampPlan {
   public:
-    RampPlan(int mode, std::optional<std::uint64_t> seed, std::size_t pictures,
+    RampPlan(DocumentMode mode, std::optional<std::uint64_t> seed, std::size_t pictures,
              GlyphSource& glyphs);
 
     const GlyphRamp& For(std::size_t picture) const {
@@ -33,7 +32,7 @@ class RampPlan {
 // is used by that one thread only and must outlive this object.
 class PendingRampPlan {
   public:
-    PendingRampPlan(int mode, std::optional<std::uint64_t> seed, std::size_t pictures,
+    PendingRampPlan(DocumentMode mode, std::optional<std::uint64_t> seed, std::size_t pictures,
                     GlyphSource& glyphs);
 
     const GlyphRamp& For(std::size_t picture) const { return plan_.get().For(picture); }

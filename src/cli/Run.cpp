@@ -12,7 +12,7 @@
 #include "cli/Printable.h"
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/Engine.h"
 
 namespace tessaro::cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GlyphSource.h"
+#include "engine/Engine.h"
 #include "platform/DocumentOpener.h"
 
 namespace tessaro::cli {

@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli/Interrupts.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "base/Interrupts.h"
 #include "cli/Sizes.h"
-#include "engine/Error.h"
 
 namespace tessaro::cli {
 
@@ -188,7 +189,7 @@ bool BeginsLike(const std::string& kind, const std::string& head) {
     return !known;
 }
 
-UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes) {
+FilePtr SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes) {
     const int from = ::fileno(in);
     if (from < 0) Fail("standard input", EBADF);
     const std::string head = ReadHead(from);
@@ -206,7 +207,7 @@ UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t
         total += n;
     }
     if (::lseek(spool.get(), 0, SEEK_SET) != 0) FailSpool(errno);
-    UniqueFile file(::fdopen(spool.get(), "rb"));
+    FilePtr file(::fdopen(spool.get(), "rb"));
     if (!file) FailSpool(errno);
     spool.release();
     return file;

@@ -5,14 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace tessaro::cli {
+#include "base/File.h"
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+namespace tessaro::cli {
 
 // Copies a stream (standard input: a pipe, a terminal, a file) into an anonymous temporary file
 // under $TMPDIR (else /tmp) and returns it rewound, because the picture readers seek.
@@ -21,7 +16,7 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // begins with; anything else is refused before the rest is read, so `--type png - < /dev/zero`
 // ends at once. More than `maxBytes` is refused as soon as it arrives. A stream whose descriptor
 // is non-blocking is waited for. Throws IoError for all of these and for a failing copy.
-UniqueFile SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes);
+FilePtr SpoolToTempFile(std::FILE* in, const std::string& kind, std::uint64_t maxBytes);
 
 // Whether `head`, the first bytes of a file (up to 64 of them), can begin a picture of `kind`.
 // Kinds without a known signature pass.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Interrupts.h"
+#include "base/Interrupts.h"
 #include "cli/Run.h"
 #include "platform/XdgOpener.h"
 
@@ -19,7 +19,7 @@ std::size_t TerminalColumns(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tessaro::cli::InstallInterruptCleanup();
+    tessaro::InstallInterruptCleanup();
     const std::vector<std::string> args(argv + 1, argv + argc);
     tessaro::XdgOpener opener;
     tessaro::cli::Environment env;

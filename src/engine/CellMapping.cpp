@@ -30,30 +30,10 @@ constexpr std::array<char, 256> MakeIdentity() {
 
 constexpr std::array<char, 256> kIdentity = MakeIdentity();
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHexByte(std::string& out, unsigned value) {
-    const char digits[2] = {kHexDigits[(value >> 4) & 0xFu], kHexDigits[value & 0xFu]};
-    out.append(digits, 2);
-}
-
 }  // namespace
-
-int LightnessSlot(Pixel p) {
-    const int r = RedOf(p);
-    const int g = GreenOf(p);
-    const int b = BlueOf(p);
-    return SlotForSum(std::max({r, g, b}) + std::min({r, g, b}));
-}
 
 const std::array<unsigned char, 511>& SlotBySum() {
     return kSlotBySum;
-}
-
-void AppendColourText(std::string& out, Pixel p) {
-    AppendHexByte(out, RedOf(p));
-    AppendHexByte(out, GreenOf(p));
-    AppendHexByte(out, BlueOf(p));
 }
 
 std::string_view CellText(char c) {
@@ -73,14 +53,6 @@ std::string_view CellText(char c) {
         default:
             return {&kIdentity[static_cast<unsigned char>(c)], 1};
     }
-}
-
-EncodedCell EncodeCell(const Raster& picture, int x, int y, const GlyphRamp& ramp) {
-    const Pixel p = picture.At(x, y);
-    EncodedCell cell;
-    cell.text = CellText(ramp[static_cast<std::size_t>(LightnessSlot(p))]);
-    AppendColourText(cell.colour, p);
-    return cell;
 }
 
 }  // namespace tessaro

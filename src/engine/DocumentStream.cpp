@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {
@@ -47,11 +48,12 @@ void DocumentStream::WriteBuffer() {
 }
 
 void DocumentStream::ThrowWriteError(int error) const {
-    const std::string cause = std::generic_category().message(error);
+    const std::string cause = SystemMessage(error);
+    const ErrorDetail detail{ErrorReason::CannotWrite, name_, error, {}};
     if (name_.empty())
-        throw IoError(Format("Ausgabe kann nicht geschrieben werden. %s", cause.c_str()));
+        throw IoError(Format("Ausgabe kann nicht geschrieben werden. %s", cause.c_str()), detail);
     throw IoError(
-        Format("Datei %s kann nicht geschrieben werden. %s", name_.c_str(), cause.c_str()));
+        Format("Datei %s kann nicht geschrieben werden. %s", name_.c_str(), cause.c_str()), detail);
 }
 
 }  // namespace tessaro

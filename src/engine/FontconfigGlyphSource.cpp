@@ -9,7 +9,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {
@@ -57,7 +58,8 @@ std::string PatternString(FcPattern* pattern, const char* object) {
     throw Error(
         Format("No Courier font found (fontconfig offers \"%s\"); install the Debian package "
                "fonts-urw-base35",
-               offered.empty() ? "nothing" : offered.c_str()));
+               offered.empty() ? "nothing" : offered.c_str()),
+        {ErrorReason::NoFont, {}, 0, offered});
 }
 
 MatchedFont MatchFont(const std::string& requestedFamily) {

@@ -7,7 +7,6 @@
 namespace tessaro {
 namespace {
 
-constexpr int kModeLetters = 1;
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';
 
@@ -81,8 +80,8 @@ GlyphRamp LettersRamp(std::uint64_t seed) {
 
 }  // namespace
 
-GlyphRamp BuildGlyphRamp(int mode, GlyphSource& glyphs, std::uint64_t seed) {
-    return mode == kModeLetters ? LettersRamp(seed) : MeasuredRamp(glyphs);
+GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed) {
+    return mode == DocumentMode::Letters ? LettersRamp(seed) : MeasuredRamp(glyphs);
 }
 
 std::uint64_t FreshRampSeed() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/DocumentMode.h"
 #include "engine/GlyphSource.h"
 
 namespace tessaro {
@@ -25,11 +25,11 @@ struct GlyphRamp {
     friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
 };
 
-// The ramp of one save: the letters ramp "AGCT" drawn from seed for mode 1, the measured ramp of
-// glyphs for every other mode (0, 2 and -1 alike). Mode 1 does not touch glyphs.
-GlyphRamp BuildGlyphRamp(int mode, GlyphSource& glyphs, std::uint64_t seed);
+// The ramp of one save: the letters ramp "AGCT" drawn from seed for Letters, the measured ramp of
+// glyphs for the other modes. Letters does not touch glyphs.
+GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed);
 
-// A seed that differs from call to call, so that two saves in mode 1 differ in their letters.
+// A seed that differs from call to call, so that two saves in the Letters mode differ in their letters.
 std::uint64_t FreshRampSeed();
 
 }  // namespace tessaro

@@ -4,8 +4,10 @@
 #include <new>
 #include <string_view>
 
+#include "base/Error.h"
+#include "base/File.h"
+#include "base/Format.h"
 #include "engine/DocumentStream.h"
-#include "engine/Error.h"
 #include "engine/RowEncoder.h"
 
 namespace tessaro {
@@ -32,7 +34,8 @@ void WriteHtmlEpilogue(DocumentStream& stream) {
     WriteLines(stream, kEpilogue);
 }
 
-void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode) {
+void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp,
+                   DocumentMode mode) {
     const EncodedRamp encoded(ramp);
     try {
         for (int y = 0; y < picture.Height(); ++y) {
@@ -44,21 +47,13 @@ void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRam
     }
 }
 
-void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
-                       const std::string& name) {
+void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
+                       DocumentMode mode, const std::string& name) {
     DocumentStream stream(out, name);
     WriteHtmlPrologue(stream);
     WriteHtmlRows(stream, picture, ramp, mode);
     WriteHtmlEpilogue(stream);
     stream.Flush();
-}
-
-std::string ForceHtmlExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? path.substr(0, dot) : path) + ".html";
 }
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/DocumentMode.h"
 #include "engine/DocumentStream.h"
 #include "engine/GlyphRamp.h"
 #include "engine/Raster.h"
@@ -13,17 +14,14 @@ namespace tessaro {
 // after every line) to out and flushes it. Raises IoError at the first failing write; out keeps
 // what it took before. The stream is neither opened nor closed here. `name`, when given, is the
 // file the stream writes, named by the error.
-void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp, int mode,
-                       const std::string& name = {});
+void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
+                       DocumentMode mode, const std::string& name = {});
 
 // The document's three parts on their own, for a writer that must see one part reach the file
 // before it makes the next (the desktop save). The rows raise ResourceError when memory runs out.
 void WriteHtmlPrologue(DocumentStream& stream);
-void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp, int mode);
+void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp,
+                   DocumentMode mode);
 void WriteHtmlEpilogue(DocumentStream& stream);
-
-// The path with its extension replaced by ".html": the extension is the text from the last "."
-// after the last "/"; a name without one gets ".html" appended.
-std::string ForceHtmlExtension(const std::string& path);
 
 }  // namespace tessaro

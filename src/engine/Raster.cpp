@@ -3,20 +3,25 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 
-Raster::Raster(int width, int height) { Resize(width, height); }
+Raster::Raster(int width, int height) {
+    Resize(width, height);
+}
 
 void Raster::Resize(int width, int height) {
     if (width < 0 || height < 0) {
         throw ResourceError();
     }
-    const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    if (count > kMaxPixels) {
+    if (!PictureSizeAllowed(static_cast<std::uint64_t>(width),
+                            static_cast<std::uint64_t>(height))) {
         throw ResourceError();
     }
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     std::vector<Pixel> fresh;
     try {
         fresh.assign(static_cast<std::size_t>(count), kWhite);
@@ -28,6 +33,8 @@ void Raster::Resize(int width, int height) {
     height_ = height;
 }
 
-void Raster::Fill(Pixel p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+void Raster::Fill(Pixel p) {
+    std::fill(pixels_.begin(), pixels_.end(), p);
+}
 
 }  // namespace tessaro

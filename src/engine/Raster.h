@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/PictureSize.h"
+
 namespace tessaro {
 
 // A pixel as the whole program passes it around: 0x00BBGGRR, red in the low byte. Pixels are
@@ -16,15 +18,21 @@ constexpr Pixel kBlack = 0x00000000u;
 constexpr Pixel MakePixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<Pixel>(r) | (static_cast<Pixel>(g) << 8) | (static_cast<Pixel>(b) << 16);
 }
-constexpr std::uint8_t RedOf(Pixel p) { return static_cast<std::uint8_t>(p & 0xFFu); }
-constexpr std::uint8_t GreenOf(Pixel p) { return static_cast<std::uint8_t>((p >> 8) & 0xFFu); }
-constexpr std::uint8_t BlueOf(Pixel p) { return static_cast<std::uint8_t>((p >> 16) & 0xFFu); }
+constexpr std::uint8_t RedOf(Pixel p) {
+    return static_cast<std::uint8_t>(p & 0xFFu);
+}
+constexpr std::uint8_t GreenOf(Pixel p) {
+    return static_cast<std::uint8_t>((p >> 8) & 0xFFu);
+}
+constexpr std::uint8_t BlueOf(Pixel p) {
+    return static_cast<std::uint8_t>((p >> 16) & 0xFFu);
+}
 
 // A width × height surface of pixels. A newly sized raster is white. Sizes are checked before
-// anything is allocated: a negative size or one whose pixel count does not fit in memory raises
-// ResourceError ("Systemressourcen erschöpft"), and the raster keeps its previous contents.
+// anything is allocated: a negative size or one beyond the picture limit (PictureSizeAllowed)
+// raises ResourceError ("Systemressourcen erschöpft"), and the raster keeps its previous contents.
 class Raster {
-public:
+  public:
     Raster() = default;
     Raster(int width, int height);
 
@@ -47,11 +55,7 @@ public:
 
     friend bool operator==(const Raster&, const Raster&) = default;
 
-    // The largest pixel count a raster may hold; bigger requests fail as out of resources
-    // instead of asking the allocator for gigabytes.
-    static constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;  // 256 Mpx, 1 GiB
-
-private:
+  private:
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/CellMapping.h"
+#include "engine/HexDigits.h"
 
 namespace tessaro {
 namespace {
@@ -15,19 +16,6 @@ constexpr std::size_t kColourDigits = 6;
 constexpr std::size_t kMaxCellText = 6;
 constexpr std::size_t kMaxWrapper =
     kTagOpen.size() + kColourDigits + kTagClose.size() + kTagEnd.size();
-
-// Two upper-case hexadecimal digits for every byte value.
-struct HexTable {
-    char digits[256][2];
-    constexpr HexTable() : digits{} {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            digits[i][0] = kHex[i >> 4];
-            digits[i][1] = kHex[i & 0xF];
-        }
-    }
-};
-constexpr HexTable kHexTable;
 
 int SlotOf(Pixel p) {
     const unsigned r = RedOf(p);
@@ -42,9 +30,9 @@ char* Put(char* out, std::string_view text) {
 }
 
 char* PutColour(char* out, Pixel p) {
-    std::memcpy(out, kHexTable.digits[RedOf(p)], 2);
-    std::memcpy(out + 2, kHexTable.digits[GreenOf(p)], 2);
-    std::memcpy(out + 4, kHexTable.digits[BlueOf(p)], 2);
+    std::memcpy(out, kHexDigits.digits[RedOf(p)], 2);
+    std::memcpy(out + 2, kHexDigits.digits[GreenOf(p)], 2);
+    std::memcpy(out + 4, kHexDigits.digits[BlueOf(p)], 2);
     return out + kColourDigits;
 }
 
@@ -71,10 +59,11 @@ EncodedRamp::EncodedRamp(const GlyphRamp& ramp) {
     }
 }
 
-void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, std::string& line) {
+void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMode mode,
+               std::string& line) {
     const auto width = static_cast<std::size_t>(picture.Width());
     if (width == 0) return;
-    const bool tagged = mode != kModeMonochrome;
+    const bool tagged = IsColoured(mode);
     // Room for the worst case (every pixel its own run with the longest cell text), written
     // through a plain pointer and cut back to what was used.
     const std::size_t start = line.size();
@@ -100,7 +89,8 @@ void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, 
     line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
-void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, int mode, std::string& line) {
+void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode,
+               std::string& line) {
     EncodeRow(picture, y, EncodedRamp(ramp), mode, line);
 }
 

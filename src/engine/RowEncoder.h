@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DocumentMode.h"
 #include "engine/GlyphRamp.h"
 #include "engine/Raster.h"
 
 namespace tessaro {
-
-// Mode 0 writes bare characters; every other mode wraps each run of equal pixels in a colour tag.
-constexpr int kModeMonochrome = 0;
 
 // A ramp with each slot's cell text looked up once and kept in a fixed 8-byte cell, so that
 // encoding a pixel is two table reads and one 8-byte copy.
@@ -40,9 +38,11 @@ class EncodedRamp {
 };
 
 // Appends the text of pixel row y to line: one run per maximal sequence of exactly equal pixels,
-// bare in mode 0, as <font color="#RRGGBB">…</font> otherwise. A picture without columns gives an
-// empty text.
-void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, int mode, std::string& line);
-void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, int mode, std::string& line);
+// bare in Monochrome, as <font color="#RRGGBB">…</font> otherwise. A picture without columns
+// gives an empty text.
+void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMode mode,
+               std::string& line);
+void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode,
+               std::string& line);
 
 }  // namespace tessaro

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/BoundedFile.h"
 #include "intake/DibHeader.h"
 #include "intake/DibRle.h"
 #include "intake/DibRowDecoder.h"
-#include "intake/FileWindow.h"
 #include "intake/ParkedRows.h"
 
 namespace tessaro {
@@ -24,7 +25,7 @@ struct BitmapLayout {
     std::uint64_t pixelOffset = 0;
 };
 
-BitmapLayout ReadLayout(const FileWindow& file) {
+BitmapLayout ReadLayout(const BoundedFile& file) {
     const auto prologue = file.BytesAt(0, std::min(file.Size(), kMaxPrologue));
     ByteReader reader(prologue, kInvalid);
     if (reader.U8() != 'B' || reader.U8() != 'M') reader.Fail();
@@ -41,7 +42,7 @@ BitmapLayout ReadLayout(const FileWindow& file) {
 // padding after the stream (a 16×16 picture in a file of gigabytes) is not read. Indices are
 // decoded straight into the rows the sink wants, parked in its own storage where it has some,
 // and expanded to RGBA in place; every other row shares one scratch row.
-void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink,
+void ReadRle(const BoundedFile& file, const BitmapLayout& layout, RowSink& sink,
              const DecodeBudget& budget) {
     const DibHeader& h = layout.header;
     const std::uint64_t available = file.Size() - layout.pixelOffset;
@@ -67,7 +68,7 @@ void ReadRle(const FileWindow& file, const BitmapLayout& layout, RowSink& sink,
 }
 
 // Whether any stored row has a non-zero alpha value; stops at the first one found.
-bool AnyAlpha(const FileWindow& file, const BitmapLayout& layout, const DibRowDecoder& decoder,
+bool AnyAlpha(const BoundedFile& file, const BitmapLayout& layout, const DibRowDecoder& decoder,
               std::vector<std::uint8_t>& row) {
     const DibHeader& h = layout.header;
     for (std::uint32_t y = 0; y < h.height; ++y) {
@@ -77,7 +78,7 @@ bool AnyAlpha(const FileWindow& file, const BitmapLayout& layout, const DibRowDe
     return false;
 }
 
-void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSink& sink,
+void ReadUncompressed(const BoundedFile& file, const BitmapLayout& layout, RowSink& sink,
                       const DecodeBudget& budget) {
     const DibHeader& h = layout.header;
     // The last row may lack its padding; every other row must be there in full.
@@ -100,7 +101,7 @@ void ReadUncompressed(const FileWindow& file, const BitmapLayout& layout, RowSin
 }  // namespace
 
 void BmpReader::Read(std::FILE* file, RowSink& sink) {
-    const FileWindow window(file, kInvalid);
+    const BoundedFile window(file, kInvalid);
     const BitmapLayout layout = ReadLayout(window);
     sink.Begin({layout.header.width, layout.header.height});
     if (layout.header.Empty()) {

@@ -5,7 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 
@@ -47,6 +48,10 @@ class ByteReader {
     }
 
     [[noreturn]] void Fail() const { throw DecodeError(damagedText_); }
+    // The same text, for a size beyond the picture limit.
+    [[noreturn]] void FailTooLarge() const {
+        throw DecodeError(damagedText_, {ErrorReason::PictureTooLarge, {}, 0, {}});
+    }
 
   private:
     std::uint64_t Take(std::size_t count) {

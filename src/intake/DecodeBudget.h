@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 
@@ -38,7 +39,14 @@ enum class BudgetLimit { Memory, ScanWork };
 class BudgetError : public ResourceError {
   public:
     BudgetError(BudgetLimit limit, std::uint64_t needed, std::uint64_t allowed)
-        : ResourceError(), limit_(limit), needed_(needed), allowed_(allowed) {}
+        : ResourceError(kText, {limit == BudgetLimit::Memory ? ErrorReason::MemoryBudgetOver
+                                                             : ErrorReason::ScanBudgetOver,
+                                {},
+                                0,
+                                {}}),
+          limit_(limit),
+          needed_(needed),
+          allowed_(allowed) {}
 
     BudgetLimit Limit() const { return limit_; }
     std::uint64_t Needed() const { return needed_; }

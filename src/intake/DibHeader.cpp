@@ -152,8 +152,8 @@ DibHeader ReadDibHeader(ByteReader& reader, DibContext context) {
     // one 0 columns wide must not make the sink take millions of empty rows.
     const std::uint32_t longSide = std::max(h.width, h.height);
     if (longSide > (h.Empty() ? kMaxEmptySide : kMaxPicturePixels) ||
-        std::uint64_t{h.width} * h.height > kMaxPicturePixels) {
-        reader.Fail();
+        !PictureSizeAllowed(h.width, h.height)) {
+        reader.FailTooLarge();
     }
     return h;
 }

@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/BoundedFile.h"
 #include "intake/ByteReader.h"
 #include "intake/DibHeader.h"
 #include "intake/DibRowDecoder.h"
-#include "intake/FileWindow.h"
 #include "intake/PngReader.h"
 
 namespace tessaro {
@@ -39,7 +40,7 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
 
 // Size and depth from the image's own header: the directory's bytes are often wrong (0 stands
 // for 256, depth is frequently left 0).
-void Measure(const FileWindow& file, IconImage& image) {
+void Measure(const BoundedFile& file, IconImage& image) {
     const auto head = file.BytesAt(image.offset, std::min(image.size, kMaxHeadBytes));
     ByteReader reader(head, kInvalid);
     image.png = IsPng(head);
@@ -69,7 +70,7 @@ void Measure(const FileWindow& file, IconImage& image) {
                         (header.Stride() + maskStride) * header.height;
 }
 
-IconImage ChooseImage(const FileWindow& file) {
+IconImage ChooseImage(const BoundedFile& file) {
     const auto dirBytes = file.BytesAt(0, std::min<std::uint64_t>(file.Size(), 6));
     ByteReader dir(dirBytes, kInvalid);
     if (dir.U16() != 0 || dir.U16() != 1) dir.Fail();
@@ -97,7 +98,7 @@ IconImage ChooseImage(const FileWindow& file) {
 
 // Reads the embedded PNG through the PNG reader, straight from the file. Its own texts name PNG
 // defects, but to the user this is a damaged icon.
-void ReadPng(const FileWindow& file, const IconImage& image, const DecodeBudget& budget,
+void ReadPng(const BoundedFile& file, const IconImage& image, const DecodeBudget& budget,
              RowSink& sink) {
     const auto stream = file.OpenRange(image.offset, image.size);
     PngReader reader;
@@ -167,7 +168,7 @@ void ReadBitmap(const std::vector<std::uint8_t>& bytes, RowSink& sink) {
 }  // namespace
 
 void IcoReader::Read(std::FILE* file, RowSink& sink) {
-    const FileWindow window(file, kInvalid);
+    const BoundedFile window(file, kInvalid);
     const IconImage image = ChooseImage(window);
     if (image.png) {
         ReadPng(window, image, budget_, sink);

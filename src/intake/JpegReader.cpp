@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/JpegCost.h"  // jpeglib.h
 
 namespace tessaro {
@@ -214,7 +215,7 @@ void JpegReader::Read(std::FILE* file, RowSink& sink) {
     if (!GuardedReadHeader(cinfo, file)) {
         d.Fail();
     }
-    if (static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height > kMaxPicturePixels) {
+    if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) {
         JpegDecompressor::Fail(JERR_IMAGE_TOO_BIG);
     }
     cinfo->out_color_space = IsCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBA;

@@ -3,9 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/Error.h"
-#include "intake/PictureFile.h"
-#include "intake/ReadPicture.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/OpenForReading.h"
+#include "intake/ReadWholePicture.h"
 #include "intake/SamplingSink.h"
 #include "intake/Scaling.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 void RefuseNegativeWidth(int width) {
     if (width < 0) {
-        throw Error("The image width must not be negative.");
+        throw Error("The image width must not be negative.",
+                    {ErrorReason::NegativeWidth, {}, 0, {}});
     }
 }
 
@@ -22,7 +24,8 @@ void RefuseNegativeWidth(int width) {
 void RequireTakesRaster(const PictureKindInfo& kind) {
     if (!kind.takesRaster) {
         throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden", "TBitmap",
-                                     std::string(kind.className).c_str()));
+                                     std::string(kind.className).c_str()),
+                              {ErrorReason::CannotScaleKind, {}, 0, std::string(kind.extension)});
     }
 }
 
@@ -48,7 +51,7 @@ Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int
     RefuseNegativeWidth(width);
     const PictureKindInfo& kind = RequireKind(extension);
     SamplingSink sink(width);
-    MakeReader(extension, budget)->Read(seekableFile, sink);
+    ReadTagged(kind, *MakeReader(extension, budget), seekableFile, sink);
     Raster scaled = sink.Take();
     RequireTakesRaster(kind);
     return scaled;

@@ -7,7 +7,7 @@
 
 #include "engine/Raster.h"
 #include "intake/DecodeBudget.h"
-#include "intake/Picture.h"
+#include "intake/DisplayedPicture.h"
 
 namespace tessaro {
 

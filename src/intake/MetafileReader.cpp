@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/BoundedFile.h"
 #include "intake/ByteReader.h"
-#include "intake/FileWindow.h"
 
 namespace tessaro {
 namespace {
@@ -30,14 +31,14 @@ std::int64_t ToPixels(std::int64_t extent, std::int64_t perInch) {
 
 ImageSize CheckedSize(ByteReader& reader, std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) reader.Fail();
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
-        kMaxPicturePixels) {
-        reader.Fail();
+    if (!PictureSizeAllowed(static_cast<std::uint64_t>(width),
+                            static_cast<std::uint64_t>(height))) {
+        reader.FailTooLarge();
     }
     return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
-ImageSize ReadWmfSize(const FileWindow& file) {
+ImageSize ReadWmfSize(const BoundedFile& file) {
     const auto head = file.BytesAt(0, std::min(file.Size(), kPlaceableSize + kMetaHeaderSize));
     ByteReader r(head, kInvalid);
     if (r.U32() != kPlaceableKey) r.Fail();
@@ -66,7 +67,7 @@ ImageSize ReadWmfSize(const FileWindow& file) {
                        ToPixels(std::int64_t{bottom} - top, perInch));
 }
 
-ImageSize ReadEmfSize(const FileWindow& file) {
+ImageSize ReadEmfSize(const BoundedFile& file) {
     const auto head = file.BytesAt(0, std::min<std::uint64_t>(file.Size(), kEmfMinHeaderSize));
     ByteReader r(head, kInvalid);
     if (r.U32() != kEmrHeader) r.Fail();
@@ -87,7 +88,7 @@ ImageSize ReadEmfSize(const FileWindow& file) {
 }  // namespace
 
 void MetafileReader::Read(std::FILE* file, RowSink& sink) {
-    const FileWindow window(file, kInvalid);
+    const BoundedFile window(file, kInvalid);
     const ImageSize size = enhanced_ ? ReadEmfSize(window) : ReadWmfSize(window);
     sink.Begin(size);
     std::vector<std::uint8_t> white;

@@ -1,6 +1,6 @@
 #include "intake/ParkedRows.h"
 
-#include "intake/FileWindow.h"
+#include "intake/BoundedFile.h"
 
 namespace tessaro {
 

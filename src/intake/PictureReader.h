@@ -3,15 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/PictureSize.h"
 #include "intake/DecodeBudget.h"
 #include "intake/RowSink.h"
 
 namespace tessaro {
 
-// Pictures declaring more pixels than this are refused as damaged before anything is allocated
-// (a 40-byte header can claim 4 billion × 4 billion pixels). 2^28 pixels is a 16384 × 16384
-// picture; real photographs from today's cameras stay well below it.
-constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 28;
+// Pictures declaring more pixels than the picture limit are refused as damaged before anything
+// is allocated (PictureSizeAllowed).
 
 // Decodes one kind of picture from an open, seekable file positioned at its start. Damaged or
 // hostile content raises the reader's DecodeError with the program's text for that kind; an

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Error.h"
-#include "intake/FileWindow.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/BoundedFile.h"
 #include "intake/ParkedRows.h"
 
 namespace tessaro {
@@ -138,8 +139,8 @@ void PngReader::Read(std::FILE* file, RowSink& sink) {
     }
     const ImageSize size{png_get_image_width(h.png(), h.info()),
                          png_get_image_height(h.png(), h.info())};
-    if (static_cast<std::uint64_t>(size.width) * size.height > kMaxPicturePixels) {
-        throw DecodeError("Image too large to decode");
+    if (!PictureSizeAllowed(size.width, size.height)) {
+        throw DecodeError("Image too large to decode", {ErrorReason::PictureTooLarge, {}, 0, {}});
     }
     const bool interlaced = png_get_interlace_type(h.png(), h.info()) != PNG_INTERLACE_NONE;
     // libpng's own rows (the current and the previous one, up to 16-bit RGBA) and ours.

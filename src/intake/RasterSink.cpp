@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/OverWhite.h"
 
 namespace tessaro {

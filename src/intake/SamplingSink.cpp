@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/OverWhite.h"
 #include "intake/RasterSink.h"
 #include "intake/Scaling.h"

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/CentreSampling.h"
 
 namespace tessaro {
@@ -12,8 +13,11 @@ namespace tessaro {
 int ScaledHeight(int pw, int ph, int w) {
     const std::int64_t product = static_cast<std::int64_t>(ph) * w;
     if (pw == 0) {
-        throw MathError(product == 0 ? "Ungültige Gleitkommaoperation"
-                                     : "Gleitkommadivision durch Null");
+        if (product == 0) {
+            throw MathError("Ungültige Gleitkommaoperation",
+                            {ErrorReason::InvalidOperation, {}, 0, {}});
+        }
+        throw MathError("Gleitkommadivision durch Null", {ErrorReason::DivisionByZero, {}, 0, {}});
     }
     const double height = std::trunc(static_cast<double>(product) / static_cast<double>(pw));
     if (height < static_cast<double>(std::numeric_limits<int>::min()) ||

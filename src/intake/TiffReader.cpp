@@ -9,8 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Error.h"
-#include "intake/FileWindow.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "intake/BoundedFile.h"
 #include "intake/ParkedRows.h"
 
 namespace tessaro {
@@ -360,8 +361,8 @@ void TiffReader::Read(std::FILE* file, RowSink& sink) {
     std::uint32_t height = 0;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    if (static_cast<std::uint64_t>(width) * height > kMaxPicturePixels) {
-        throw DecodeError("Image too large to decode");
+    if (!PictureSizeAllowed(width, height)) {
+        throw DecodeError("Image too large to decode", {ErrorReason::PictureTooLarge, {}, 0, {}});
     }
     RgbaImage image(tif);
     TIFFRGBAImage* img = image.get();

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/HtmlDocument.h"
-#include "intake/Picture.h"
-#include "intake/PictureKinds.h"
+#include "base/Paths.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
@@ -261,7 +261,7 @@ void MainWindow::OnSaveClicked() {
     saveDialog_->fileName = FromPath(fileName);
     const BusyCursor busy;
     SaveAsciiGraphic(
-        fileName, modeGroup_->ItemIndex(),
+        fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, services_.opener);
 }

@@ -1,47 +1,15 @@
 #include "ui/SaveCommand.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
+#include "base/File.h"
 #include "engine/DocumentStream.h"
-#include "engine/Error.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
 
 namespace tessaro {
 namespace {
-
-std::string SystemMessage(int error) {
-    return std::generic_category().message(error);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr CreateFile(const std::string& path) {
-    errno = 0;
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        const int error = errno != 0 ? errno : EIO;
-        throw IoError(Format("Datei %s kann nicht erstellt werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
-    }
-    return file;
-}
-
-void CloseFile(FilePtr file, const std::string& path) {
-    errno = 0;
-    if (std::fclose(file.release()) != 0) {
-        const int error = errno != 0 ? errno : EIO;
-        throw IoError(Format("Datei %s kann nicht geschlossen werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()));
-    }
-}
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code ignored;
@@ -51,10 +19,10 @@ std::string AbsolutePath(const std::string& path) {
 
 }  // namespace
 
-void SaveAsciiGraphic(const std::string& fileName, int mode,
+void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
                       DocumentOpener& opener, std::optional<std::uint64_t> seed) {
-    FilePtr file = CreateFile(fileName);
+    FilePtr file = CreateForWriting(fileName);
     DocumentStream stream(file.get(), fileName);
     WriteHtmlPrologue(stream);
     // The prologue reaches the file before anything else can fail, so a failed save always
@@ -67,7 +35,7 @@ void SaveAsciiGraphic(const std::string& fileName, int mode,
     }
     WriteHtmlEpilogue(stream);
     stream.Flush();
-    CloseFile(std::move(file), fileName);
+    CloseWrittenFile(std::move(file), fileName);
     opener.Open(AbsolutePath(fileName));
 }
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "Fixtures.h"
-#include "cli/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "engine/Error.h"
 #include "support/Unprivileged.h"
 

@@ -12,8 +12,8 @@
 #include "engine/Error.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
+#include "intake/DisplayedPicture.h"
 #include "intake/LoadAndScale.h"
-#include "intake/Picture.h"
 #include "ui/SaveCommand.h"
 
 namespace tessaro::cli {
@@ -52,7 +52,7 @@ std::string MakeDamagedPng(const TempDir& dir, const std::string& name) {
 }
 
 // What the desktop program's save writes for the picture after loading it at this width.
-std::string WindowDocument(const std::string& picture, int width, int mode,
+std::string WindowDocument(const std::string& picture, int width, DocumentMode mode,
                            std::optional<std::uint64_t> seed, const std::string& saveAs) {
     PictureState state;
     LoadAndScalePicture(state, picture, width);
@@ -84,7 +84,9 @@ TEST_P(SameAsWindow, DocumentIsByteForByteTheSave) {
         WriteJpeg(picture, kJpegWidth, kJpegHeight, JpegScene);
     else
         picture = MakePicture(dir, c.picture);
-    const int mode = std::string(c.mode) == "mono" ? 0 : std::string(c.mode) == "acgt" ? 1 : 2;
+    const DocumentMode mode = std::string(c.mode) == "mono"   ? DocumentMode::Monochrome
+                              : std::string(c.mode) == "acgt" ? DocumentMode::Letters
+                                                              : DocumentMode::Characters;
     const std::uint64_t seed = 20240917;
     const RunResult run = RunInProcess({"-m", c.mode, "-w", std::to_string(c.width), "--seed",
                                         std::to_string(seed), "-o", dir / "cli.html", picture});
@@ -159,10 +161,14 @@ TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
     EXPECT_TRUE(std::filesystem::exists(dir / "good1.html"));
     EXPECT_TRUE(std::filesystem::exists(dir / "good2.html"));
     EXPECT_NE(run.err.find(damaged + ": "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(dir / "anim.gif" + ": Unbekannte Bilddateierweiterung (.gif)\n"),
+    EXPECT_NE(run.err.find(dir / "anim.gif" +
+                           ": unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, "
+                           "tiff, ico, emf, wmf)\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find(dir / "missing.png" + ": Datei "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir / "missing.png" + ": cannot be opened: No such file or directory\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(LineCount(run.err), 3u) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line off a terminal";
     EXPECT_EQ(FilesIn(dir.path()),
@@ -203,9 +209,7 @@ TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
 
     const RunResult toFullFile = RunInProcess({"-o", "/dev/full", picture});
     EXPECT_EQ(toFullFile.status, 2);
-    EXPECT_EQ(toFullFile.err, picture +
-                                  ": Datei /dev/full kann nicht geschrieben werden. No space left "
-                                  "on device\n")
+    EXPECT_EQ(toFullFile.err, picture + ": cannot write /dev/full: No space left on device\n")
         << "the message names the file that could not be written";
 }
 
@@ -321,7 +325,10 @@ TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
          "-: standard input does not hold a JPG picture (it begins with 89 50 4e 47 0d 0a 1a "
          "0a)\n"},
         {{"--type", "png", "-"}, "", "-: standard input is empty\n"},
-        {{"--type", "gif", "-"}, "GIF89a", "-: Unbekannte Bilddateierweiterung (.gif)\n"},
+        {{"--type", "gif", "-"},
+         "GIF89a",
+         "-: unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
+         "wmf)\n"},
         {{"--stdin-limit", "2K", "--type", "png", "-"},
          png,
          "-: standard input holds more than 2.0 KiB (raise the limit with --stdin-limit)\n"},
@@ -345,8 +352,8 @@ TEST(Convert, PicturesThatWouldShareADocumentAreNotBothWritten) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, bmp + ": " + (dir / "a.html") + " is also the document of " + png +
                            "; not converted\n");
-    EXPECT_EQ(ReadFile(dir / "a.html"),
-              WindowDocument(png, 80, 0, std::nullopt, dir / "expected.html"));
+    EXPECT_EQ(ReadFile(dir / "a.html"), WindowDocument(png, 80, DocumentMode::Monochrome,
+                                                       std::nullopt, dir / "expected.html"));
 }
 
 TEST(Convert, FolderOutputAndJobCountGiveTheSameDocuments) {
@@ -437,13 +444,13 @@ TEST(Convert, MissingFontFailsEachMeasuredPicture) {
 
 TEST(Convert, RampPrintsTheModesSixtyFourCharacters) {
     FontconfigGlyphSource glyphs;
-    for (int mode : {kModeMono, kModeAscii}) {
+    for (DocumentMode mode : {DocumentMode::Monochrome, DocumentMode::Characters}) {
         const RunResult run = RunInProcess({"--ramp", "-m", ModeName(mode)});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, BuildGlyphRamp(mode, glyphs, 0).Text() + "\n") << ModeName(mode);
     }
     const RunResult seeded = RunInProcess({"--ramp", "--seed", "77"});
-    EXPECT_EQ(seeded.out, BuildGlyphRamp(kModeAcgt, glyphs, 77).Text() + "\n");
+    EXPECT_EQ(seeded.out, BuildGlyphRamp(DocumentMode::Letters, glyphs, 77).Text() + "\n");
     const RunResult fresh = RunInProcess({"--ramp", "-m", "acgt"});
     ASSERT_EQ(fresh.out.size(), 65u);
     EXPECT_EQ(fresh.out.find_first_not_of("ACGT"), 64u) << fresh.out;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace tessaro::cli::test {
 
 struct Rgba {
@@ -27,19 +29,6 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Names (not paths) of the entries of a folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
 
-// A fresh folder under $TMPDIR, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
+using tessaro::test::TempDir;
 
 }  // namespace tessaro::cli::test

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "Fixtures.h"
-#include "cli/Interrupts.h"
+#include "base/Interrupts.h"
 
 extern char** environ;
 

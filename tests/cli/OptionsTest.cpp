@@ -36,7 +36,7 @@ TEST_P(AcceptedLines, SetTheRightFields) {
     const Accepted& c = GetParam();
     const Options o = ParseArguments(Split(c.line));
     EXPECT_EQ(o.width, c.width);
-    EXPECT_EQ(o.mode, c.mode);
+    EXPECT_EQ(o.mode, DocumentModeFromIndex(c.mode));
     EXPECT_EQ(o.output.has_value(), c.output != nullptr);
     if (c.output && o.output) {
         EXPECT_EQ(*o.output, c.output);
@@ -121,7 +121,7 @@ TEST(Options, HelpVersionAndRampNeedNoPicture) {
     EXPECT_TRUE(ParseArguments({"--version"}).showVersion);
     const Options ramp = ParseArguments({"--ramp", "-m", "ascii"});
     EXPECT_TRUE(ramp.printRamp);
-    EXPECT_EQ(ramp.mode, kModeAscii);
+    EXPECT_EQ(ramp.mode, DocumentMode::Characters);
 }
 
 struct Refused {

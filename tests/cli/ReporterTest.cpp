@@ -79,22 +79,24 @@ TEST(Reporter, ProgressIsRewrittenInPlaceAndGoneAtTheEnd) {
     reporter.Finished("a.png");
     reporter.Finished("longer-name.png");
     EXPECT_EQ(Screen(err.Text()), std::vector<std::string>{"[2/3] longer-name.png"});
-    reporter.Failed("b.png", "Bitmap ist ungültig");
-    EXPECT_EQ(Screen(err.Text()),
-              (std::vector<std::string>{"b.png: Bitmap ist ungültig", "[3/3] b.png"}))
+    reporter.Failed("b.png", "damaged BMP picture (or not one at all)");
+    EXPECT_EQ(
+        Screen(err.Text()),
+        (std::vector<std::string>{"b.png: damaged BMP picture (or not one at all)", "[3/3] b.png"}))
         << "the error stands on its own line, the progress line follows it";
     reporter.Close();
-    EXPECT_EQ(Screen(err.Text()), (std::vector<std::string>{"b.png: Bitmap ist ungültig", ""}));
+    EXPECT_EQ(Screen(err.Text()),
+              (std::vector<std::string>{"b.png: damaged BMP picture (or not one at all)", ""}));
 }
 
 TEST(Reporter, WithoutProgressOnlyErrorLinesAppear) {
     Captured err;
     Reporter reporter(err.get(), false, 3, 80);
     reporter.Finished("a.png");
-    reporter.Failed("b.gif", "Unbekannte Bilddateierweiterung (.gif)");
+    reporter.Failed("b.gif", "unsupported picture type .gif");
     reporter.Finished("c.png");
     reporter.Close();
-    EXPECT_EQ(err.Text(), "b.gif: Unbekannte Bilddateierweiterung (.gif)\n")
+    EXPECT_EQ(err.Text(), "b.gif: unsupported picture type .gif\n")
         << "no carriage returns or blanks for pipes and logs";
 }
 

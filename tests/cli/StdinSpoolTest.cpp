@@ -82,7 +82,7 @@ TEST(StdinSpool, LimitIsExactAndTheCopyIsFaithful) {
         std::fclose(in);
     }
     std::FILE* in = std::fopen((dir / "in").c_str(), "rb");
-    UniqueFile spool = SpoolToTempFile(in, "png", bytes.size());
+    FilePtr spool = SpoolToTempFile(in, "png", bytes.size());
     std::fclose(in);
     EXPECT_EQ(Contents(spool.get()), bytes);
 }
@@ -95,7 +95,7 @@ TEST(StdinSpool, CopyIsMadeUnderTmpdir) {
     const std::string saved = old ? old : "";
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
     std::FILE* in = std::fopen((dir / "in").c_str(), "rb");
-    UniqueFile spool = SpoolToTempFile(in, "bmp", 1024);
+    FilePtr spool = SpoolToTempFile(in, "bmp", 1024);
     std::fclose(in);
     old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
     char where[4096] = {};
@@ -146,7 +146,7 @@ TEST(StdinSpool, NonBlockingPipeIsWaitedFor) {
     std::FILE* in = ::fdopen(pipeFds[0], "rb");
     std::string copied;
     try {
-        UniqueFile spool = SpoolToTempFile(in, "jpg", 1 << 20);
+        FilePtr spool = SpoolToTempFile(in, "jpg", 1 << 20);
         copied = Contents(spool.get());
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();

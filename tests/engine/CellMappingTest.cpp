@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "EngineTestSupport.h"
 #include "engine/CellMapping.h"
-#include "engine/HSLUtils.h"
+#include "engine/HexDigits.h"
+#include "engine/reference/Reference.h"
 
 namespace tessaro {
 namespace {
@@ -132,6 +134,28 @@ TEST(EncodeCell, GivesTheSlotCharacterAndTheColourOfThatPixel) {
     EXPECT_EQ(black.text, std::string(1, ramp[63]));
     EXPECT_EQ(black.colour, "000000");
     EXPECT_EQ(EncodeCell(picture, 1, 1, ramp).text, std::string(1, ramp[0]));
+}
+
+}  // namespace
+}  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The table the encoder reads agrees with the reference form for every sum of largest and
+// smallest channel, and the shared digit table with the reference colour text for every byte.
+TEST(FastFormsAgreeWithReference, SlotTableAndHexDigits) {
+    for (int sum = 0; sum <= 510; ++sum) {
+        const int max = std::min(sum, 255);
+        const auto min = static_cast<std::uint8_t>(sum - max);
+        const Pixel p = MakePixel(static_cast<std::uint8_t>(max), min, min);
+        ASSERT_EQ(SlotBySum()[static_cast<std::size_t>(sum)], LightnessSlot(p)) << "sum " << sum;
+    }
+    for (int b = 0; b < 256; ++b) {
+        std::string reference;
+        AppendColourText(reference, MakePixel(static_cast<std::uint8_t>(b), 0, 0));
+        ASSERT_EQ(std::string(kHexDigits.digits[b], 2), reference.substr(0, 2)) << "byte " << b;
+    }
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "engine/CellMapping.h"
-#include "engine/Error.h"
 #include "engine/GlyphRamp.h"
 #include "engine/Raster.h"
+#include "engine/reference/Reference.h"
 
 namespace tessaro::test {
 

@@ -8,6 +8,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Error.h"
+#include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 
 namespace tessaro {
@@ -42,7 +43,7 @@ TEST(MeasuredRamp, TiesOutsideInkGapsAndFullCells) {
                        {'@', {64}},           // a full area goes to the densest slot
                        {'_', {0, 0, true}}},  // ink only outside: takes slot 0 from space
                       FakeGlyph{3});          // every other character
-    const GlyphRamp ramp = BuildGlyphRamp(2, glyphs, 0);
+    const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
     EXPECT_EQ(ramp.Text(), Steps({{0, '_'}, {3, '~'}, {5, '#'}, {10, '$'}, {40, 'M'}, {63, '@'}}));
     EXPECT_EQ(glyphs.drawn, AllPrintable()) << "every printable character once, in code order";
     EXPECT_EQ(glyphs.begun, 1);
@@ -51,30 +52,30 @@ TEST(MeasuredRamp, TiesOutsideInkGapsAndFullCells) {
 
 TEST(MeasuredRamp, SlotsBelowTheFirstFilledOneTakeTheSpace) {
     FakeGlyphs glyphs({{'A', {62}}}, FakeGlyph{3});
-    const GlyphRamp ramp = BuildGlyphRamp(0, glyphs, 0);
+    const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Monochrome, glyphs, 0);
     EXPECT_EQ(ramp.Text(), Steps({{0, ' '}, {3, '~'}, {62, 'A'}}));
     EXPECT_EQ(std::count(ramp.cells.begin(), ramp.cells.end(), '\0'), 0);
 }
 
-TEST(MeasuredRamp, EveryModeButOneMeasures) {
-    for (int mode : {-1, 0, 2, 3}) {
+TEST(MeasuredRamp, EveryModeButLettersMeasures) {
+    for (DocumentMode mode : {DocumentMode::Monochrome, DocumentMode::Characters}) {
         FakeGlyphs glyphs({{'B', {63}}}, FakeGlyph{});
         const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, 42);
-        EXPECT_EQ(ramp.Text(), Steps({{0, '~'}, {63, 'B'}})) << "mode " << mode;
+        EXPECT_EQ(ramp.Text(), Steps({{0, '~'}, {63, 'B'}})) << "mode " << static_cast<int>(mode);
     }
 }
 
 TEST(MeasuredRamp, AFailingGlyphEndsTheSessionAndPropagates) {
     FakeGlyphs glyphs({}, FakeGlyph{});
     glyphs.throwAt = 'K';
-    EXPECT_THROW(BuildGlyphRamp(2, glyphs, 0), Error);
+    EXPECT_THROW(BuildGlyphRamp(DocumentMode::Characters, glyphs, 0), Error);
     EXPECT_EQ(glyphs.begun, 1);
     EXPECT_EQ(glyphs.ended, 1);
 }
 
 TEST(LettersRamp, UsesOnlyAgctAndNeverTouchesTheGlyphs) {
     FakeGlyphs glyphs({}, FakeGlyph{});
-    const GlyphRamp ramp = BuildGlyphRamp(1, glyphs, 12345);
+    const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Letters, glyphs, 12345);
     EXPECT_TRUE(glyphs.drawn.empty());
     EXPECT_EQ(glyphs.begun, 0);
     for (char c : ramp.cells) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
@@ -82,10 +83,11 @@ TEST(LettersRamp, UsesOnlyAgctAndNeverTouchesTheGlyphs) {
 
 TEST(LettersRamp, SeedFixesTheLettersAndDifferentSeedsDiffer) {
     FakeGlyphs glyphs({}, FakeGlyph{});
-    EXPECT_EQ(BuildGlyphRamp(1, glyphs, 99), BuildGlyphRamp(1, glyphs, 99));
+    EXPECT_EQ(BuildGlyphRamp(DocumentMode::Letters, glyphs, 99),
+              BuildGlyphRamp(DocumentMode::Letters, glyphs, 99));
     std::set<std::string> ramps;
     for (std::uint64_t seed = 0; seed < 20; ++seed)
-        ramps.insert(BuildGlyphRamp(1, glyphs, seed).Text());
+        ramps.insert(BuildGlyphRamp(DocumentMode::Letters, glyphs, seed).Text());
     EXPECT_EQ(ramps.size(), 20u);
 }
 
@@ -96,7 +98,8 @@ TEST(LettersRamp, EachLetterIsEquallyLikelyInEverySlot) {
     std::map<char, int> total;
     std::vector<std::set<char>> perSlot(64);
     for (int i = 0; i < kRamps; ++i) {
-        const GlyphRamp ramp = BuildGlyphRamp(1, glyphs, static_cast<std::uint64_t>(i) * 7919u);
+        const GlyphRamp ramp =
+            BuildGlyphRamp(DocumentMode::Letters, glyphs, static_cast<std::uint64_t>(i) * 7919u);
         for (std::size_t s = 0; s < 64; ++s) {
             ++total[ramp[s]];
             perSlot[s].insert(ramp[s]);
@@ -116,7 +119,7 @@ TEST(LettersRamp, FreshSeedsDiffer) {
 // The installed Courier: a real spread of characters, ordered from sparse to dense.
 TEST(FontconfigGlyphSource, MeasuresAnOrderedRampWithManyCharacters) {
     FontconfigGlyphSource glyphs;
-    const GlyphRamp ramp = BuildGlyphRamp(2, glyphs, 0);
+    const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
     EXPECT_TRUE(IsCourierLikeFamily(glyphs.MatchedFamily())) << glyphs.MatchedFamily();
     const std::set<char> distinct(ramp.cells.begin(), ramp.cells.end());
     EXPECT_GE(distinct.size(), 20u) << ramp.Text();
@@ -159,7 +162,7 @@ TEST(FontconfigGlyphSource, DrawsOnlyBlackOnAnOpaqueWhiteCell) {
 TEST(FontconfigGlyphSource, RefusesAFallbackThatIsNoCourier) {
     FontconfigGlyphSource glyphs("Tessaro No Such Family Xq");
     try {
-        BuildGlyphRamp(2, glyphs, 0);
+        BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
         ADD_FAILURE() << "a fallback font was accepted";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("fonts-urw-base35"), std::string::npos) << e.what();

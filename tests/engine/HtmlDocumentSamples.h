@@ -34,7 +34,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The document WriteHtmlDocument gives, read back through a temporary stream.
-inline std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp, int mode) {
+inline std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode) {
     std::FILE* f = std::tmpfile();
     WriteHtmlDocument(f, picture, ramp, mode);
     std::rewind(f);
@@ -72,7 +72,7 @@ inline const std::string kSampleTagged =
 
 inline GlyphRamp SampleRamp() {
     FakeGlyphs glyphs = SampleGlyphs();
-    return BuildGlyphRamp(2, glyphs, 0);
+    return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
 }
 
 }  // namespace tessaro::test

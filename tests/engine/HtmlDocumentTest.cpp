@@ -7,6 +7,7 @@
 #include "EngineTestSupport.h"
 #include "HtmlDocumentSamples.h"
 #include "engine/Error.h"
+#include "base/Paths.h"
 #include "engine/HtmlDocument.h"
 
 namespace tessaro {
@@ -15,18 +16,22 @@ namespace {
 using namespace test;
 
 TEST(WriteHtmlDocument, ExactBytesInBothKindsOfMode) {
-    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), 0), kSampleBare);
-    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), 2), kSampleTagged);
+    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), DocumentMode::Monochrome),
+              kSampleBare);
+    EXPECT_EQ(WrittenDocument(SamplePicture(), SampleRamp(), DocumentMode::Characters),
+              kSampleTagged);
 }
 
 TEST(WriteHtmlDocument, NoRowsGivesTheNineFixedLines) {
     for (const Raster& picture : {Raster(0, 0), Raster(80, 0)}) {
-        EXPECT_EQ(WrittenDocument(picture, SampleRamp(), 2), kPrologue + kEpilogue);
+        EXPECT_EQ(WrittenDocument(picture, SampleRamp(), DocumentMode::Characters),
+                  kPrologue + kEpilogue);
     }
 }
 
 TEST(WriteHtmlDocument, RowsWithoutColumnsGiveEmptyLines) {
-    EXPECT_EQ(WrittenDocument(Raster(0, 2), SampleRamp(), 2), Document({"", ""}));
+    EXPECT_EQ(WrittenDocument(Raster(0, 2), SampleRamp(), DocumentMode::Characters),
+              Document({"", ""}));
 }
 
 // A noisy picture large enough to pass the writer's buffer several times over: every byte is
@@ -42,7 +47,7 @@ TEST(WriteHtmlDocument, LargeDocumentIsPrintableAsciiWithCrLfLines) {
     }
     const GlyphRamp ramp =
         test::DistinctRamp({{0, ' '}, {9, '"'}, {20, '&'}, {40, '<'}, {50, '>'}});
-    const std::string doc = WrittenDocument(picture, ramp, 2);
+    const std::string doc = WrittenDocument(picture, ramp, DocumentMode::Characters);
     ASSERT_GT(doc.size(), 3u * 256 * 1024);
     std::size_t lines = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -64,7 +69,7 @@ TEST(WriteHtmlDocument, FullDeviceRaisesIoErrorWithTheSystemsReason) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     try {
-        WriteHtmlDocument(full, SamplePicture(), SampleRamp(), 2);
+        WriteHtmlDocument(full, SamplePicture(), SampleRamp(), DocumentMode::Characters);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)

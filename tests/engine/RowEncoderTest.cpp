@@ -21,41 +21,45 @@ constexpr Pixel kRedPlusOneBlue = MakePixel(255, 0, 1);
 // Black is slot 63, white slot 0, pure red and green slot 32.
 const GlyphRamp kRamp = DistinctRamp({{0, ' '}, {32, 'x'}, {63, '#'}});
 
+constexpr DocumentMode kBare = DocumentMode::Monochrome;
+constexpr DocumentMode kLetters = DocumentMode::Letters;
+constexpr DocumentMode kTagged = DocumentMode::Characters;
+
 struct RowCase {
     const char* name;
-    int mode;
+    DocumentMode mode;
     std::vector<Pixel> pixels;
     std::string expected;
 };
 
 const RowCase kRows[] = {
-    {"one run bare", 0, {kBlack, kBlack, kBlack}, "###"},
-    {"one run tagged", 2, {kBlack, kBlack, kBlack}, "<font color=\"#000000\">###</font>"},
-    {"width one", 2, {kRed}, "<font color=\"#FF0000\">x</font>"},
+    {"one run bare", kBare, {kBlack, kBlack, kBlack}, "###"},
+    {"one run tagged", kTagged, {kBlack, kBlack, kBlack}, "<font color=\"#000000\">###</font>"},
+    {"width one", kTagged, {kRed}, "<font color=\"#FF0000\">x</font>"},
     {"white run keeps its spaces escaped",
-     2,
+     kTagged,
      {kWhite, kWhite},
      "<font color=\"#FFFFFF\">&nbsp;&nbsp;</font>"},
     {"same character, different colours, separate tags",
-     2,
+     kTagged,
      {kRed, kGreen, kRed},
      "<font color=\"#FF0000\">x</font><font color=\"#00FF00\">x</font>"
      "<font color=\"#FF0000\">x</font>"},
     {"one channel apart is a new run",
-     1,
+     kLetters,
      {kRed, kRedPlusOneBlue, kRedPlusOneBlue},
      "<font color=\"#FF0000\">x</font><font color=\"#FF0001\">xx</font>"},
     {"bare mode writes one cell per pixel and no tag",
-     0,
+     kBare,
      {kRed, kGreen, kWhite, kWhite, kBlack},
      "xx&nbsp;&nbsp;#"},
     {"mixed runs",
-     2,
+     kTagged,
      {kBlack, kBlack, kWhite, kRed, kRed, kRed},
      "<font color=\"#000000\">##</font><font color=\"#FFFFFF\">&nbsp;</font>"
      "<font color=\"#FF0000\">xxx</font>"},
-    {"no item selected is tagged too", -1, {kBlack}, "<font color=\"#000000\">#</font>"},
-    {"no columns gives an empty text", 2, {}, ""},
+    {"characters mode is tagged", kTagged, {kBlack}, "<font color=\"#000000\">#</font>"},
+    {"no columns gives an empty text", kTagged, {}, ""},
 };
 
 class RowTable : public testing::TestWithParam<RowCase> {};
@@ -73,7 +77,7 @@ TEST(EncodeRow, EncodesTheRequestedRowOnly) {
     Raster picture(2, 3);
     picture.Set(0, 1, kBlack);
     std::string line;
-    EncodeRow(picture, 1, kRamp, 0, line);
+    EncodeRow(picture, 1, kRamp, kBare, line);
     EXPECT_EQ(line, "#&nbsp;");
 }
 
@@ -83,7 +87,7 @@ TEST(EncodeRow, EveryRampCharacterIsEscapedWhereNeeded) {
     std::vector<Pixel> pixels;
     for (int slot : {5, 10, 15, 20, 25, 30, 35}) pixels.push_back(GreyForSlot(slot));
     std::string line;
-    EncodeRow(RowOf(pixels), 0, ramp, 0, line);
+    EncodeRow(RowOf(pixels), 0, ramp, kBare, line);
     EXPECT_EQ(line, "&nbsp;&quot;&amp;&apos;&lt;&gt;;");
 }
 
@@ -119,7 +123,7 @@ TEST(EncodeRow, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
     std::vector<Pixel> pixels(500);
     for (Pixel& p : pixels) p = palette[random() % palette.size()];
     std::string line;
-    EncodeRow(RowOf(pixels), 0, ramp, 2, line);
+    EncodeRow(RowOf(pixels), 0, ramp, kTagged, line);
 
     std::size_t x = 0;
     for (const auto& [colour, cells] : ParseTagged(line)) {

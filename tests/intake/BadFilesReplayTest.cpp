@@ -8,40 +8,24 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/File.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
+#include "intake/Intake.h"
+#include "intake/KindTable.h"
 #include "intake/MetafileReader.h"
-#include "intake/PictureKinds.h"
+#include "support/ProbeSink.h"
 
 namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Touches every byte of every row so that a short row buffer shows up under the sanitizers, and
-// refuses sizes no test fixture needs, as a raster of limited memory would.
-class ProbeSink : public RowSink {
-  public:
-    void Begin(ImageSize size) override {
-        if (std::uint64_t{size.width} * size.height > (std::uint64_t{1} << 24)) {
-            throw ResourceError();
-        }
-        size_ = size;
-    }
-    bool WantsRow(std::uint32_t) const override { return true; }
-    void Row(std::uint32_t, const std::uint8_t* rgba) override {
-        for (std::size_t i = 0; i < std::size_t{size_.width} * 4; ++i) checksum_ += rgba[i];
-    }
-
-  private:
-    ImageSize size_;
-    unsigned checksum_ = 0;
-};
 
 std::unique_ptr<PictureReader> ReaderFor(std::string ext) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -70,10 +54,9 @@ TEST(BadFilesReplay, EveryBadFileIsRefused) {
         auto reader = ReaderFor(ext.empty() ? ext : ext.substr(1));
         if (!reader) continue;
         ++pictures;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
+        const FilePtr file(std::fopen(path.c_str(), "rb"));
         ASSERT_NE(file, nullptr);
-        ProbeSink sink;
+        test::ProbeSink sink(std::uint64_t{1} << 24);
         try {
             reader->Read(file.get(), sink);
             ADD_FAILURE() << "read as a picture";
@@ -84,6 +67,70 @@ TEST(BadFilesReplay, EveryBadFileIsRefused) {
         }
     }
     EXPECT_GT(pictures, 0u);
+}
+
+// The fault each file is named after, as the reason the load reports. A name's prefix is its
+// kind; the rest says what is wrong, and a new file must be added here.
+const std::map<std::string, ErrorReason> kExpectedReasons = {
+    {"bmp_bitfields_gap_in_mask.bmp", ErrorReason::DamagedPicture},
+    {"bmp_header_size_past_end.bmp", ErrorReason::DamagedPicture},
+    {"bmp_height_int_min.bmp", ErrorReason::DamagedPicture},
+    {"bmp_huge_dimensions.bmp", ErrorReason::PictureTooLarge},
+    {"bmp_palette_count_overflow.bmp", ErrorReason::DamagedPicture},
+    {"bmp_pixel_offset_past_end.bmp", ErrorReason::DamagedPicture},
+    {"bmp_rle4_literal_cut_short.bmp", ErrorReason::DamagedPicture},
+    {"bmp_rle8_delta_past_top.bmp", ErrorReason::DamagedPicture},
+    {"bmp_rle8_overrun.bmp", ErrorReason::DamagedPicture},
+    {"bmp_rle8_paint_above_top.bmp", ErrorReason::DamagedPicture},
+    {"bmp_rle_top_down.bmp", ErrorReason::DamagedPicture},
+    {"bmp_truncated_pixels.bmp", ErrorReason::DamagedPicture},
+    {"bmp_zero_height_huge_width.bmp", ErrorReason::PictureTooLarge},
+    {"emf_bad_signature.emf", ErrorReason::DamagedPicture},
+    {"emf_header_smaller_than_fields.emf", ErrorReason::DamagedPicture},
+    {"emf_huge_frame.emf", ErrorReason::PictureTooLarge},
+    {"emf_size_past_end.emf", ErrorReason::DamagedPicture},
+    {"emf_upside_down_frame.emf", ErrorReason::DamagedPicture},
+    {"ico_colour_table_past_end.ico", ErrorReason::DamagedPicture},
+    {"ico_entry_offset_past_end.ico", ErrorReason::DamagedPicture},
+    {"ico_entry_size_past_end.ico", ErrorReason::DamagedPicture},
+    {"ico_huge_bitmap.ico", ErrorReason::PictureTooLarge},
+    {"ico_missing_and_mask.ico", ErrorReason::DamagedPicture},
+    {"ico_odd_bitmap_height.ico", ErrorReason::DamagedPicture},
+    {"ico_png_bad_crc.ico", ErrorReason::DamagedPicture},
+    {"ico_zero_entries.ico", ErrorReason::DamagedPicture},
+    {"ico_zero_height_huge_width.ico", ErrorReason::PictureTooLarge},
+    {"ico_zero_width_millions_of_rows.ico", ErrorReason::PictureTooLarge},
+    {"jpeg_truncated.jpg", ErrorReason::DamagedPicture},
+    {"png_bad_crc.png", ErrorReason::DamagedPicture},
+    {"tiff_bad_ifd.tif", ErrorReason::DamagedPicture},
+    {"tiff_one_tile_over_budget.tif", ErrorReason::MemoryBudgetOver},
+    {"wmf_bad_checksum.wmf", ErrorReason::DamagedPicture},
+    {"wmf_empty_bounding_box.wmf", ErrorReason::DamagedPicture},
+    {"wmf_huge_bounding_box.wmf", ErrorReason::PictureTooLarge},
+    {"wmf_no_placeable_header.wmf", ErrorReason::DamagedPicture},
+    {"wmf_records_past_end.wmf", ErrorReason::DamagedPicture},
+    {"wmf_zero_units_per_inch.wmf", ErrorReason::DamagedPicture},
+};
+
+// Read as the programs read them, each bad picture gives the reason its name states, and a
+// damaged one names its kind.
+TEST(BadFilesReplay, EachBadFileGivesTheReasonItIsNamedAfter) {
+    for (const fs::path& path : BadFiles()) {
+        const std::string name = path.filename().string();
+        if (!FindKind(ExtensionOf(name))) continue;
+        SCOPED_TRACE(name);
+        const auto expected = kExpectedReasons.find(name);
+        ASSERT_NE(expected, kExpectedReasons.end()) << "no reason listed for this file";
+        try {
+            LoadScaledFile(path.string(), 40);
+            ADD_FAILURE() << "read as a picture";
+        } catch (const Error& e) {
+            EXPECT_EQ(static_cast<int>(e.Reason()), static_cast<int>(expected->second)) << e.what();
+            if (e.Reason() == ErrorReason::DamagedPicture) {
+                EXPECT_EQ(e.Subject(), ExtensionOf(name));
+            }
+        }
+    }
 }
 
 }  // namespace

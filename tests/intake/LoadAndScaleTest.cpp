@@ -17,7 +17,7 @@
 
 #include "engine/Error.h"
 #include "intake/LoadAndScale.h"
-#include "intake/ReadPicture.h"
+#include "intake/ReadWholePicture.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 
@@ -191,15 +191,15 @@ TEST_F(LoadAndScale, FailedReadsChangeNothing) {
          [](auto&) { return Expect<ConversionError>("Unbekannte Bilddateierweiterung (.gif)"); }},
         {"empty name, as for Resize before any load", [](auto&) { return std::string(); }, 80,
          [](auto&) { return Expect<ConversionError>("Unbekannte Bilddateierweiterung (.)"); }},
-        {"missing file", [](auto& t) { return (t.dir.path() / "gone.png").string(); }, 80,
+        {"missing file", [](auto& t) { return (t.dir / "gone.png"); }, 80,
          [](const std::string& p) {
              return Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", p.c_str(),
                                            std::strerror(ENOENT)));
          }},
         {"folder",
          [](auto& t) {
-             std::filesystem::create_directory(t.dir.path() / "album.png");
-             return (t.dir.path() / "album.png").string();
+             std::filesystem::create_directory(t.dir / "album.png");
+             return (t.dir / "album.png");
          },
          80,
          [](const std::string& p) {
@@ -209,7 +209,7 @@ TEST_F(LoadAndScale, FailedReadsChangeNothing) {
         // A pipe must neither block the open nor reach readers that seek.
         {"pipe",
          [](auto& t) {
-             const std::string p = (t.dir.path() / "stream.png").string();
+             const std::string p = (t.dir / "stream.png");
              ::mkfifo(p.c_str(), 0600);
              return p;
          },
@@ -225,8 +225,7 @@ TEST_F(LoadAndScale, FailedReadsChangeNothing) {
              return t.Put("bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"));
          },
          80, [](auto&) { return Expect<DecodeError>("IDAT: CRC error"); }},
-        {"negative width, refused before reading",
-         [](auto& t) { return (t.dir.path() / "gone.png").string(); }, -1,
+        {"negative width, refused before reading", [](auto& t) { return (t.dir / "gone.png"); }, -1,
          [](auto&) { return Expect<Error>("The image width must not be negative."); }},
     };
     for (const FailedRead& c : cases) {
@@ -410,7 +409,7 @@ TEST_F(LoadAndScale, FastPathFailsTheSameWay) {
         ASSERT_NE(slow.type, "nothing");
         EXPECT_EQ(Catch([&] { LoadScaledFile(path, c.width); }), slow);
     }
-    for (const std::string& path : {std::string(), (dir.path() / "gone.png").string()}) {
+    for (const std::string& path : {std::string(), (dir / "gone.png")}) {
         PictureState state;
         EXPECT_EQ(Catch([&] { LoadScaledFile(path, 80); }),
                   Catch([&] { LoadAndScalePicture(state, path, 80); }));

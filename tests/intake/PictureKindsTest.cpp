@@ -6,8 +6,8 @@
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
+#include "intake/KindTable.h"
 #include "intake/MetafileReader.h"
-#include "intake/PictureKinds.h"
 #include "intake/PngReader.h"
 #include "intake/TiffReader.h"
 

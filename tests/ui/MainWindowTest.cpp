@@ -169,7 +169,8 @@ QStringList Lines(const QString& path) {
     return text.split("\r\n");
 }
 
-QByteArray ExpectedDocument(const QImage& image, int mode, GlyphSource& glyphs) {
+QByteArray ExpectedDocument(const QImage& image, int modeIndex, GlyphSource& glyphs) {
+    const DocumentMode mode = DocumentModeFromIndex(modeIndex);
     std::FILE* out = std::tmpfile();
     WriteHtmlDocument(out, ToRaster(image), BuildGlyphRamp(mode, glyphs, 0), mode);
     const long size = std::ftell(out);

@@ -58,7 +58,7 @@ class SaveCommandTest : public testing::Test {
 
 TEST_F(SaveCommandTest, WritesEachModeAndOpensTheFile) {
     FakeGlyphs glyphs = SampleGlyphs();
-    const GlyphRamp letters = BuildGlyphRamp(1, glyphs, 77);
+    const GlyphRamp letters = BuildGlyphRamp(DocumentMode::Letters, glyphs, 77);
     const auto cell = [&](int slot) {
         return std::string(1, letters[static_cast<std::size_t>(slot)]);
     };
@@ -76,7 +76,8 @@ TEST_F(SaveCommandTest, WritesEachModeAndOpensTheFile) {
         const fs::path file = dir_ / ("mode" + std::to_string(c.mode) + ".html");
         opener_.opened.clear();
         opener_.contents.clear();
-        SaveAsciiGraphic(file.string(), c.mode, Picture(SamplePicture()), glyphs, opener_, 77);
+        SaveAsciiGraphic(file.string(), DocumentModeFromIndex(c.mode), Picture(SamplePicture()),
+                         glyphs, opener_, 77);
         EXPECT_EQ(ReadFile(file), c.expected) << "mode " << c.mode;
         EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()}) << "mode " << c.mode;
         EXPECT_EQ(opener_.contents, std::vector<std::string>{c.expected}) << "mode " << c.mode;
@@ -106,7 +107,7 @@ TEST_F(SaveCommandTest, LettersChangeFromSaveToSaveButNotWithinOne) {
     std::vector<std::string> firstRows;
     for (int save = 0; save < 2; ++save) {
         const fs::path file = dir_ / ("acgt" + std::to_string(save) + ".html");
-        SaveAsciiGraphic(file.string(), 1, Picture(picture), glyphs, opener_);
+        SaveAsciiGraphic(file.string(), DocumentMode::Letters, Picture(picture), glyphs, opener_);
         const std::string doc = ReadFile(file);
         firstRows.push_back(rowLetters(doc, 0));
         ASSERT_EQ(firstRows.back().size(), 64u);
@@ -121,7 +122,8 @@ TEST_F(SaveCommandTest, ReplacesAnExistingFileAndOpensItsAbsolutePath) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
     FakeGlyphs glyphs = SampleGlyphs();
-    SaveAsciiGraphic("./out.html", 0, Picture(SamplePicture()), glyphs, opener_);
+    SaveAsciiGraphic("./out.html", DocumentMode::Monochrome, Picture(SamplePicture()), glyphs,
+                     opener_);
     fs::current_path(previous);
     EXPECT_EQ(ReadFile(file), kSampleBare);
     EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()});
@@ -137,7 +139,8 @@ TEST_F(SaveCommandTest, FailingToCreateTheFileStopsBeforeAnything) {
     for (const auto& c : cases) {
         FakeGlyphs glyphs = SampleGlyphs();
         try {
-            SaveAsciiGraphic(c.path, 2, Picture(SamplePicture()), glyphs, opener_);
+            SaveAsciiGraphic(c.path, DocumentMode::Characters, Picture(SamplePicture()), glyphs,
+                             opener_);
             ADD_FAILURE() << c.path;
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -152,7 +155,8 @@ TEST_F(SaveCommandTest, FailingToCreateTheFileStopsBeforeAnything) {
 TEST_F(SaveCommandTest, FullDeviceFailsAtThePrologueAndSkipsTheOpener) {
     FakeGlyphs glyphs = SampleGlyphs();
     try {
-        SaveAsciiGraphic("/dev/full", 2, Picture(SamplePicture()), glyphs, opener_);
+        SaveAsciiGraphic("/dev/full", DocumentMode::Characters, Picture(SamplePicture()), glyphs,
+                         opener_);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -171,14 +175,16 @@ TEST_F(SaveCommandTest, FailuresAfterThePrologueLeaveExactlyThePrologue) {
         const std::function<Raster()> metafile = []() -> Raster {
             throw ConversionError("TMetafile kann nicht zu TBitmap zugewiesen werden");
         };
-        EXPECT_THROW(SaveAsciiGraphic(file.string(), 2, metafile, glyphs, opener_),
-                     ConversionError);
+        EXPECT_THROW(
+            SaveAsciiGraphic(file.string(), DocumentMode::Characters, metafile, glyphs, opener_),
+            ConversionError);
         EXPECT_EQ(ReadFile(file), kPrologue);
     }
     {
         FakeGlyphs glyphs = SampleGlyphs();
         glyphs.throwAt = 'A';
-        EXPECT_THROW(SaveAsciiGraphic(file.string(), 0, Picture(SamplePicture()), glyphs, opener_),
+        EXPECT_THROW(SaveAsciiGraphic(file.string(), DocumentMode::Monochrome,
+                                      Picture(SamplePicture()), glyphs, opener_),
                      Error);
         EXPECT_EQ(ReadFile(file), kPrologue);
         EXPECT_EQ(copies_, 0);
@@ -216,14 +222,15 @@ TEST_F(SaveCommandTest, WriteFailureMidwayLeavesTheStartOfTheDocument) {
             picture.Set(x, y,
                         MakePixel(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7));
     FakeGlyphs glyphs = SampleGlyphs();
-    const std::string full = WrittenDocument(picture, SampleRamp(), 2);
+    const std::string full = WrittenDocument(picture, SampleRamp(), DocumentMode::Characters);
     const fs::path file = dir_ / "big.html";
     constexpr rlim_t kLimit = 100000;
     {
         FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.ok());
         try {
-            SaveAsciiGraphic(file.string(), 2, Picture(picture), glyphs, opener_);
+            SaveAsciiGraphic(file.string(), DocumentMode::Characters, Picture(picture), glyphs,
+                             opener_);
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),

@@ -21,30 +21,6 @@
 
 namespace tessaro::test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-intake-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write fixture " + file.string());
-    }
-    return file.string();
-}
-
 Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -304,7 +280,7 @@ Bytes EncodeJpeg(const JpegRecipe& recipe) {
 
 Bytes EncodeTiff(const TiffRecipe& recipe) {
     TempDir dir;
-    const std::string path = (dir.path() / "fixture.tif").string();
+    const std::string path = (dir / "fixture.tif");
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (tif == nullptr) {
         throw std::runtime_error("libtiff could not create the fixture");

@@ -11,26 +11,11 @@
 #include "engine/Raster.h"
 #include "intake/PictureReader.h"
 #include "intake/RowSink.h"
+#include "support/TempDir.h"
 
 namespace tessaro::test {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder under the system's temp folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // Writes the bytes to a file of that name in the folder and returns its full path.
-    std::string Write(const std::string& name, const Bytes& bytes) const;
-
-  private:
-    std::filesystem::path path_;
-};
 
 Bytes ReadFileBytes(const std::string& path);
 

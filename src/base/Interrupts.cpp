@@ -1,4 +1,4 @@
-#include "cli/Interrupts.h"
+#include "base/Interrupts.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-namespace tessaro::cli {
+namespace tessaro {
 
 namespace {
 
@@ -85,4 +85,4 @@ void InstallInterruptCleanup() {
     }
 }
 
-}  // namespace tessaro::cli
+}  // namespace tessaro

@@ -1,4 +1,4 @@
-#include "cli/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "cli/Interrupts.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
+#include "base/Interrupts.h"
 
-namespace tessaro::cli {
+namespace tessaro {
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,10 @@ std::string FollowLinks(const std::string& path) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(current, ec))) return current.string();
         const fs::path target = fs::read_symlink(current, ec);
-        if (ec) throw IoError(CannotCreateText(path, ec.value()));
+        if (ec) throw CannotCreateError(path, ec.value());
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    throw IoError(CannotCreateText(path, ELOOP));
+    throw CannotCreateError(path, ELOOP);
 }
 
 std::string TempTemplate(const std::string& finalPath) {
@@ -67,19 +68,23 @@ std::string TempTemplate(const std::string& finalPath) {
 
 std::string CannotCreateText(const std::string& path, int err) {
     return Format("Datei %s kann nicht erstellt werden. %s", path.c_str(),
-                  std::generic_category().message(err).c_str());
+                  SystemMessage(err).c_str());
+}
+
+IoError CannotCreateError(const std::string& path, int err) {
+    return IoError(CannotCreateText(path, err), {ErrorReason::CannotCreate, path, err, {}});
 }
 
 AtomicFile::AtomicFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
     struct stat st {};
     if (::stat(finalPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) throw IoError(CannotCreateText(finalPath_, EISDIR));
+        if (S_ISDIR(st.st_mode)) throw CannotCreateError(finalPath_, EISDIR);
         OpenDirect();
         return;
     }
     finalPath_ = FollowLinks(finalPath_);
     if (::access(finalPath_.c_str(), F_OK) == 0 && ::access(finalPath_.c_str(), W_OK) != 0)
-        throw IoError(CannotCreateText(finalPath_, errno));
+        throw CannotCreateError(finalPath_, errno);
     CreateTemporary();
     std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
 }
@@ -87,7 +92,7 @@ AtomicFile::AtomicFile(std::string finalPath) : finalPath_(std::move(finalPath))
 void AtomicFile::OpenDirect() {
     errno = 0;
     stream_ = std::fopen(finalPath_.c_str(), "wb");
-    if (!stream_) throw IoError(CannotCreateText(finalPath_, errno ? errno : EIO));
+    if (!stream_) throw CannotCreateError(finalPath_, errno ? errno : EIO);
     direct_ = true;
 }
 
@@ -95,14 +100,14 @@ void AtomicFile::CreateTemporary() {
     const mode_t mode = ModeFor(finalPath_);
     std::string templ = TempTemplate(finalPath_);
     const int fd = CreateRegisteredTemporary(templ);
-    if (fd < 0) throw IoError(CannotCreateText(finalPath_, errno));
+    if (fd < 0) throw CannotCreateError(finalPath_, errno);
     tempPath_ = templ;
     stream_ = ::fdopen(fd, "wb");
     if (!stream_ || ::fchmod(fd, mode) != 0) {
         const int err = errno;
         if (!stream_) ::close(fd);
         Discard();
-        throw IoError(CannotCreateText(finalPath_, err));
+        throw CannotCreateError(finalPath_, err);
     }
 }
 
@@ -111,7 +116,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Commit() {
-    if (!stream_) throw IoError(CannotCreateText(finalPath_, EBADF));
+    if (!stream_) throw CannotCreateError(finalPath_, EBADF);
     errno = 0;
     const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const int writeError = errno ? errno : EIO;
@@ -120,21 +125,25 @@ void AtomicFile::Commit() {
     const int closeError = errno ? errno : EIO;
     stream_ = nullptr;
     const char* failure = nullptr;
+    ErrorReason reason = ErrorReason::Unspecified;
     int err = 0;
     if (!written) {
         failure = "Datei %s kann nicht geschrieben werden. %s";
+        reason = ErrorReason::CannotWrite;
         err = writeError;
     } else if (!closed) {
         failure = "Datei %s kann nicht geschlossen werden. %s";
+        reason = ErrorReason::CannotClose;
         err = closeError;
     } else if (!direct_ && std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
         failure = "Datei %s kann nicht erstellt werden. %s";
+        reason = ErrorReason::CannotCreate;
         err = errno;
     }
     if (failure) {
         Discard();
-        throw IoError(
-            Format(failure, finalPath_.c_str(), std::generic_category().message(err).c_str()));
+        throw IoError(Format(failure, finalPath_.c_str(), SystemMessage(err).c_str()),
+                      {reason, finalPath_, err, {}});
     }
     UnregisterTemporary(tempPath_);
     tempPath_.clear();
@@ -150,4 +159,4 @@ void AtomicFile::Discard() {
     tempPath_.clear();
 }
 
-}  // namespace tessaro::cli
+}  // namespace tessaro

@@ -1,11 +1,12 @@
-#include "intake/FileWindow.h"
+#include "intake/BoundedFile.h"
 
 #include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 
@@ -20,7 +21,7 @@ std::vector<std::uint8_t> ByteBuffer(std::uint64_t size) {
     }
 }
 
-FileWindow::FileWindow(std::FILE* file, const char* damagedText)
+BoundedFile::BoundedFile(std::FILE* file, const char* damagedText)
     : file_(file), damagedText_(damagedText) {
     if (file_ == nullptr) Fail();
     start_ = std::ftell(file_);
@@ -30,7 +31,7 @@ FileWindow::FileWindow(std::FILE* file, const char* damagedText)
     size_ = static_cast<std::uint64_t>(end - start_);
 }
 
-void FileWindow::ReadAt(std::uint64_t offset, void* out, std::size_t count) const {
+void BoundedFile::ReadAt(std::uint64_t offset, void* out, std::size_t count) const {
     if (!Holds(offset, count)) Fail();
     const std::uint64_t absolute = static_cast<std::uint64_t>(start_) + offset;
     if (absolute > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) Fail();
@@ -38,7 +39,7 @@ void FileWindow::ReadAt(std::uint64_t offset, void* out, std::size_t count) cons
     if (count > 0 && std::fread(out, 1, count, file_) != count) Fail();
 }
 
-std::vector<std::uint8_t> FileWindow::BytesAt(std::uint64_t offset, std::uint64_t count) const {
+std::vector<std::uint8_t> BoundedFile::BytesAt(std::uint64_t offset, std::uint64_t count) const {
     if (!Holds(offset, count)) Fail();
     auto bytes = ByteBuffer(count);
     ReadAt(offset, bytes.data(), bytes.size());
@@ -88,8 +89,7 @@ int CloseRange(void* cookie) {
 
 }  // namespace
 
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> FileWindow::OpenRange(std::uint64_t offset,
-                                                                      std::uint64_t count) const {
+FilePtr BoundedFile::OpenRange(std::uint64_t offset, std::uint64_t count) const {
     if (!Holds(offset, count)) Fail();
     auto cookie = std::make_unique<RangeCookie>(
         RangeCookie{file_, static_cast<std::uint64_t>(start_) + offset, count});
@@ -97,10 +97,10 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> FileWindow::OpenRange(std::uint6
     std::FILE* stream = fopencookie(cookie.get(), "rb", io);
     if (stream == nullptr) throw ResourceError();
     cookie.release();  // CloseRange frees it with the stream
-    return {stream, &std::fclose};
+    return FilePtr(stream);
 }
 
-void FileWindow::Fail() const {
+void BoundedFile::Fail() const {
     throw DecodeError(damagedText_);
 }
 

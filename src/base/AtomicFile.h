@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
-namespace tessaro::cli {
+#include "base/Error.h"
+
+namespace tessaro {
 
 // A file written under a temporary name in its final folder and renamed onto the final name only
 // when complete, so a conversion that fails half-way never leaves a truncated document where a
@@ -45,5 +47,7 @@ class AtomicFile {
 
 // The error text for a file that cannot be written, with the system's description of `err`.
 std::string CannotCreateText(const std::string& path, int err);
+// That text as an IoError with reason CannotCreate.
+IoError CannotCreateError(const std::string& path, int err);
 
-}  // namespace tessaro::cli
+}  // namespace tessaro

@@ -1,4 +1,4 @@
-#include "intake/PictureFile.h"
+#include "intake/OpenForReading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {
@@ -18,7 +19,8 @@ namespace {
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string shown = ec ? path : full.string();
     throw IoError(
-        Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(), std::strerror(error)));
+        Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(), std::strerror(error)),
+        {ErrorReason::CannotOpen, path, error, {}});
 }
 
 // Closes the descriptor unless it has been handed to a FILE.

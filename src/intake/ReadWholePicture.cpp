@@ -1,6 +1,6 @@
-#include "intake/ReadPicture.h"
+#include "intake/ReadWholePicture.h"
 
-#include "intake/PictureFile.h"
+#include "intake/OpenForReading.h"
 #include "intake/RasterSink.h"
 
 namespace tessaro {
@@ -10,7 +10,7 @@ Picture ReadPicture(const std::string& path, const DecodeBudget& budget) {
     const PictureKindInfo& kind = RequireKind(extension);
     FilePtr file = OpenPictureFile(path);
     RasterSink sink;
-    MakeReader(extension, budget)->Read(file.get(), sink);
+    ReadTagged(kind, *MakeReader(extension, budget), file.get(), sink);
     return Picture{&kind, sink.Take()};
 }
 

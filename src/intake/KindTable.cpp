@@ -1,9 +1,10 @@
-#include "intake/PictureKinds.h"
+#include "intake/KindTable.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
@@ -18,8 +19,8 @@ constexpr std::array<PictureKindInfo, 9> kKinds{{
     {"wmf", "Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"emf", "Erweiterte Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"ico", "Symbole", PictureKind::Icon, "TIcon", false},
-    {"tiff", "TIFF-Grafiken", PictureKind::Wic, "TWICImage", true},
-    {"tif", "TIFF-Grafiken", PictureKind::Wic, "TWICImage", true},
+    {"tiff", "TIFF-Grafiken", PictureKind::Tiff, "TWICImage", true},
+    {"tif", "TIFF-Grafiken", PictureKind::Tiff, "TWICImage", true},
     {"bmp", "Bitmaps", PictureKind::Bitmap, "TBitmap", true},
     {"jpeg", "JPEG-Grafikdatei", PictureKind::Jpeg, "TJPEGImage", true},
     {"jpg", "JPEG-Grafikdatei", PictureKind::Jpeg, "TJPEGImage", true},
@@ -55,9 +56,21 @@ const PictureKindInfo& RequireKind(std::string_view extension) {
     const PictureKindInfo* info = FindKind(extension);
     if (info == nullptr) {
         throw ConversionError(
-            Format("Unbekannte Bilddateierweiterung (.%s)", std::string(extension).c_str()));
+            Format("Unbekannte Bilddateierweiterung (.%s)", std::string(extension).c_str()),
+            {ErrorReason::UnknownExtension, {}, 0, std::string(extension)});
     }
     return *info;
+}
+
+void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file,
+                RowSink& sink) {
+    try {
+        reader.Read(file, sink);
+    } catch (const DecodeError& e) {
+        if (e.Reason() != ErrorReason::Unspecified) throw;
+        throw DecodeError(e.what(),
+                          {ErrorReason::DamagedPicture, {}, 0, std::string(kind.extension)});
+    }
 }
 
 std::vector<std::string> OpenDialogFilters() {
@@ -86,7 +99,7 @@ std::unique_ptr<PictureReader> NewReader(const PictureKindInfo& info) {
             return std::make_unique<MetafileReader>(info.extension == "emf");
         case PictureKind::Icon:
             return std::make_unique<IcoReader>();
-        case PictureKind::Wic:
+        case PictureKind::Tiff:
             return std::make_unique<TiffReader>();
         case PictureKind::Bitmap:
             return std::make_unique<BmpReader>();
@@ -110,16 +123,6 @@ std::unique_ptr<PictureReader> MakeReader(std::string_view extension, const Deco
         reader->SetBudget(budget);
     }
     return reader;
-}
-
-std::string ExtensionOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) {
-        return {};
-    }
-    return path.substr(dot + 1);
 }
 
 }  // namespace tessaro

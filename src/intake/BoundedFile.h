@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/File.h"
+
 namespace tessaro {
 
 // Random access to a picture file from the position it had when the reader got it. The size is
@@ -15,9 +17,9 @@ namespace tessaro {
 // A zeroed buffer of size bytes; a size the memory cannot hold raises ResourceError.
 std::vector<std::uint8_t> ByteBuffer(std::uint64_t size);
 
-class FileWindow {
+class BoundedFile {
   public:
-    FileWindow(std::FILE* file, const char* damagedText);
+    BoundedFile(std::FILE* file, const char* damagedText);
 
     std::uint64_t Size() const { return size_; }
     const char* DamagedText() const { return damagedText_; }
@@ -35,8 +37,7 @@ class FileWindow {
     // A read-only stream over [offset, offset + count) of the file, for a library that reads
     // through a FILE* (an icon's embedded PNG): nothing is copied, and the stream ends where the
     // range does. It reads through this window's file, which must outlive it.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenRange(std::uint64_t offset,
-                                                              std::uint64_t count) const;
+    FilePtr OpenRange(std::uint64_t offset, std::uint64_t count) const;
 
     [[noreturn]] void Fail() const;
 

@@ -4,12 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace tessaro {
+#include "base/File.h"
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+namespace tessaro {
 
 // Opens a picture file for reading only. Anything the readers cannot seek in (a folder, a pipe)
 // fails like a missing file: IoError "Datei %s kann nicht geöffnet werden. %s" with the full

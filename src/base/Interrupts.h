@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tessaro::cli {
+namespace tessaro {
 
 // Temporary files of documents being written. An interrupted run (Ctrl-C, SIGTERM, a closed
 // terminal) removes them before it ends, so no ".name.XXXXXX" files pile up beside the pictures.
@@ -23,4 +23,4 @@ void UnregisterTemporary(const std::string& path);
 // main before any other thread exists.
 void InstallInterruptCleanup();
 
-}  // namespace tessaro::cli
+}  // namespace tessaro

@@ -1,7 +1,8 @@
-#include "engine/Error.h"
+#include "base/Format.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <system_error>
 
 namespace tessaro {
 
@@ -20,6 +21,10 @@ std::string Format(const char* fmt, ...) {
     }
     va_end(args);
     return out;
+}
+
+std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
 }
 
 }  // namespace tessaro

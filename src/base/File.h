@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tessaro {
+
+// Closes a stdio stream when its owner goes; a null stream is left alone. Whoever must know
+// whether the close succeeded (a file just written) releases the stream and closes it itself.
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates or truncates path for writing, raising IoError "Datei %s kann nicht erstellt werden. %s"
+// (reason CannotCreate) when it cannot be opened.
+FilePtr CreateForWriting(const std::string& path);
+
+// Writes bytes as the whole content of path, creating or replacing the file in place. Raises
+// IoError "Datei %s kann nicht erstellt werden. %s" (reason CannotCreate) when the file cannot
+// be opened and "Datei %s kann nicht geschrieben werden. %s" (CannotWrite) when a write or the
+// close fails.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Closes a stream that was written, raising IoError "Datei %s kann nicht geschlossen werden. %s"
+// (reason CannotClose) when the last data cannot be handed to the system.
+void CloseWrittenFile(FilePtr file, const std::string& path);
+
+}  // namespace tessaro

@@ -1,0 +1,43 @@
+#include "base/Paths.h"
+
+#include <filesystem>
+
+namespace tessaro {
+namespace {
+
+std::size_t NameStart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(path)) return {};
+    return path.substr(dot + 1);
+}
+
+std::string ForceHtmlExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= NameStart(path);
+    return (hasExtension ? path.substr(0, dot) : path) + ".html";
+}
+
+namespace paths {
+
+std::string ReplaceExtension(std::string_view path, std::string_view extension) {
+    const std::size_t point = path.find_last_of('.');
+    const bool hasExtension = point != std::string_view::npos && point > NameStart(path);
+    return std::string(path.substr(0, hasExtension ? point : path.size())) + std::string(extension);
+}
+
+std::string BackupPathFor(const std::string& path) {
+    std::filesystem::path backup(path);
+    backup.replace_extension(".bak");
+    return backup.string();
+}
+
+}  // namespace paths
+
+}  // namespace tessaro

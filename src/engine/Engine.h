@@ -1,0 +1,14 @@
+#pragma once
+// The engine as its users see it: the picture raster, the document modes, the character ramp and
+// the glyphs it is measured from, and the document writer. The other engine headers are its
+// insides.
+
+#include "base/Error.h"
+#include "base/Format.h"
+#include "engine/DocumentMode.h"
+#include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphRamp.h"
+#include "engine/GlyphSource.h"
+#include "engine/HtmlDocument.h"
+#include "engine/PictureSize.h"
+#include "engine/Raster.h"

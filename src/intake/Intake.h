@@ -1,0 +1,8 @@
+#pragma once
+// Reading pictures as their users see it: the registered picture kinds, the decode budget, and
+// reading a file (whole for the window, sampled to a width for the converter). The readers and
+// sinks behind it are its insides.
+
+#include "intake/DecodeBudget.h"
+#include "intake/KindTable.h"
+#include "intake/LoadAndScale.h"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Paths.h"  // transitional: ExtensionOf
+#include "intake/PictureReader.h"
+
+namespace tessaro {
+
+// The kinds of picture object a file can be read into. The kind decides whether the scaled
+// raster can be written back into the displayed picture.
+enum class PictureKind { Metafile, Icon, Tiff, Bitmap, Jpeg, Png };
+
+struct PictureKindInfo {
+    std::string_view extension;    // lower case, without the dot
+    std::string_view description;  // shown in the open-picture dialog
+    PictureKind kind;
+    std::string_view className;  // the name error texts use for this kind, e.g. "TIcon"
+    bool takesRaster;            // false: writing a scaled raster back is refused
+};
+
+// The nine readable extensions in registration order.
+std::span<const PictureKindInfo> RegisteredKinds();
+
+// The registered kind for an extension given without its dot, compared without regard to case;
+// nullptr when there is none.
+const PictureKindInfo* FindKind(std::string_view extension);
+
+// As FindKind, but a missing kind raises ConversionError "Unbekannte Bilddateierweiterung (.%s)".
+const PictureKindInfo& RequireKind(std::string_view extension);
+
+// Runs reader over file into sink; a DecodeError that names no reason of its own leaves as
+// DamagedPicture of kind (its text unchanged), so every damaged file says which kind it failed as.
+void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file, RowSink& sink);
+
+// The open-picture dialog's file-type list in Qt's "Description (*.ext)" form: "Alle" with every
+// pattern first, then one entry per kind, last registered first.
+std::vector<std::string> OpenDialogFilters();
+
+// A fresh reader for the kind registered for the extension, held to the budget; nullptr when
+// there is none.
+std::unique_ptr<PictureReader> MakeReader(std::string_view extension,
+                                          const DecodeBudget& budget = {});
+
+}  // namespace tessaro

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "cli/Describe.h"
+#include "intake/Intake.h"
+
+namespace tessaro::cli {
+namespace {
+
+// The converter words each reason in English from the error's fields; the desktop program's
+// text (what()) stays untouched beside it.
+TEST(DescribeForConverter, WordsEachReasonInEnglish) {
+    const struct {
+        Error error;
+        const char* expected;
+    } cases[] = {
+        {ConversionError("Unbekannte Bilddateierweiterung (.xcf)",
+                         {ErrorReason::UnknownExtension, {}, 0, "xcf"}),
+         "unsupported picture type .xcf (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
+         "wmf)"},
+        {ConversionError("x", {ErrorReason::MissingExtension, "photo", 0, {}}),
+         "the name has no extension, so the kind of picture is unknown (png, jpg, jpeg, bmp, "
+         "tif, tiff, ico, emf or wmf)"},
+        {IoError("Datei /a.png kann nicht geöffnet werden. No such file or directory",
+                 {ErrorReason::CannotOpen, "a.png", ENOENT, {}}),
+         "cannot be opened: No such file or directory"},
+        {IoError("x", {ErrorReason::CannotCreate, "out/a.html", EACCES, {}}),
+         "cannot create out/a.html: Permission denied"},
+        {IoError("x", {ErrorReason::CannotWrite, "", ENOSPC, {}}),
+         "cannot write standard output: No space left on device"},
+        {IoError("x", {ErrorReason::CannotWrite, "/dev/full", ENOSPC, {}}),
+         "cannot write /dev/full: No space left on device"},
+        {IoError("x", {ErrorReason::CannotClose, "a.html", EIO, {}}),
+         "cannot finish writing a.html: Input/output error"},
+        {DecodeError("Bitmap ist ungültig", {ErrorReason::DamagedPicture, {}, 0, "bmp"}),
+         "damaged BMP picture (or not one at all)"},
+        {DecodeError("Image too large to decode", {ErrorReason::PictureTooLarge, {}, 0, {}}),
+         "picture too large: more than 268435456 pixels"},
+        {ResourceError(), "not enough memory for this picture"},
+        {ConversionError("TBitmap kann nicht zu TIcon zugewiesen werden",
+                         {ErrorReason::CannotScaleKind, {}, 0, "ico"}),
+         "icons (.ico) cannot be scaled"},
+        {ConversionError("x", {ErrorReason::CannotScaleKind, {}, 0, "wmf"}),
+         "metafiles (.wmf) cannot be scaled"},
+        {ConversionError("TMetafile kann nicht zu TBitmap zugewiesen werden",
+                         {ErrorReason::CannotCopyKind, {}, 0, "emf"}),
+         "metafiles (.emf) cannot be converted to pixels"},
+        {Error("The image width must not be negative.", {ErrorReason::NegativeWidth, {}, 0, {}}),
+         "the width must not be negative"},
+        {MathError("Gleitkommadivision durch Null", {ErrorReason::DivisionByZero, {}, 0, {}}),
+         "the picture has no columns, so its height cannot be computed"},
+        {Error("No Courier font found", {ErrorReason::NoFont, {}, 0, {}}), "No Courier font found"},
+        {IoError("standard input is empty"), "standard input is empty"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DescribeForConverter(c.error), c.expected) << c.error.what();
+    }
+}
+
+TEST(DescribeForConverter, BudgetErrorsSayHowToRaiseTheLimit) {
+    const BudgetError memory(BudgetLimit::Memory, std::uint64_t{300} << 20,
+                             std::uint64_t{256} << 20);
+    EXPECT_EQ(memory.what(), std::string(ResourceError::kText));
+    EXPECT_EQ(DescribeForConverter(memory),
+              "picture needs 300 MiB of working memory, over the limit of 256 MiB (raise it "
+              "with --memory-limit)");
+    const BudgetError scans(BudgetLimit::ScanWork, 10, 5);
+    EXPECT_EQ(scans.Reason(), ErrorReason::ScanBudgetOver);
+    EXPECT_NE(DescribeForConverter(scans).find("too much decoding work"), std::string::npos);
+}
+
+// The errors the readers raise keep the desktop program's words and carry the reason the
+// converter words its own text from.
+TEST(DescribeForConverter, IntakeErrorsCarryTheirReasons) {
+    try {
+        LoadScaledFile("/nonexistent/picture.png", 10);
+        FAIL() << "read a missing file";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::CannotOpen);
+        EXPECT_EQ(e.SystemError(), ENOENT);
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei /nonexistent/picture.png kann nicht geöffnet werden. No such file or "
+                  "directory");
+    }
+    try {
+        LoadScaledFile("photo.xcf", 10);
+        FAIL() << "read an unknown kind";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::UnknownExtension);
+        EXPECT_EQ(e.Subject(), "xcf");
+        EXPECT_EQ(std::string(e.what()), "Unbekannte Bilddateierweiterung (.xcf)");
+    }
+}
+
+}  // namespace
+}  // namespace tessaro::cli
