@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/BmpReader.h"
 #include "reader_fuzz_sink.h"
 

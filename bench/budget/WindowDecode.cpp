@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "intake/ReadPicture.h"
+#include "intake/ReadWholePicture.h"
 
 namespace {
 

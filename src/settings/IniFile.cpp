@@ -5,7 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "settings/IniValues.h"
 
 namespace tessaro {
@@ -126,7 +127,9 @@ std::string IniFile::ToBytes() const {
     return EncodeText(text, encoding_);
 }
 
-void IniFile::Save() const { SaveTo(fileName_); }
+void IniFile::Save() const {
+    SaveTo(fileName_);
+}
 
 void IniFile::SaveTo(const std::string& fileName) const {
     const std::string bytes = ToBytes();

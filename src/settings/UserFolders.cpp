@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "platform/ExecutablePath.h"
 #include "platform/HostName.h"
 

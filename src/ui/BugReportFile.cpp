@@ -6,7 +6,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {

@@ -1,6 +1,7 @@
 #include "ui/RasterImage.h"
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 

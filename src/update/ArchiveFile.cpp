@@ -10,7 +10,8 @@
 #include <random>
 #include <system_error>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 

@@ -7,7 +7,8 @@
 
 #include "Fixtures.h"
 #include "base/AtomicFile.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "support/Unprivileged.h"
 
 namespace tessaro::cli {

@@ -8,8 +8,9 @@
 
 #include "Fixtures.h"
 #include "InProcess.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "cli/Options.h"
-#include "engine/Error.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "intake/DisplayedPicture.h"

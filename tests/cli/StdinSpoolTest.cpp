@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "Fixtures.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "cli/StdinSpool.h"
-#include "engine/Error.h"
 
 namespace tessaro::cli {
 namespace {

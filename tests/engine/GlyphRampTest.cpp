@@ -7,7 +7,8 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 

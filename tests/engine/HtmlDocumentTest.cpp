@@ -6,7 +6,8 @@
 
 #include "EngineTestSupport.h"
 #include "HtmlDocumentSamples.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "base/Paths.h"
 #include "engine/HtmlDocument.h"
 

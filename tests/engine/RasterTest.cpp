@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

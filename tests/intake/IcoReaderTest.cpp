@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/IcoReader.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/DecodeBudget.h"
 #include "intake/JpegReader.h"
 #include "support/Fixtures.h"

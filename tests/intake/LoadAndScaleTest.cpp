@@ -15,7 +15,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
 #include "support/Fixtures.h"

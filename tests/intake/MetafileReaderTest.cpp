@@ -4,7 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/MetafileReader.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/OverWhite.h"
 #include "intake/SamplingSink.h"
 #include "intake/Scaling.h"

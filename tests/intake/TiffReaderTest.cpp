@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "intake/DecodeBudget.h"
 #include "intake/OverWhite.h"
 #include "intake/RasterSink.h"

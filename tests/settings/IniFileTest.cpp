@@ -3,7 +3,8 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "settings/IniFile.h"
 
 namespace tessaro {

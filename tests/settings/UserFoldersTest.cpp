@@ -4,7 +4,8 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "settings/UserFolders.h"
 
 namespace tessaro {

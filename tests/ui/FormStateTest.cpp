@@ -15,7 +15,8 @@
 #include <iterator>
 #include <memory>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "settings/IniFile.h"
 #include "settings/UserFolders.h"
 #include "ui/DateTimeDays.h"

@@ -30,7 +30,7 @@
 #include <stdexcept>
 
 // clang-format on
-#include "intake/PictureKinds.h"
+#include "intake/KindTable.h"
 #include "platform/Version.h"
 #include "support/Fakes.h"
 #include "support/Loopback.h"

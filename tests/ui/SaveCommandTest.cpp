@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
+#include "base/Format.h"
 #include "engine/EngineTestSupport.h"
-#include "engine/Error.h"
 #include "engine/HtmlDocumentSamples.h"
 #include "ui/SaveCommand.h"
 

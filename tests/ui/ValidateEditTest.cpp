@@ -4,7 +4,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 #include "ui/widgets/ValidateEdit.h"
 
 using tessaro::ValidateEdit;

@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <limits>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 namespace tessaro {
 namespace {

@@ -5,7 +5,8 @@
 #include <stdlib.h>
 #include <tiffio.h>
 
-#include "engine/Error.h"
+#include "base/Error.h"
+#include "base/Format.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>

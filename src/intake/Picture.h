@@ -1,3 +1,0 @@
-#pragma once
-// transitional: renamed to intake/DisplayedPicture.h; include intake/Intake.h.
-#include "intake/DisplayedPicture.h"

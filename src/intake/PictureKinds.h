@@ -1,3 +1,0 @@
-#pragma once
-// transitional: renamed to intake/KindTable.h; include intake/Intake.h.
-#include "intake/KindTable.h"
