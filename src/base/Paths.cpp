@@ -24,8 +24,6 @@ std::string ForceHtmlExtension(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".html";
 }
 
-namespace paths {
-
 std::string ReplaceExtension(std::string_view path, std::string_view extension) {
     const std::size_t point = path.find_last_of('.');
     const bool hasExtension = point != std::string_view::npos && point > NameStart(path);
@@ -37,7 +35,5 @@ std::string BackupPathFor(const std::string& path) {
     backup.replace_extension(".bak");
     return backup.string();
 }
-
-}  // namespace paths
 
 }  // namespace tessaro

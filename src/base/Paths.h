@@ -15,11 +15,6 @@ std::string ExtensionOf(const std::string& path);
 // Unlike ReplaceExtension, a leading dot counts: ".profile" becomes ".html".
 std::string ForceHtmlExtension(const std::string& path);
 
-// The update's and the settings' copies of these two (update/Names.h, settings/SettingsFile.h)
-// still live in namespace tessaro; these take their place once those callers include this
-// header, and move up into tessaro then.
-namespace paths {
-
 // The path with its extension (dot included) replaced by `extension` (given with its dot); a
 // name without one gets it appended. A name that only begins with its dot (".profile") counts
 // as having no extension.
@@ -28,7 +23,5 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension);
 // Where a file's backup lives: beside it, its extension replaced by ".bak" (std::filesystem's
 // rule: a name that only begins with its dot keeps it and gets ".bak" appended).
 std::string BackupPathFor(const std::string& path);
-
-}  // namespace paths
 
 }  // namespace tessaro

@@ -2,15 +2,10 @@
 
 #include <filesystem>
 
+#include "base/Paths.h"
 #include "platform/FileCopy.h"
 
 namespace tessaro {
-
-std::string BackupPathFor(const std::string& settingsFile) {
-    std::filesystem::path path(settingsFile);
-    path.replace_extension(".bak");
-    return path.string();
-}
 
 IniFile OpenSettingsForRestore(const std::string& settingsFile) {
     IniFile ini(settingsFile);

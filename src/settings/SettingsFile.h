@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Paths.h"
 #include "settings/IniFile.h"
 
 namespace tessaro {
@@ -12,9 +13,8 @@ inline constexpr std::string_view kPresentEntry = "SektionVorhanden";
 inline constexpr std::string_view kCheckSection = "Check";
 inline constexpr std::string_view kMarkerEntry = "WroteSuccesful";
 
-// The backup beside a settings file: the same path with its last extension replaced by ".bak"
-// (".../Tessaro.ini" -> ".../Tessaro.bak"); a name without extension gets ".bak" appended.
-std::string BackupPathFor(const std::string& settingsFile);
+// The backup beside a settings file is BackupPathFor (base/Paths.h): ".../Tessaro.ini" ->
+// ".../Tessaro.bak".
 
 // Opens a settings file for restoring a window, guarding against a file left incomplete: a file
 // with a non-zero write marker is first copied over the backup; a file without it (cut short,

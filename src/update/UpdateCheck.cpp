@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "base/Paths.h"
 #include "update/ArchiveFile.h"
 #include "update/HttpClient.h"
 #include "update/UpdateUrls.h"

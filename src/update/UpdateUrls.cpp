@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Paths.h"
+
 namespace tessaro {
 namespace {
 
@@ -11,13 +13,6 @@ std::size_t NameStart(std::string_view path) {
 }
 
 }  // namespace
-
-std::string ReplaceExtension(std::string_view path, std::string_view extension) {
-    const std::size_t start = NameStart(path);
-    const std::size_t point = path.find_last_of('.');
-    const bool hasExtension = point != std::string_view::npos && point > start;
-    return std::string(path.substr(0, hasExtension ? point : path.size())) + std::string(extension);
-}
 
 std::string ArchiveNameFor(std::string_view executablePath) {
     std::string name(executablePath.substr(NameStart(executablePath)));

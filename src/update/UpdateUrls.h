@@ -9,11 +9,6 @@ namespace tessaro {
 // letters A to Z made lower case (no other character changes), the extension replaced by ".zip".
 std::string ArchiveNameFor(std::string_view executablePath);
 
-// `path` with the extension of its last component replaced by `extension` (which starts with the
-// point), or `extension` appended when it has none. A leading point of a hidden file's name is
-// no extension; the folders of the path are never touched.
-std::string ReplaceExtension(std::string_view path, std::string_view extension);
-
 // Percent-encodes every byte that may not stand in a URL path segment as it is (blanks, letters
 // outside ASCII, '%', '?', '#', '/', ...), so a program's name always stays one file name.
 std::string EscapePathSegment(std::string_view name);

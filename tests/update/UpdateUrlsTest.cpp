@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/Paths.h"
 #include "update/BuildConstants.h"
 #include "update/UpdateUrls.h"
 
