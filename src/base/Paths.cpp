@@ -3,14 +3,11 @@
 #include <filesystem>
 
 namespace tessaro {
-namespace {
 
 std::size_t NameStart(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
-
-}  // namespace
 
 std::string ExtensionOf(const std::string& path) {
     const std::size_t dot = path.rfind('.');

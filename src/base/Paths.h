@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,9 @@ namespace tessaro {
 
 // All of these look at the file name only: the part after the last "/". Its extension is the
 // text after the name's last "."; a dot in a folder name is no extension.
+
+// Where the file name begins: just after the last "/", or 0.
+std::size_t NameStart(std::string_view path);
 
 // The extension without its dot; empty when the name has no dot.
 std::string ExtensionOf(const std::string& path);

@@ -5,14 +5,6 @@
 #include "base/Paths.h"
 
 namespace tessaro {
-namespace {
-
-std::size_t NameStart(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-}  // namespace
 
 std::string ArchiveNameFor(std::string_view executablePath) {
     std::string name(executablePath.substr(NameStart(executablePath)));
