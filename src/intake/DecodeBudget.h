@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "base/Error.h"
-#include "base/Format.h"
 
 namespace tessaro {
 

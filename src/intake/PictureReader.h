@@ -22,7 +22,6 @@ class PictureReader {
     virtual void Read(std::FILE* file, RowSink& sink) = 0;
 
     void SetBudget(const DecodeBudget& budget) { budget_ = budget; }
-    const DecodeBudget& Budget() const { return budget_; }
 
   protected:
     DecodeBudget budget_;
