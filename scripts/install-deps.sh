@@ -8,13 +8,14 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
   # decoders and glyph rasteriser
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev
+  libwebp-dev libgif-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils
   # update check
   libcurl4-openssl-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth hyperfine time
+  libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth hyperfine time parallel tmux
   # desktop integration checks and the Debian package
   appstream desktop-file-utils dpkg-dev file
 )
