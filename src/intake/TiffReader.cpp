@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "intake/BoundedFile.h"
 #include "intake/ParkedRows.h"
+#include "intake/TiffDeflateRows.h"
 
 namespace tessaro {
 namespace {
@@ -283,11 +284,23 @@ std::uint32_t LastStoredRow(const RowSink& sink, std::uint32_t height, bool bott
     return 0;
 }
 
-// One stored row after another: a strip of any height costs its compressed bytes, libtiff's
-// decoder state and a row, instead of the whole decoded strip (2 GiB for a 16384² picture of
-// 16-bit RGBA in one strip). Rows of a picture stored bottom up are parked until the top one.
+// Whether any row of stored rows [first, first + count) is wanted, in the picture's own order.
+bool AnyStoredWanted(const RowSink& sink, std::uint32_t first, std::uint32_t count,
+                     std::uint32_t height, bool bottomUp) {
+    for (std::uint32_t s = first; s < first + count && s < height; ++s) {
+        if (sink.WantsRow(bottomUp ? height - 1 - s : s)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One stored row after another: a strip of any height costs its compressed bytes, the decoder's
+// state and a row, instead of the whole decoded strip (2 GiB for a 16384² picture of 16-bit RGBA
+// in one strip). Strips without a wanted row are passed over unread. Rows of a picture stored
+// bottom up are parked until the top one.
 void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
-                   const DecodeBudget& budget, std::uint64_t raw) {
+                   const DecodeBudget& budget, std::uint64_t raw, std::uint64_t fileSize) {
     const std::uint64_t scanline = TIFFScanlineSize64(tif.get());
     const std::uint64_t width = img->width;
     const std::uint64_t held = raw + scanline + width * 8;
@@ -298,12 +311,29 @@ void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
     } else {
         RequireMemory(budget, held);
     }
+    std::optional<TiffDeflateRows> deflated;
+    if (TiffDeflateRows::Qualifies(tif.get(), raw)) {
+        deflated.emplace(tif.get(), fileSize);
+    }
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::max<std::uint32_t>(1, std::min(rowsPerStrip, img->height));
     auto line = ByteBuffer(scanline);
     std::vector<std::uint32_t> pixels(img->width);
     std::vector<std::uint8_t> row(img->width * std::size_t{4});
     const std::uint32_t last = LastStoredRow(sink, img->height, bottomUp);
     for (std::uint32_t s = 0; s <= last; ++s) {
-        if (TIFFReadScanline(tif.get(), line.data(), s, 0) < 0) {
+        if (s % rowsPerStrip == 0 &&
+            !AnyStoredWanted(sink, s, rowsPerStrip, img->height, bottomUp)) {
+            if (last - s < rowsPerStrip) {
+                break;
+            }
+            s += rowsPerStrip - 1;
+            continue;
+        }
+        const bool read = deflated ? deflated->Read(s, line.data())
+                                   : TIFFReadScanline(tif.get(), line.data(), s, 0) >= 0;
+        if (!read) {
             tif.Fail("Cannot read TIFF image data");
         }
         const std::uint32_t y = bottomUp ? img->height - 1 - s : s;
@@ -371,12 +401,13 @@ void TiffReader::Read(std::FILE* file, RowSink& sink) {
         return;  // no rows; and a row of a picture 4 billion wide and 0 high must not be allocated
     }
     TiffSource probe{file, nullptr};
-    const std::uint64_t raw = LargestRawUnit(tif.get(), SizeProc(&probe));
+    const std::uint64_t fileSize = SizeProc(&probe);
+    const std::uint64_t raw = LargestRawUnit(tif.get(), fileSize);
     const std::uint64_t bandCost = BandCost(tif.get(), *img, raw) + copy.size();
     if (bandCost <= budget_.memoryBytes) {
         ReadBands(tif, img, sink);
     } else if (ScanlinesReadable(tif.get(), *img)) {
-        ReadScanlines(tif, img, sink, budget_, raw);
+        ReadScanlines(tif, img, sink, budget_, raw, fileSize);
     } else {
         throw BudgetError(BudgetLimit::Memory, bandCost, budget_.memoryBytes);
     }

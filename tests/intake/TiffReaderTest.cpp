@@ -205,6 +205,121 @@ TEST(TiffReader, StripOverTheBudgetIsReadRowByRow) {
     }
 }
 
+// The largest compressed strip of a TIFF.
+std::uint64_t LargestStrip(const Bytes& tiff) {
+    TempDir dir;
+    const std::string path = dir.Write("look.tif", tiff);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    std::uint64_t largest = 0;
+    for (std::uint32_t i = 0; i < TIFFNumberOfStrips(tif); ++i) {
+        largest = std::max(largest, TIFFGetStrileByteCount(tif, i));
+    }
+    TIFFClose(tif);
+    return largest;
+}
+
+// What reading row by row needs at most: the largest compressed strip, a scanline, the rows of
+// 32-bit and RGBA pixels, and the state libtiff keeps when it undoes a predictor. Decoding a band
+// of 50 rows or more costs more than that.
+DecodeBudget RowByRowBudget(const Bytes& tiff, std::uint32_t width, int samples, int bits,
+                            bool predictor) {
+    DecodeBudget budget;
+    budget.memoryBytes = LargestStrip(tiff) + std::uint64_t{width} * (samples * bits / 8 + 8) +
+                         (predictor ? 66 * 1024 : 64);
+    return budget;
+}
+
+struct DeflatedLayout {
+    const char* name;
+    int samples;
+    int bits;
+    bool bigEndian;
+    std::uint32_t rowsPerStrip;
+    int predictor;
+};
+
+// Deflated strips read row by row are inflated by the reader itself unless libtiff must undo a
+// predictor; either way every layout and byte order gives libtiff's own picture, whole or in
+// sampled rows.
+TEST(TiffReader, DeflatedStripsReadRowByRowMatchLibtiff) {
+    const DeflatedLayout layouts[] = {
+        {"rgb 8-bit, one strip", 3, 8, false, 0, PREDICTOR_NONE},
+        {"grey 8-bit, big-endian", 1, 8, true, 0, PREDICTOR_NONE},
+        {"rgba 16-bit, little-endian", 4, 16, false, 0, PREDICTOR_NONE},
+        {"rgba 16-bit, big-endian", 4, 16, true, 0, PREDICTOR_NONE},
+        {"rgb 16-bit, big-endian, strips of 60", 3, 16, true, 60, PREDICTOR_NONE},
+        {"rgb 8-bit, strips of 50", 3, 8, false, 50, PREDICTOR_NONE},
+        {"rgb 8-bit, horizontal predictor", 3, 8, false, 0, PREDICTOR_HORIZONTAL},
+        {"rgba 16-bit, big-endian, predictor", 4, 16, true, 0, PREDICTOR_HORIZONTAL},
+    };
+    const std::uint32_t w = 300;
+    const std::uint32_t h = 200;
+    for (const DeflatedLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const Bytes tiff = EncodeTiff({w, h, layout.samples, false, ORIENTATION_TOPLEFT,
+                                       layout.rowsPerStrip == 0 ? h : layout.rowsPerStrip, 0,
+                                       COMPRESSION_ADOBE_DEFLATE, GradientRgb(w, h, layout.samples),
+                                       layout.bits, layout.bigEndian, layout.predictor});
+        TiffReader reader;
+        reader.SetBudget(RowByRowBudget(tiff, w, layout.samples, layout.bits,
+                                        layout.predictor != PREDICTOR_NONE));
+        RecordingSink sink;
+        DecodeInto(reader, tiff, sink);
+        EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
+
+        ChoosingSink some({3, 59, 60, 61, 150, 199});
+        DecodeInto(reader, tiff, some);
+        EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{3, 59, 60, 61, 150, 199}));
+        for (std::uint32_t y : some.rowsSeen) {
+            EXPECT_TRUE(
+                std::equal(sink.image.At(0, y), sink.image.At(0, y) + w * 4, some.image.At(0, y)))
+                << "row " << y;
+        }
+    }
+}
+
+// The first strip's compressed bytes, for damaging them in place.
+std::size_t StripOffset(const Bytes& tiff, std::uint32_t strip) {
+    TempDir dir;
+    const std::string path = dir.Write("look.tif", tiff);
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    const auto offset = static_cast<std::size_t>(TIFFGetStrileOffset(tif, strip));
+    TIFFClose(tif);
+    return offset;
+}
+
+// Damaged deflate data is a read error wherever a wanted row needs it, and costs nothing where no
+// wanted row does: strips without one are never read.
+TEST(TiffReader, DamagedDeflateStripFailsOnlyWhenAWantedRowNeedsIt) {
+    const std::uint32_t w = 300;
+    const std::uint32_t h = 200;
+    const Bytes good = EncodeTiff(
+        {w, h, 3, false, ORIENTATION_TOPLEFT, 50, 0, COMPRESSION_ADOBE_DEFLATE, GradientRgb(w, h)});
+    struct Damage {
+        const char* name;
+        std::size_t at;  // from the start of the second strip
+        std::uint8_t mask;
+    };
+    const Damage damages[] = {
+        {"zlib header check", 1, 0x01},
+        {"compression method", 0, 0x0f},
+        {"reserved block type", 2, 0x06},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        Bytes bad = good;
+        bad[StripOffset(good, 1) + damage.at] ^= damage.mask;
+        TiffReader reader;
+        reader.SetBudget(RowByRowBudget(bad, w, 3, 8, false));
+        ChoosingSink elsewhere({10, 120, 199});
+        DecodeInto(reader, bad, elsewhere);
+        EXPECT_EQ(elsewhere.rowsSeen, (std::vector<std::uint32_t>{10, 120, 199}));
+
+        ChoosingSink inside({10, 75});
+        EXPECT_FALSE(DecodeErrorText(reader, bad, inside).empty());
+    }
+}
+
 // A single tile cannot be read in parts: past the budget it is refused, saying how much it needs.
 TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     const Bytes tiff = EncodeTiff(

@@ -282,19 +282,22 @@ Bytes EncodeJpeg(const JpegRecipe& recipe) {
 Bytes EncodeTiff(const TiffRecipe& recipe) {
     TempDir dir;
     const std::string path = (dir / "fixture.tif");
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    TIFF* tif = TIFFOpen(path.c_str(), recipe.bigEndian ? "wb" : "wl");
     if (tif == nullptr) {
         throw std::runtime_error("libtiff could not create the fixture");
     }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, recipe.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, recipe.height);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, recipe.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, recipe.bits);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                  recipe.samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, recipe.orientation);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, recipe.compression);
+    if (recipe.predictor != PREDICTOR_NONE) {
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, recipe.predictor);
+    }
     if (recipe.samples == 4) {
         const uint16_t extra =
             recipe.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
@@ -322,10 +325,17 @@ Bytes EncodeTiff(const TiffRecipe& recipe) {
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
                      recipe.rowsPerStrip > 0 ? recipe.rowsPerStrip : TIFFDefaultStripSize(tif, 0));
+        std::vector<std::uint16_t> wide(stride);
         for (std::uint32_t y = 0; y < recipe.height; ++y) {
-            ok = ok &&
-                 TIFFWriteScanline(
-                     tif, const_cast<std::uint8_t*>(recipe.pixels.data()) + y * stride, y, 0) >= 0;
+            const std::uint8_t* row = recipe.pixels.data() + y * stride;
+            void* data = const_cast<std::uint8_t*>(row);
+            if (recipe.bits == 16) {
+                std::transform(row, row + stride, wide.begin(), [](std::uint8_t v) {
+                    return static_cast<std::uint16_t>(v * 256 + (v ^ 0x5A));
+                });
+                data = wide.data();
+            }
+            ok = ok && TIFFWriteScanline(tif, data, y, 0) >= 0;
         }
     }
     TIFFClose(tif);

@@ -105,7 +105,8 @@ struct JpegRecipe {
 };
 Bytes EncodeJpeg(const JpegRecipe& recipe);
 
-// TIFF with libtiff: 8-bit samples, interleaved.
+// TIFF with libtiff, interleaved. Pixels are always given as 8-bit samples; at 16 bits each is
+// stored as v · 256 + (v XOR 0x5A), so that a sample read in the wrong byte order shows.
 struct TiffRecipe {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -116,6 +117,9 @@ struct TiffRecipe {
     std::uint32_t tile = 0;          // > 0: tiled, tile × tile (multiple of 16)
     int compression = 1;             // COMPRESSION_NONE
     Bytes pixels;
+    int bits = 8;  // 8 or 16
+    bool bigEndian = false;
+    int predictor = 1;  // PREDICTOR_NONE
 };
 Bytes EncodeTiff(const TiffRecipe& recipe);
 

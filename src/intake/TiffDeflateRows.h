@@ -1,0 +1,51 @@
+#pragma once
+
+#include <tiffio.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace tessaro {
+
+// Rows of deflated strips, inflated here rather than by libtiff's scanline interface. libtiff
+// inflates through zlib's wrapper, which sums every output byte with Adler-32; a 2 MB strip that
+// inflates to 2 GiB spends an eighth of its time on that sum alone. A raw inflate of the same
+// stream gives the same rows without it. Only layouts whose rows need no further work from
+// libtiff qualify: no predictor, normal fill order, and samples of at most 16 bits (swapped here
+// to the machine's order).
+class TiffDeflateRows {
+  public:
+    // Whether the picture's layout qualifies; libtiff's scanlines serve the others. `largestRaw`
+    // is the largest compressed strip, which must fit one zlib call.
+    static bool Qualifies(TIFF* tif, std::uint64_t largestRaw);
+
+    TiffDeflateRows(TIFF* tif, std::uint64_t fileSize);
+    TiffDeflateRows(const TiffDeflateRows&) = delete;
+    TiffDeflateRows& operator=(const TiffDeflateRows&) = delete;
+    ~TiffDeflateRows();
+
+    std::uint32_t RowsPerStrip() const { return rowsPerStrip_; }
+
+    // Stored row `row` into `line` (one scanline). Rows are asked for in increasing order; rows
+    // skipped within a strip are inflated and dropped, strips skipped whole are never read.
+    // Returns false when the data is damaged or cut short.
+    bool Read(std::uint32_t row, std::uint8_t* line);
+
+  private:
+    bool StartStrip(std::uint32_t strip);
+    bool Inflate(std::uint8_t* line);
+
+    TIFF* tif_;
+    std::uint64_t fileSize_;
+    std::uint32_t rowsPerStrip_;
+    std::uint64_t scanline_;
+    bool swap16_;
+    std::vector<std::uint8_t> raw_;
+    z_stream stream_{};
+    bool streamOpen_ = false;
+    std::uint32_t strip_ = UINT32_MAX;
+    std::uint32_t nextRow_ = 0;  // the stored row the stream's next bytes belong to
+};
+
+}  // namespace tessaro
