@@ -35,7 +35,7 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
     RefuseNegativeWidth(width);
     // From here on the new picture is displayed even if scaling it fails.
     state.displayed = ReadPicture(fileName);
-    Picture& shown = *state.displayed;
+    DisplayedPicture& shown = *state.displayed;
 
     Raster scaled;
     scaled.SetWidth(width);

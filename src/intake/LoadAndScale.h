@@ -14,7 +14,7 @@ namespace tessaro {
 // What the main window shows: the displayed picture (none before the first successful read)
 // and whether a load has ever completed.
 struct PictureState {
-    std::optional<Picture> displayed;
+    std::optional<DisplayedPicture> displayed;
     bool loaded = false;
 };
 

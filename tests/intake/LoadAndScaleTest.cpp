@@ -324,11 +324,11 @@ TEST_F(LoadAndScale, TransparentPartsBecomeWhite) {
 }
 
 TEST_F(LoadAndScale, OnlyMetafilesRefuseToBeCopiedForSaving) {
-    const Picture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
+    const DisplayedPicture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
     EXPECT_EQ(CopyPictureToRaster(icon), icon.pixels);
-    const Picture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
+    const DisplayedPicture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
     EXPECT_EQ(CopyPictureToRaster(png), png.pixels);
-    const Picture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
+    const DisplayedPicture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
     EXPECT_EQ(Catch([&] { CopyPictureToRaster(wmf); }),
               Expect<ConversionError>("TMetafile kann nicht zu TBitmap zugewiesen werden"));
 }
