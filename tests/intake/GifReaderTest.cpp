@@ -35,7 +35,8 @@ Bytes Indices(std::uint16_t width, std::uint16_t height) {
     Bytes indices(std::size_t{width} * height);
     for (std::uint16_t y = 0; y < height; ++y)
         for (std::uint16_t x = 0; x < width; ++x)
-            indices[std::size_t{y} * width + x] = static_cast<std::uint8_t>((x + y * 3 + y / 4) % 4);
+            indices[std::size_t{y} * width + x] =
+                static_cast<std::uint8_t>((x + y * 3 + y / 4) % 4);
     return indices;
 }
 
@@ -125,7 +126,7 @@ class GifFrames : public testing::TestWithParam<FrameCase> {};
 TEST_P(GifFrames, FirstFrameArrivesPixelExactInScreenOrder) {
     const GifRecipe& recipe = GetParam().recipe;
     GifReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     DecodeInto(reader, EncodeGif(recipe), sink);
     ASSERT_EQ(sink.image.width, recipe.screenWidth);
     ASSERT_EQ(sink.image.height, recipe.screenHeight);
@@ -146,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GifFrames,
                                          FrameCase{"frame_inside_screen", Offset(false)},
                                          FrameCase{"interlaced_frame_inside_screen", Offset(true)},
                                          FrameCase{"second_frame_ignored", TwoFrames()}),
-                         [](const testing::TestParamInfo<FrameCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<FrameCase>& param) {
+                             return param.param.name;
+                         });
 
 // The converter's sink wants only some rows: those come in order and right, interlaced or not.
 TEST(GifReader, DeliversOnlyWantedRowsAndTheRightOnes) {
@@ -154,7 +157,7 @@ TEST(GifReader, DeliversOnlyWantedRowsAndTheRightOnes) {
         SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
         const GifRecipe recipe = Offset(interlaced);
         GifReader reader;
-        ChoosingSink sink({0, 3, 4});
+        ProbeSink sink = SinkWanting({0, 3, 4});
         DecodeInto(reader, EncodeGif(recipe), sink);
         EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{0, 3, 4}));
         const std::vector<std::uint32_t> expected = Expected(recipe);
@@ -223,7 +226,7 @@ TEST(GifReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     const Bytes bytes = EncodeGif(wide);
     GifReader reader;
     reader.SetBudget(DecodeBudget{64 * 1024, DecodeBudget::kDefaultScanBlocks});
-    RecordingSink sink;
+    ProbeSink sink;
     try {
         DecodeInto(reader, bytes, sink);
         FAIL() << "read within a budget too small for its rows";

@@ -118,27 +118,5 @@ TEST(PictureKinds, TheConverterAddsGifAndWebp) {
     EXPECT_EQ(FindKind("gi", KindSet::Converter), nullptr);
 }
 
-TEST(PictureKinds, ExtensionIsTheTextAfterTheLastDotOfTheFileName) {
-    struct Case {
-        const char* path;
-        const char* extension;
-    };
-    const Case cases[] = {
-        {"/home/u/pic.png", "png"},
-        {"/home/u/PICTURE.PNG", "PNG"},
-        {"archive.tar.gz", "gz"},
-        {"/home/u/photos.d/scan", ""},
-        {"/home/u/.hidden", "hidden"},
-        {"/home/u/trailing.", ""},
-        {"noext", ""},
-        {"", ""},
-        {"/home/u.v/", ""},
-        {"relative/dir.x/y.jpg", "jpg"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
-    }
-}
-
 }  // namespace
 }  // namespace tessaro

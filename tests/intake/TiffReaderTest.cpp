@@ -94,7 +94,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
                           GradientRgb(w, h, layout.samples)};
         const Bytes tiff = EncodeTiff(recipe);
         TiffReader reader;
-        RecordingSink sink;
+        ProbeSink sink;
         DecodeInto(reader, tiff, sink);
         EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
         ASSERT_EQ(sink.rowsSeen.size(), h);
@@ -109,7 +109,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
         }
 
         // Only the bands holding wanted rows are decoded; the rows that arrive are the same.
-        ChoosingSink some({0, 4, 5, 17, 36});
+        ProbeSink some = SinkWanting({0, 4, 5, 17, 36});
         DecodeInto(reader, tiff, some);
         EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 4, 5, 17, 36}));
         for (std::uint32_t y : some.rowsSeen) {
@@ -174,13 +174,13 @@ TEST(TiffReader, StripOverTheBudgetIsReadRowByRow) {
         budget.memoryBytes = rowByRow + w * h * 4;
         TiffReader reader;
         reader.SetBudget(budget);
-        RecordingSink sink;
+        ProbeSink sink;
         DecodeInto(reader, tiff, sink);
         EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
         EXPECT_TRUE(std::is_sorted(sink.rowsSeen.begin(), sink.rowsSeen.end()));
         EXPECT_EQ(sink.rowsSeen.size(), h);
 
-        ChoosingSink some({0, 1, 99, 199});
+        ProbeSink some = SinkWanting({0, 1, 99, 199});
         DecodeInto(reader, tiff, some);
         EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 1, 99, 199}));
         for (std::uint32_t y : some.rowsSeen) {
@@ -213,7 +213,7 @@ TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     budget.memoryBytes = 200000;
     TiffReader reader;
     reader.SetBudget(budget);
-    RecordingSink sink;
+    ProbeSink sink;
     try {
         DecodeInto(reader, tiff, sink);
         ADD_FAILURE() << "a 256 × 256 tile was decoded within 200 000 bytes";
@@ -228,10 +228,10 @@ TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
 // Another program may truncate a picture while it is read. That must fail like any damaged file:
 // a mapping of the file would turn its vanished pages into SIGBUS and end the whole batch.
 TEST(TiffReaderDeathTest, FileTruncatedWhileReadIsDamageNotACrash) {
-    struct TruncatingSink : RecordingSink {
+    struct TruncatingSink : ProbeSink {
         std::string path;
-        void Begin(ImageSize size) override {
-            RecordingSink::Begin(size);  // the directory has been read; the strips have not
+        void Begin(ImageSize declared) override {
+            ProbeSink::Begin(declared);  // the directory has been read; the strips have not
             if (::truncate(path.c_str(), 0) != 0) std::_Exit(3);
         }
     };
@@ -304,7 +304,7 @@ TEST(TiffReader, DamageRaisesLibtiffsTextAndPrintsNothing) {
     }
     // Strip data cut short: the directory is fine, the pixels are not.
     TiffReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     testing::internal::CaptureStderr();
     EXPECT_THROW(DecodeInto(reader, Cut(good, 200), sink), DecodeError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

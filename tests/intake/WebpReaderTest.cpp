@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Codings, WebpCodings,
                                          CodingCase{"lossless_opaque", true, false, 0},
                                          CodingCase{"lossy_opaque", false, false, 12},
                                          CodingCase{"lossy_with_alpha", false, true, 12}),
-                         [](const testing::TestParamInfo<CodingCase>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<CodingCase>& param) {
+                             return param.param.name;
+                         });
 
 // Lossless keeps the colour of fully transparent pixels only if asked; the sink lays white over
 // them anyway, so only alpha matters there. Here every pixel is half or fully transparent.
@@ -119,7 +121,7 @@ TEST(WebpReader, AnimationGivesItsFirstFrame) {
 TEST(WebpReader, DeliversOnlyWantedRows) {
     const Bytes rgba = Picture(5, 9, false);
     WebpReader reader;
-    ChoosingSink sink({1, 8});
+    ProbeSink sink = SinkWanting({1, 8});
     DecodeInto(reader, EncodeWebpLossless(5, 9, rgba), sink);
     EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{1, 8}));
     EXPECT_EQ(sink.image.At(4, 8)[1], rgba[(8 * 5 + 4) * 4 + 1]);
@@ -158,7 +160,7 @@ TEST(WebpReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     const Bytes file = EncodeWebpLossless(600, 600, Picture(600, 600, false));
     WebpReader reader;
     reader.SetBudget(DecodeBudget{1 << 20, DecodeBudget::kDefaultScanBlocks});
-    RecordingSink sink;
+    ProbeSink sink;
     try {
         DecodeInto(reader, file, sink);
         FAIL() << "decoded 1.4 MB of pixels within a budget of 1 MB";
