@@ -24,7 +24,7 @@ Bytes Picture(std::uint32_t width, std::uint32_t height, bool withAlpha) {
             rgba.push_back(static_cast<std::uint8_t>(y * 255 / (height - 1)));
             rgba.push_back(static_cast<std::uint8_t>(128));
             rgba.push_back(
-                withAlpha ? static_cast<std::uint8_t>((x + y) * 255 / (width + height - 2)) : 255);
+                static_cast<std::uint8_t>(withAlpha ? (x + y) * 255 / (width + height - 2) : 255u));
         }
     }
     return rgba;
