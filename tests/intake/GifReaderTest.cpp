@@ -227,14 +227,11 @@ TEST(GifReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     GifReader reader;
     reader.SetBudget(DecodeBudget{64 * 1024, DecodeBudget::kDefaultScanBlocks});
     ProbeSink sink;
-    try {
-        DecodeInto(reader, bytes, sink);
-        FAIL() << "read within a budget too small for its rows";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GT(e.Needed(), 64u * 1024);
-    }
-    EXPECT_EQ(sink.image.width, 0u) << "the sink was begun before the budget was checked";
+    const auto refused = DecodeBudgetError(reader, bytes, sink);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GT(refused->Needed(), 64u * 1024);
+    EXPECT_EQ(sink.beginCalls, 0) << "the sink was begun before the budget was checked";
 
     GifReader roomy;
     EXPECT_EQ(DecodeRgba(roomy, bytes).width, 4000u);

@@ -135,15 +135,13 @@ TEST(PngReader, InterlacedPictureHoldsOnlyTheWantedRows) {
     }
     EXPECT_EQ(wrong, 0);
 
+    // Every row of 256 × 256 cannot be held within 32 KiB.
     ProbeSink all;
-    try {
-        DecodeInto(reader, png, all);
-        ADD_FAILURE() << "every row of 256 × 256 was held within 32 KiB";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GE(e.Needed(), std::uint64_t{w} * h * 4);
-        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
-    }
+    const auto refused = DecodeBudgetError(reader, png, all);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GE(refused->Needed(), std::uint64_t{w} * h * 4);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
 }
 
 // ---- damage -------------------------------------------------------------------------------

@@ -213,15 +213,13 @@ TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     budget.memoryBytes = 200000;
     TiffReader reader;
     reader.SetBudget(budget);
+    // A 256 × 256 tile cannot be decoded within 200 000 bytes.
     ProbeSink sink;
-    try {
-        DecodeInto(reader, tiff, sink);
-        ADD_FAILURE() << "a 256 × 256 tile was decoded within 200 000 bytes";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GE(e.Needed(), 256u * 256 * 4 + 256 * 256 * 3);
-        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
-    }
+    const auto refused = DecodeBudgetError(reader, tiff, sink);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GE(refused->Needed(), 256u * 256 * 4 + 256 * 256 * 3);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
     EXPECT_TRUE(sink.rowsSeen.empty());
 }
 

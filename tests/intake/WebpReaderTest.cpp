@@ -160,15 +160,13 @@ TEST(WebpReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     const Bytes file = EncodeWebpLossless(600, 600, Picture(600, 600, false));
     WebpReader reader;
     reader.SetBudget(DecodeBudget{1 << 20, DecodeBudget::kDefaultScanBlocks});
+    // 1.4 MB of pixels cannot be decoded within a budget of 1 MB.
     ProbeSink sink;
-    try {
-        DecodeInto(reader, file, sink);
-        FAIL() << "decoded 1.4 MB of pixels within a budget of 1 MB";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GE(e.Needed(), 600u * 600 * 4);
-    }
-    EXPECT_EQ(sink.image.width, 0u);
+    const auto refused = DecodeBudgetError(reader, file, sink);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GE(refused->Needed(), 600u * 600 * 4);
+    EXPECT_EQ(sink.beginCalls, 0);
 }
 
 }  // namespace

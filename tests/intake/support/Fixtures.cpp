@@ -85,6 +85,19 @@ std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& 
     return text;
 }
 
+std::optional<BudgetError> DecodeBudgetError(PictureReader& reader, const Bytes& bytes,
+                                             RowSink& sink) {
+    try {
+        DecodeInto(reader, bytes, sink);
+        ADD_FAILURE() << "read within a budget too small for it";
+    } catch (const BudgetError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused for another reason: " << e.what();
+    }
+    return std::nullopt;
+}
+
 Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes) {
     ProbeSink sink;
     DecodeInto(reader, bytes, sink);

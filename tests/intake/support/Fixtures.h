@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Raster.h"
+#include "intake/DecodeBudget.h"
 #include "intake/PictureReader.h"
 #include "intake/RowSink.h"
 #include "support/ProbeSink.h"
@@ -32,6 +34,11 @@ void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 // anything written to standard error fails the test too.
 std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes);
+
+// Runs a reader that must refuse the bytes for its budget and gives the BudgetError it raised;
+// a reader that accepts them or fails otherwise fails the test and gives nothing.
+std::optional<BudgetError> DecodeBudgetError(PictureReader& reader, const Bytes& bytes,
+                                             RowSink& sink);
 
 // PNG with libpng. Rows are given packed exactly as the PNG stores them (16-bit samples big
 // endian, sub-byte samples packed from the high bit).
