@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     try {
-        const tessaro::Picture picture = tessaro::ReadPicture(argv[1]);
+        const tessaro::DisplayedPicture picture = tessaro::ReadPicture(argv[1]);
         std::printf("%.2f %ld %dx%d\n", seconds(), PeakKib(), picture.pixels.Width(),
                     picture.pixels.Height());
     } catch (const std::exception& e) {

@@ -18,11 +18,12 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
-        return LoadScaledFile(input, s.width, s.budget);
+        return LoadScaledFile(input, s.width, s.budget, kConverterRules);
     }
-    RequireKind(s.stdinType);  // an unknown kind is refused before anything is read
+    // An unknown kind is refused before anything is read.
+    RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadScaledRaster(spool.get(), s.stdinType, s.width, s.budget);
+    return LoadScaledRaster(spool.get(), s.stdinType, s.width, s.budget, kConverterRules);
 }
 
 std::string AbsolutePath(const std::string& path) {

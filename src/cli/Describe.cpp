@@ -8,9 +8,10 @@
 namespace tessaro::cli {
 namespace {
 
-// "png, jpg, jpeg, bmp, tif, tiff, ico, emf, wmf": the order the open dialog lists them in.
+// "png, jpg, jpeg, bmp, tif, tiff, ico, emf, wmf, gif, webp": the window's open dialog order,
+// then the converter's own kinds.
 std::string SupportedKinds(const char* separator, const char* last) {
-    const auto kinds = RegisteredKinds();
+    const auto kinds = RegisteredKinds(KindSet::Converter);
     std::string list;
     for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
         if (it != kinds.rbegin()) list += std::next(it) == kinds.rend() ? last : separator;
@@ -26,10 +27,15 @@ std::string Upper(std::string text) {
 
 // "icons" or "metafiles" for the kinds that cannot take a scaled raster.
 std::string KindPlural(const std::string& extension) {
-    const PictureKindInfo* kind = FindKind(extension);
+    const PictureKindInfo* kind = FindKind(extension, KindSet::Converter);
     if (kind != nullptr && kind->kind == PictureKind::Icon) return "icons";
     if (kind != nullptr && kind->kind == PictureKind::Metafile) return "metafiles";
     return Upper(extension) + " pictures";
+}
+
+bool IsMetafile(const std::string& extension) {
+    const PictureKindInfo* kind = FindKind(extension, KindSet::Converter);
+    return kind != nullptr && kind->kind == PictureKind::Metafile;
 }
 
 std::string WithCause(const std::string& text, int systemError) {
@@ -69,6 +75,8 @@ std::string DescribeForConverter(const Error& error) {
                 return BudgetMessage(*budget);
             return "picture needs more than its decoding budget";
         case ErrorReason::CannotScaleKind:
+            if (IsMetafile(subject))
+                return "vector metafiles (." + subject + ") cannot be rendered";
             return KindPlural(subject) + " (." + subject + ") cannot be scaled";
         case ErrorReason::CannotCopyKind:
             return KindPlural(subject) + " (." + subject + ") cannot be converted to pixels";

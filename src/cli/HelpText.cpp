@@ -33,7 +33,7 @@ const char* HelpText() {
            "                     number of cores); fewer when N times the memory limit\n"
            "                     exceeds the free memory (MemAvailable), but at least one\n"
            "      --type EXT     kind of the picture on standard input: png, jpg, jpeg, bmp,\n"
-           "                     tif or tiff; needed when IMAGE is -\n"
+           "                     tif, tiff, ico, gif or webp; needed when IMAGE is -\n"
            "      --memory-limit SIZE\n"
            "                     working memory one picture may take while it is decoded\n"
            "                     (default 256M); a picture needing more is refused\n"

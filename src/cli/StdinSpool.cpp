@@ -48,6 +48,9 @@ constexpr Signature kSignatures[] = {
     {"wmf", "\1\0\x09\0"sv},        // plain, in memory
     {"wmf", "\2\0\x09\0"sv},        // plain, on disk
     {"emf", " EMF"sv, 40},
+    {"gif", "GIF87a"sv},
+    {"gif", "GIF89a"sv},
+    {"webp", "WEBP"sv, 8},  // after "RIFF" and the chunk size
 };
 
 bool NamesKind(std::string_view kinds, std::string_view kind) {

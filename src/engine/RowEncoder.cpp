@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/CellMapping.h"
-#include "engine/HexDigits.h"
+#include "base/HexDigits.h"
 
 namespace tessaro {
 namespace {

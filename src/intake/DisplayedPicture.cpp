@@ -7,7 +7,7 @@
 
 namespace tessaro {
 
-Raster CopyPictureToRaster(const Picture& picture) {
+Raster CopyPictureToRaster(const DisplayedPicture& picture) {
     if (picture.kind != nullptr && picture.kind->kind == PictureKind::Metafile) {
         throw ConversionError(
             Format("%s kann nicht zu %s zugewiesen werden",

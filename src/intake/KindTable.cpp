@@ -6,16 +6,22 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BmpReader.h"
+#include "intake/GifReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
 #include "intake/MetafileReader.h"
 #include "intake/PngReader.h"
 #include "intake/TiffReader.h"
+#include "intake/WebpReader.h"
 
 namespace tessaro {
 namespace {
 
-constexpr std::array<PictureKindInfo, 9> kKinds{{
+// The converter's own kinds come first: the window's list is the tail from kWindowFirst on.
+constexpr std::size_t kWindowFirst = 2;
+constexpr std::array<PictureKindInfo, 11> kKinds{{
+    {"webp", "WebP-Grafiken", PictureKind::Webp, "TWICImage", true},
+    {"gif", "GIF-Grafiken", PictureKind::Gif, "TGIFImage", true},
     {"wmf", "Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"emf", "Erweiterte Metadateien", PictureKind::Metafile, "TMetafile", false},
     {"ico", "Symbole", PictureKind::Icon, "TIcon", false},
@@ -39,12 +45,13 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const PictureKindInfo> RegisteredKinds() {
-    return kKinds;
+std::span<const PictureKindInfo> RegisteredKinds(KindSet set) {
+    const std::span<const PictureKindInfo> all = kKinds;
+    return set == KindSet::Converter ? all : all.subspan(kWindowFirst);
 }
 
-const PictureKindInfo* FindKind(std::string_view extension) {
-    for (const PictureKindInfo& info : kKinds) {
+const PictureKindInfo* FindKind(std::string_view extension, KindSet set) {
+    for (const PictureKindInfo& info : RegisteredKinds(set)) {
         if (EqualsIgnoringAsciiCase(info.extension, extension)) {
             return &info;
         }
@@ -52,8 +59,8 @@ const PictureKindInfo* FindKind(std::string_view extension) {
     return nullptr;
 }
 
-const PictureKindInfo& RequireKind(std::string_view extension) {
-    const PictureKindInfo* info = FindKind(extension);
+const PictureKindInfo& RequireKind(std::string_view extension, KindSet set) {
+    const PictureKindInfo* info = FindKind(extension, set);
     if (info == nullptr) {
         throw ConversionError(
             Format("Unbekannte Bilddateierweiterung (.%s)", std::string(extension).c_str()),
@@ -74,9 +81,10 @@ void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* f
 }
 
 std::vector<std::string> OpenDialogFilters() {
+    const std::span<const PictureKindInfo> kinds = RegisteredKinds(KindSet::Window);
     std::string all = "Alle (";
-    for (auto it = kKinds.rbegin(); it != kKinds.rend(); ++it) {
-        if (it != kKinds.rbegin()) {
+    for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
+        if (it != kinds.rbegin()) {
             all += ';';
         }
         all += "*.";
@@ -85,7 +93,7 @@ std::vector<std::string> OpenDialogFilters() {
     all += ')';
 
     std::vector<std::string> filters{all};
-    for (auto it = kKinds.rbegin(); it != kKinds.rend(); ++it) {
+    for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
         filters.push_back(std::string(it->description) + " (*." + std::string(it->extension) + ")");
     }
     return filters;
@@ -107,14 +115,19 @@ std::unique_ptr<PictureReader> NewReader(const PictureKindInfo& info) {
             return std::make_unique<JpegReader>();
         case PictureKind::Png:
             return std::make_unique<PngReader>();
+        case PictureKind::Gif:
+            return std::make_unique<GifReader>();
+        case PictureKind::Webp:
+            return std::make_unique<WebpReader>();
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<PictureReader> MakeReader(std::string_view extension, const DecodeBudget& budget) {
-    const PictureKindInfo* info = FindKind(extension);
+std::unique_ptr<PictureReader> MakeReader(std::string_view extension, const DecodeBudget& budget,
+                                          KindSet set) {
+    const PictureKindInfo* info = FindKind(extension, set);
     if (info == nullptr) {
         return nullptr;
     }

@@ -14,7 +14,11 @@ namespace tessaro {
 
 // The kinds of picture object a file can be read into. The kind decides whether the scaled
 // raster can be written back into the displayed picture.
-enum class PictureKind { Metafile, Icon, Tiff, Bitmap, Jpeg, Png };
+enum class PictureKind { Metafile, Icon, Tiff, Bitmap, Jpeg, Png, Gif, Webp };
+
+// Which program reads: the window knows the nine kinds it always has, the converter besides them
+// reads GIF and WebP.
+enum class KindSet { Window, Converter };
 
 struct PictureKindInfo {
     std::string_view extension;    // lower case, without the dot
@@ -24,27 +28,29 @@ struct PictureKindInfo {
     bool takesRaster;            // false: writing a scaled raster back is refused
 };
 
-// The nine readable extensions in registration order.
-std::span<const PictureKindInfo> RegisteredKinds();
+// The readable extensions in registration order: the window's nine, or the converter's eleven
+// (its two own first, so that the window's keep their order at the end).
+std::span<const PictureKindInfo> RegisteredKinds(KindSet set = KindSet::Window);
 
 // The registered kind for an extension given without its dot, compared without regard to case;
 // nullptr when there is none.
-const PictureKindInfo* FindKind(std::string_view extension);
+const PictureKindInfo* FindKind(std::string_view extension, KindSet set = KindSet::Window);
 
 // As FindKind, but a missing kind raises ConversionError "Unbekannte Bilddateierweiterung (.%s)".
-const PictureKindInfo& RequireKind(std::string_view extension);
+const PictureKindInfo& RequireKind(std::string_view extension, KindSet set = KindSet::Window);
 
 // Runs reader over file into sink; a DecodeError that names no reason of its own leaves as
 // DamagedPicture of kind (its text unchanged), so every damaged file says which kind it failed as.
 void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file, RowSink& sink);
 
 // The open-picture dialog's file-type list in Qt's "Description (*.ext)" form: "Alle" with every
-// pattern first, then one entry per kind, last registered first.
+// pattern of the window's kinds first, then one entry per kind, last registered first.
 std::vector<std::string> OpenDialogFilters();
 
-// A fresh reader for the kind registered for the extension, held to the budget; nullptr when
-// there is none.
+// A fresh reader for the kind registered for the extension in the set, held to the budget;
+// nullptr when there is none.
 std::unique_ptr<PictureReader> MakeReader(std::string_view extension,
-                                          const DecodeBudget& budget = {});
+                                          const DecodeBudget& budget = {},
+                                          KindSet set = KindSet::Window);
 
 }  // namespace tessaro

@@ -21,7 +21,8 @@ void RefuseNegativeWidth(int width) {
 }
 
 // Icons and metafiles cannot take a raster back; the text names the raster's class first.
-void RequireTakesRaster(const PictureKindInfo& kind) {
+void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules = {}) {
+    if (rules.scaleIcons && kind.kind == PictureKind::Icon) return;
     if (!kind.takesRaster) {
         throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden", "TBitmap",
                                      std::string(kind.className).c_str()),
@@ -35,7 +36,7 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
     RefuseNegativeWidth(width);
     // From here on the new picture is displayed even if scaling it fails.
     state.displayed = ReadPicture(fileName);
-    Picture& shown = *state.displayed;
+    DisplayedPicture& shown = *state.displayed;
 
     Raster scaled;
     scaled.SetWidth(width);
@@ -47,22 +48,23 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
 }
 
 Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
-                        const DecodeBudget& budget) {
+                        const DecodeBudget& budget, const IntakeRules& rules) {
     RefuseNegativeWidth(width);
-    const PictureKindInfo& kind = RequireKind(extension);
+    const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
     SamplingSink sink(width);
-    ReadTagged(kind, *MakeReader(extension, budget), seekableFile, sink);
+    ReadTagged(kind, *MakeReader(extension, budget, rules.kinds), seekableFile, sink);
     Raster scaled = sink.Take();
-    RequireTakesRaster(kind);
+    RequireTakesRaster(kind, rules);
     return scaled;
 }
 
-Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget) {
+Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget,
+                      const IntakeRules& rules) {
     RefuseNegativeWidth(width);
     const std::string extension = ExtensionOf(path);
-    RequireKind(extension);
+    RequireKind(extension, rules.kinds);
     FilePtr file = OpenPictureFile(path);
-    return LoadScaledRaster(file.get(), extension, width, budget);
+    return LoadScaledRaster(file.get(), extension, width, budget, rules);
 }
 
 }  // namespace tessaro

@@ -14,7 +14,7 @@ namespace tessaro {
 // What the main window shows: the displayed picture (none before the first successful read)
 // and whether a load has ever completed.
 struct PictureState {
-    std::optional<Picture> displayed;
+    std::optional<DisplayedPicture> displayed;
     bool loaded = false;
 };
 
@@ -26,12 +26,23 @@ struct PictureState {
 // is read.
 void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width);
 
+// Where a caller reads differently from the window: which kinds it knows, and whether an icon is
+// scaled like any other picture instead of being refused as one that cannot take a raster.
+struct IntakeRules {
+    KindSet kinds = KindSet::Window;
+    bool scaleIcons = false;
+};
+// The converter reads GIF and WebP too, and scales icons; metafiles it still cannot render.
+inline constexpr IntakeRules kConverterRules{KindSet::Converter, true};
+
 // The raster LoadAndScalePicture would display for this file and width, with the same errors,
 // but decoded without holding the whole picture: only the rows and columns that the scaling
 // reads are kept, and JPEG rows that no output row needs are not decoded at all.
-// The budget bounds what the reader may cost on top of the kept rows.
+// The budget bounds what the reader may cost on top of the kept rows. The rules, when given,
+// widen what is read beyond the window's behaviour.
 Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
-                        const DecodeBudget& budget = {});
-Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {});
+                        const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {},
+                      const IntakeRules& rules = {});
 
 }  // namespace tessaro

@@ -5,13 +5,13 @@
 
 namespace tessaro {
 
-Picture ReadPicture(const std::string& path, const DecodeBudget& budget) {
+DisplayedPicture ReadPicture(const std::string& path, const DecodeBudget& budget) {
     const std::string extension = ExtensionOf(path);
     const PictureKindInfo& kind = RequireKind(extension);
     FilePtr file = OpenPictureFile(path);
     RasterSink sink;
     ReadTagged(kind, *MakeReader(extension, budget), file.get(), sink);
-    return Picture{&kind, sink.Take()};
+    return DisplayedPicture{&kind, sink.Take()};
 }
 
 }  // namespace tessaro

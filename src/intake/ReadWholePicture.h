@@ -7,10 +7,10 @@
 
 namespace tessaro {
 
-// Reads a whole picture file into a Picture of the kind its extension names. Raises
+// Reads a whole picture file into a DisplayedPicture of the kind its extension names. Raises
 // ConversionError for an extension no kind is registered for (also for an empty path), IoError
 // when the file cannot be opened, and the reader's DecodeError when the content is damaged or
 // not of that kind.
-Picture ReadPicture(const std::string& path, const DecodeBudget& budget = {});
+DisplayedPicture ReadPicture(const std::string& path, const DecodeBudget& budget = {});
 
 }  // namespace tessaro

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "base/Error.h"
+#include "base/File.h"
 #include "base/Format.h"
 #include "settings/IniValues.h"
 
@@ -14,11 +14,6 @@ namespace {
 
 // A settings file is a few hundred bytes; anything beyond this is not ours to hold in memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string OpenError(const std::string& fileName, int err) {
     return Format("Datei %s kann nicht geöffnet werden. %s", fileName.c_str(), std::strerror(err));
@@ -131,25 +126,10 @@ void IniFile::Save() const {
     SaveTo(fileName_);
 }
 
+// Written in place, not renamed: the settings protocol relies on a write cut short leaving a
+// file whose marker is missing, so that the next start restores the backup.
 void IniFile::SaveTo(const std::string& fileName) const {
-    const std::string bytes = ToBytes();
-    std::FILE* raw = std::fopen(fileName.c_str(), "wb");
-    if (raw == nullptr) {
-        throw IoError(Format("Datei %s kann nicht erstellt werden. %s", fileName.c_str(),
-                             std::strerror(errno)));
-    }
-    FilePtr file(raw);
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    int err = written ? 0 : errno;
-    // Closing flushes; a full disk often shows only here.
-    if (std::fclose(file.release()) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    if (!written) {
-        throw IoError(Format("Datei %s kann nicht geschrieben werden. %s", fileName.c_str(),
-                             std::strerror(err)));
-    }
+    WriteWholeFile(fileName, ToBytes());
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/HexDigits.h"
 #include "base/Paths.h"
 
 namespace tessaro {
@@ -16,7 +17,6 @@ std::string ArchiveNameFor(std::string_view executablePath) {
 }
 
 std::string EscapePathSegment(std::string_view name) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
@@ -26,8 +26,7 @@ std::string EscapePathSegment(std::string_view name) {
             out += ch;
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            out.append(kHexDigits.digits[c], 2);
         }
     }
     return out;

@@ -15,6 +15,7 @@
 #include "engine/GlyphRamp.h"
 #include "intake/DisplayedPicture.h"
 #include "intake/LoadAndScale.h"
+#include "intake/ReadWholePicture.h"
 #include "ui/SaveCommand.h"
 
 namespace tessaro::cli {
@@ -154,17 +155,17 @@ TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
     const std::string good1 = MakePicture(dir, "good1.png");
     const std::string good2 = MakePicture(dir, "good2.bmp");
     const std::string damaged = MakeDamagedPng(dir, "damaged.png");
-    WriteFile(dir / "anim.gif", "GIF89a");
+    WriteFile(dir / "layers.xcf", "gimp xcf v011");
     const RunResult run = RunInProcess(
-        {"-j", "3", "-m", "ascii", good1, damaged, dir / "missing.png", dir / "anim.gif", good2});
+        {"-j", "3", "-m", "ascii", good1, damaged, dir / "missing.png", dir / "layers.xcf", good2});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(std::filesystem::exists(dir / "good1.html"));
     EXPECT_TRUE(std::filesystem::exists(dir / "good2.html"));
     EXPECT_NE(run.err.find(damaged + ": "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(dir / "anim.gif" +
-                           ": unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, "
-                           "tiff, ico, emf, wmf)\n"),
+    EXPECT_NE(run.err.find(dir / "layers.xcf" +
+                           ": unsupported picture type .xcf (supported: png, jpg, jpeg, bmp, tif, "
+                           "tiff, ico, emf, wmf, gif, webp)\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find(dir / "missing.png" + ": cannot be opened: No such file or directory\n"),
@@ -173,8 +174,8 @@ TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
     EXPECT_EQ(LineCount(run.err), 3u) << run.err;
     EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress line off a terminal";
     EXPECT_EQ(FilesIn(dir.path()),
-              (std::vector<std::string>{"anim.gif", "damaged.png", "good1.html", "good1.png",
-                                        "good2.bmp", "good2.html"}))
+              (std::vector<std::string>{"damaged.png", "good1.html", "good1.png", "good2.bmp",
+                                        "good2.html", "layers.xcf"}))
         << "no output and no temporary file for a failed picture";
 }
 
@@ -186,6 +187,46 @@ TEST(Convert, NothingConvertedExitsWithTwo) {
     const RunResult two = RunInProcess({damaged, dir / "missing.bmp"});
     EXPECT_EQ(two.status, 2);
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"damaged.png"});
+}
+
+// The window shows an icon unscaled; the converter scales it to -w like any picture, from a file
+// or from standard input. A metafile it cannot render, and says so in English.
+TEST(Convert, IconsAreScaledAndMetafilesRefused) {
+    TempDir dir;
+    const std::string icon = dir / "logo.ico";
+    WriteFile(icon, ReadFile(TESSARO_TEST_DATA "/pillow_png.ico"));
+    const Raster pixels = ReadPicture(icon).pixels;
+    const std::string png = dir / "logo.png";
+    WritePng(png, pixels.Width(), pixels.Height(), [&](int x, int y) {
+        const Pixel p = pixels.At(x, y);
+        return Rgba{RedOf(p), GreenOf(p), BlueOf(p), 255};
+    });
+    const RunResult fromPng = RunInProcess({"-m", "mono", "-w", "24", "-o", "-", png});
+    ASSERT_EQ(fromPng.status, 0) << fromPng.err;
+    ASSERT_GT(pixels.Width(), 0);
+    ASSERT_NE(pixels.Width(), 24) << "the icon must need scaling";
+
+    const RunResult fromFile = RunInProcess({"-m", "mono", "-w", "24", "-o", "-", icon});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, fromPng.out);
+    const RunResult fromStdin =
+        RunInProcess({"-m", "mono", "-w", "24", "--type", "ico", "-"}, {.in = ReadFile(icon)});
+    EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(fromStdin.out, fromPng.out);
+
+    struct Metafile {
+        const char* name;
+        const char* seed;
+        const char* kind;  // as the message names it
+    };
+    for (const Metafile m : {Metafile{"plan.wmf", "one_inch.wmf", "wmf"},
+                             Metafile{"PLAN.EMF", "one_inch.emf", "emf"}}) {
+        const std::string metafile = dir / m.name;
+        WriteFile(metafile, ReadFile(std::string(TESSARO_TEST_DATA "/../../fuzz/seeds/") + m.seed));
+        const RunResult run = RunInProcess({metafile});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, metafile + ": vector metafiles (." + m.kind + ") cannot be rendered\n");
+    }
 }
 
 TEST(Convert, FailedConversionKeepsThePreviousDocument) {
@@ -283,7 +324,7 @@ TEST(Convert, NameWithoutExtensionIsToldSo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, (dir / "README") +
                            ": the name has no extension, so the kind of picture is unknown (png, "
-                           "jpg, jpeg, bmp, tif, tiff, ico, emf or wmf)\n");
+                           "jpg, jpeg, bmp, tif, tiff, ico, emf, wmf, gif or webp)\n");
 }
 
 // A hostile file name must not reach the terminal as control sequences, neither in an error
@@ -326,10 +367,11 @@ TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
          "-: standard input does not hold a JPG picture (it begins with 89 50 4e 47 0d 0a 1a "
          "0a)\n"},
         {{"--type", "png", "-"}, "", "-: standard input is empty\n"},
-        {{"--type", "gif", "-"},
-         "GIF89a",
-         "-: unsupported picture type .gif (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
-         "wmf)\n"},
+        {{"--type", "xcf", "-"},
+         "gimp xcf v011",
+         "-: unsupported picture type .xcf (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
+         "wmf, gif, webp)\n"},
+        {{"--type", "gif", "-"}, "GIF89a", "-: damaged GIF picture (or not one at all)\n"},
         {{"--stdin-limit", "2K", "--type", "png", "-"},
          png,
          "-: standard input holds more than 2.0 KiB (raise the limit with --stdin-limit)\n"},

@@ -19,10 +19,10 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
         {ConversionError("Unbekannte Bilddateierweiterung (.xcf)",
                          {ErrorReason::UnknownExtension, {}, 0, "xcf"}),
          "unsupported picture type .xcf (supported: png, jpg, jpeg, bmp, tif, tiff, ico, emf, "
-         "wmf)"},
+         "wmf, gif, webp)"},
         {ConversionError("x", {ErrorReason::MissingExtension, "photo", 0, {}}),
          "the name has no extension, so the kind of picture is unknown (png, jpg, jpeg, bmp, "
-         "tif, tiff, ico, emf or wmf)"},
+         "tif, tiff, ico, emf, wmf, gif or webp)"},
         {IoError("Datei /a.png kann nicht geöffnet werden. No such file or directory",
                  {ErrorReason::CannotOpen, "a.png", ENOENT, {}}),
          "cannot be opened: No such file or directory"},
@@ -43,7 +43,9 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
                          {ErrorReason::CannotScaleKind, {}, 0, "ico"}),
          "icons (.ico) cannot be scaled"},
         {ConversionError("x", {ErrorReason::CannotScaleKind, {}, 0, "wmf"}),
-         "metafiles (.wmf) cannot be scaled"},
+         "vector metafiles (.wmf) cannot be rendered"},
+        {DecodeError("x", {ErrorReason::DamagedPicture, {}, 0, "webp"}),
+         "damaged WEBP picture (or not one at all)"},
         {ConversionError("TMetafile kann nicht zu TBitmap zugewiesen werden",
                          {ErrorReason::CannotCopyKind, {}, 0, "emf"}),
          "metafiles (.emf) cannot be converted to pixels"},

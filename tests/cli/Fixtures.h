@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace tessaro::cli::test {
@@ -24,11 +25,9 @@ void WriteJpeg(const std::string& path, int width, int height, const PixelFn& pi
 // 24-bit bottom-up BMP; alpha is ignored.
 void WriteBmp(const std::string& path, int width, int height, const PixelFn& pixel);
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-// Names (not paths) of the entries of a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder);
-
+using tessaro::test::FilesIn;
+using tessaro::test::ReadFile;
 using tessaro::test::TempDir;
+using tessaro::test::WriteFile;
 
 }  // namespace tessaro::cli::test

@@ -53,6 +53,12 @@ TEST(BeginsLike, EachKindByItsSignature) {
         {"wmf", "\3\0\x09\0"s, false},
         {"emf", emf, true},
         {"emf", "\1\0\0\0"s, false},
+        {"gif", "GIF87a", true},
+        {"GIF", "GIF89a\1\0"s, true},
+        {"gif", "GIF88a", false},
+        {"webp", "RIFF\x24\0\0\0WEBPVP8 "s, true},
+        {"webp", "RIFF\x24\0\0\0WAVE"s, false},
+        {"webp", "RIFF", false},
         {"xyz", "anything", true},
     };
     for (const auto& c : cases) EXPECT_EQ(BeginsLike(c.kind, c.head), c.fits) << c.kind;

@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/CellMapping.h"
-#include "engine/HexDigits.h"
+#include "base/HexDigits.h"
 #include "engine/reference/Reference.h"
 
 namespace tessaro {

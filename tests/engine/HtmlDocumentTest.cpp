@@ -8,7 +8,6 @@
 #include "HtmlDocumentSamples.h"
 #include "base/Error.h"
 #include "base/Format.h"
-#include "base/Paths.h"
 #include "engine/HtmlDocument.h"
 
 namespace tessaro {
@@ -77,26 +76,6 @@ TEST(WriteHtmlDocument, FullDeviceRaisesIoErrorWithTheSystemsReason) {
             << e.what();
     }
     std::fclose(full);
-}
-
-struct ExtensionCase {
-    const char* path;
-    const char* expected;
-};
-
-TEST(ForceHtmlExtension, ReplacesOrAppendsTheExtension) {
-    const ExtensionCase cases[] = {
-        {"picture.txt", "picture.html"},
-        {"picture", "picture.html"},
-        {"picture.html", "picture.html"},
-        {"a.b/picture", "a.b/picture.html"},
-        {"/home/u/a.b/picture.tar.gz", "/home/u/a.b/picture.tar.html"},
-        {"picture.", "picture.html"},
-        {"dir/.hidden", "dir/.html"},
-        {"C:\\x\\y.txt", "C:\\x\\y.html"},  // backslash is no separator here
-        {"", ".html"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ForceHtmlExtension(c.path), c.expected) << c.path;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::unique_ptr<PictureReader> ReaderFor(std::string ext) {
     if (ext == "ico") return std::make_unique<IcoReader>();
     if (ext == "wmf") return std::make_unique<MetafileReader>(false);
     if (ext == "emf") return std::make_unique<MetafileReader>(true);
-    return MakeReader(ext);
+    return MakeReader(ext, {}, KindSet::Converter);
 }
 
 std::vector<fs::path> BadFiles() {
@@ -90,6 +90,9 @@ const std::map<std::string, ErrorReason> kExpectedReasons = {
     {"emf_huge_frame.emf", ErrorReason::PictureTooLarge},
     {"emf_size_past_end.emf", ErrorReason::DamagedPicture},
     {"emf_upside_down_frame.emf", ErrorReason::DamagedPicture},
+    {"gif_frame_outside_screen.gif", ErrorReason::DamagedPicture},
+    {"gif_huge_screen.gif", ErrorReason::PictureTooLarge},
+    {"gif_truncated_image_data.gif", ErrorReason::DamagedPicture},
     {"ico_colour_table_past_end.ico", ErrorReason::DamagedPicture},
     {"ico_entry_offset_past_end.ico", ErrorReason::DamagedPicture},
     {"ico_entry_size_past_end.ico", ErrorReason::DamagedPicture},
@@ -104,6 +107,8 @@ const std::map<std::string, ErrorReason> kExpectedReasons = {
     {"png_bad_crc.png", ErrorReason::DamagedPicture},
     {"tiff_bad_ifd.tif", ErrorReason::DamagedPicture},
     {"tiff_one_tile_over_budget.tif", ErrorReason::MemoryBudgetOver},
+    {"webp_animation_canvas_over_budget.webp", ErrorReason::MemoryBudgetOver},
+    {"webp_truncated_vp8l.webp", ErrorReason::DamagedPicture},
     {"wmf_bad_checksum.wmf", ErrorReason::DamagedPicture},
     {"wmf_empty_bounding_box.wmf", ErrorReason::DamagedPicture},
     {"wmf_huge_bounding_box.wmf", ErrorReason::PictureTooLarge},
@@ -112,17 +117,17 @@ const std::map<std::string, ErrorReason> kExpectedReasons = {
     {"wmf_zero_units_per_inch.wmf", ErrorReason::DamagedPicture},
 };
 
-// Read as the programs read them, each bad picture gives the reason its name states, and a
-// damaged one names its kind.
+// Read as the converter reads them (it knows every kind), each bad picture gives the reason its
+// name states, and a damaged one names its kind.
 TEST(BadFilesReplay, EachBadFileGivesTheReasonItIsNamedAfter) {
     for (const fs::path& path : BadFiles()) {
         const std::string name = path.filename().string();
-        if (!FindKind(ExtensionOf(name))) continue;
+        if (!FindKind(ExtensionOf(name), KindSet::Converter)) continue;
         SCOPED_TRACE(name);
         const auto expected = kExpectedReasons.find(name);
         ASSERT_NE(expected, kExpectedReasons.end()) << "no reason listed for this file";
         try {
-            LoadScaledFile(path.string(), 40);
+            LoadScaledFile(path.string(), 40, {}, kConverterRules);
             ADD_FAILURE() << "read as a picture";
         } catch (const Error& e) {
             EXPECT_EQ(static_cast<int>(e.Reason()), static_cast<int>(expected->second)) << e.what();

@@ -18,11 +18,11 @@ namespace tessaro {
 namespace {
 
 using test::Bytes;
-using test::CollectingSink;
 using test::DibPicture;
 using test::PaddedRows;
+using test::ProbeSink;
 
-std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
+std::vector<std::uint32_t> Decode(const Bytes& file, ProbeSink& sink) {
     BmpReader reader;
     test::ReadBytes(reader, file, sink);
     return test::AllPixels(sink);
@@ -137,7 +137,7 @@ std::vector<DepthCase> DepthCases() {
 TEST(BmpReader, DecodesEveryDepthAndLayout) {
     for (const DepthCase& c : DepthCases()) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
+        ProbeSink sink;
         const auto pixels = Decode(test::BmpFile(c.dib), sink);
         EXPECT_EQ(sink.size.width, c.width);
         EXPECT_EQ(sink.size.height, c.height);
@@ -165,7 +165,7 @@ TEST(BmpReader, Rle8RunsLiteralsDeltasAndEarlyEnd) {
         0x00, 0x03, 0x03, 0x01, 0x03, 0x00,  // three literal pixels, padded to a word
         0x00, 0x01,                          // end of bitmap; the rest stays colour 0
     };
-    CollectingSink sink;
+    ProbeSink sink;
     EXPECT_EQ(Decode(test::BmpFile(RlePicture(5, 3, 8, data)), sink),
               (std::vector<std::uint32_t>{kP3, kP1, kP3, kP0, kP0,  //
                                           kP0, kP0, kP0, kP0, kP2,  //
@@ -179,14 +179,14 @@ TEST(BmpReader, Rle4AlternatesNibblesAndPadsOddLiterals) {
         0x00, 0x05, 0x31, 0x23, 0x10, 0x00,  // literal 3 1 2 3 1: three bytes and a pad
         0x00, 0x01,
     };
-    CollectingSink sink;
+    ProbeSink sink;
     EXPECT_EQ(Decode(test::BmpFile(RlePicture(5, 2, 4, data)), sink),
               (std::vector<std::uint32_t>{kP3, kP1, kP2, kP3, kP1,  //
                                           kP1, kP2, kP1, kP2, kP1}));
 }
 
 TEST(BmpReader, RleDataEndingWithoutEndMarkerKeepsWhatWasPainted) {
-    CollectingSink sink;
+    ProbeSink sink;
     EXPECT_EQ(Decode(test::BmpFile(RlePicture(2, 1, 8, {0x01, 0x03})), sink),
               (std::vector<std::uint32_t>{kP3, kP0}));
 }
@@ -210,7 +210,7 @@ TEST(BmpReader, RleThatWouldLeaveThePictureIsDamaged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
+        ProbeSink sink;
         try {
             Decode(test::BmpFile(RlePicture(4, 3, 8, c.data)), sink);
             ADD_FAILURE() << "accepted";
@@ -227,7 +227,7 @@ TEST(BmpReader, RleInAHugeFileReadsOnlyWhatThePictureCanUse) {
     constexpr std::uint64_t kPadded = std::uint64_t{256} << 20;
     const Bytes plain =
         test::BmpFile(RlePicture(16, 16, 8, {0x10, 0x01, 0x00, 0x00, 0x05, 0x02, 0x00, 0x01}));
-    CollectingSink reference;
+    ProbeSink reference;
     BmpReader reader;
     test::ReadBytes(reader, plain, reference);
     for (const bool declared : {false, true}) {
@@ -236,7 +236,7 @@ TEST(BmpReader, RleInAHugeFileReadsOnlyWhatThePictureCanUse) {
         const std::uint32_t pixelOffset =
             file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::uint32_t>(file[13]) << 24;
         test::PutU32(file, 34, declared ? static_cast<std::uint32_t>(kPadded - pixelOffset) : 0);
-        CollectingSink sink;
+        ProbeSink sink;
         EXPECT_LT(test::ReadPadded(reader, file, kPadded, sink), 64u * 1024);
         EXPECT_EQ(test::AllPixels(sink), test::AllPixels(reference));
     }
@@ -253,18 +253,19 @@ TEST(BmpReader, RleHoldsOnlyTheWantedRows) {
     }
     data.insert(data.end(), {0x00, 0x01});
     const Bytes file = test::BmpFile(RlePicture(w, 512, 8, data));
-    CollectingSink all;
+    ProbeSink all;
     BmpReader reader;
     test::ReadBytes(reader, file, all);
     DecodeBudget budget;
     budget.memoryBytes = 64 * 1024;  // the indices alone take 256 KiB
     reader.SetBudget(budget);
-    CollectingSink some;
+    ProbeSink some;
     some.wants = [](std::uint32_t y) { return y % 100 == 7; };
     test::ReadBytes(reader, file, some);
     EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{7, 107, 207, 307, 407, 507}));
-    for (std::uint32_t y : some.rowsSeen) EXPECT_EQ(some.rows[y], all.rows[y]) << "row " << y;
-    CollectingSink every;
+    for (std::uint32_t y : some.rowsSeen)
+        EXPECT_EQ(some.RowBytes(y), all.RowBytes(y)) << "row " << y;
+    ProbeSink every;
     try {
         test::ReadBytes(reader, file, every);
         ADD_FAILURE() << "every row of 512 × 512 fits 64 KiB";
@@ -279,7 +280,7 @@ TEST(BmpReader, DeliversOnlyWantedRowsInOrder) {
     // Bottom-up, one column, row y (from the top) has red = y.
     DibPicture s = DibPicture::Of(1, 4, 24);
     s.pixels = PaddedRows({{0, 0, 3}, {0, 0, 2}, {0, 0, 1}, {0, 0, 0}});
-    CollectingSink sink;
+    ProbeSink sink;
     sink.wants = [](std::uint32_t y) { return y % 2 == 1; };
     BmpReader reader;
     test::ReadBytes(reader, test::BmpFile(s), sink);
@@ -293,7 +294,7 @@ TEST(BmpReader, AlphaInAnUnwantedRowStillCounts) {
     // must come out transparent.
     DibPicture s = DibPicture::Of(1, 2, 32);
     s.pixels = {0x00, 0x00, 0xFF, 0x40, 0xFF, 0x00, 0x00, 0x00};
-    CollectingSink sink;
+    ProbeSink sink;
     sink.wants = [](std::uint32_t y) { return y == 0; };
     BmpReader reader;
     test::ReadBytes(reader, test::BmpFile(s), sink);
@@ -303,7 +304,7 @@ TEST(BmpReader, AlphaInAnUnwantedRowStillCounts) {
 TEST(BmpReader, LastRowMayLackItsPadding) {
     DibPicture s = DibPicture::Of(1, 2, 24);
     s.pixels = {0x01, 0x02, 0x03, 0x00, 0x04, 0x05, 0x06};  // second row unpadded
-    CollectingSink sink;
+    ProbeSink sink;
     EXPECT_EQ(Decode(test::BmpFile(s), sink), (std::vector<std::uint32_t>{0x060504FF, 0x030201FF}));
 }
 
@@ -316,7 +317,7 @@ TEST(BmpReader, ZeroSizedPictureIsEmpty) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         DibPicture s = DibPicture::Of(c.width, c.height, 8).Compression(c.compression).Palette({0});
-        CollectingSink sink;
+        ProbeSink sink;
         Decode(test::BmpFile(s), sink);
         EXPECT_EQ(sink.beginCalls, 1);
         EXPECT_EQ(sink.size.width, std::uint32_t(c.width));
@@ -349,7 +350,7 @@ TEST(BmpReader, ReadsFilesOfAnotherEncoder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         BmpReader reader;
-        CollectingSink sink;
+        ProbeSink sink;
         test::ReadDataFile(reader, c.file, sink);
         ASSERT_EQ(sink.size.width, 5u);
         ASSERT_EQ(sink.size.height, 3u);

@@ -17,11 +17,11 @@ namespace tessaro {
 namespace {
 
 using test::Bytes;
-using test::CollectingSink;
 using test::DibPicture;
 using test::PaddedRows;
+using test::ProbeSink;
 
-std::vector<std::uint32_t> Decode(const Bytes& file, CollectingSink& sink) {
+std::vector<std::uint32_t> Decode(const Bytes& file, ProbeSink& sink) {
     IcoReader reader;
     test::ReadBytes(reader, file, sink);
     return test::AllPixels(sink);
@@ -98,7 +98,7 @@ std::vector<MaskCase> MaskCases() {
 TEST(IcoReader, AndMaskOrAlphaGivesTransparency) {
     for (const MaskCase& c : MaskCases()) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
+        ProbeSink sink;
         EXPECT_EQ(Decode(test::IcoFile({c.image}), sink), c.expected);
     }
 }
@@ -128,7 +128,7 @@ TEST(IcoReader, ReadsTheLargestThenDeepestImage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CollectingSink sink;
+        ProbeSink sink;
         const auto pixels = Decode(test::IcoFile(c.images), sink);
         EXPECT_EQ(sink.size.width, c.width);
         EXPECT_EQ(sink.size.height, c.width);
@@ -138,7 +138,7 @@ TEST(IcoReader, ReadsTheLargestThenDeepestImage) {
 
 TEST(IcoReader, PngImageKeepsItsAlpha) {
     const std::vector<std::uint32_t> rgba = {0x10203040, 0x50607080, 0x90A0B0C0, 0xD0E0F000};
-    CollectingSink sink;
+    ProbeSink sink;
     EXPECT_EQ(Decode(test::IcoFile({test::PngFile(2, 2, rgba)}), sink), rgba);
 }
 
@@ -148,7 +148,7 @@ TEST(IcoReader, ReadsIconsOfAnotherEncoder) {
     for (const char* file : {"pillow_png.ico", "pillow_bmp.ico"}) {
         SCOPED_TRACE(file);
         IcoReader reader;
-        CollectingSink sink;
+        ProbeSink sink;
         test::ReadDataFile(reader, file, sink);
         ASSERT_EQ(sink.size.width, 4u);
         ASSERT_EQ(sink.size.height, 4u);
@@ -166,7 +166,7 @@ TEST(IcoReader, DeliversOnlyWantedRows) {
     const Bytes image =
         IconBitmap(DibPicture::Of(1, 3, 24), PaddedRows({{0, 0, 2}, {0, 0, 1}, {0, 0, 0}}),
                    PaddedRows({{0}, {0}, {0}}));
-    CollectingSink sink;
+    ProbeSink sink;
     sink.wants = [](std::uint32_t y) { return y != 1; };
     IcoReader reader;
     test::ReadBytes(reader, test::IcoFile({image}), sink);
@@ -181,14 +181,14 @@ TEST(IcoReader, EntryClaimingAHugeSizeReadsOnlyThePicture) {
     const Bytes png = test::PngFile(16, 16, std::vector<std::uint32_t>(256, 0x11223344));
     for (const Bytes& image : {SolidBitmap(16, 16, 24, 0x123456), png}) {
         const Bytes plain = test::IcoFile({image});
-        CollectingSink reference;
+        ProbeSink reference;
         IcoReader reader;
         test::ReadBytes(reader, plain, reference);
         Bytes file = plain;
         const std::uint32_t offset =
             file[18] | file[19] << 8 | file[20] << 16 | static_cast<std::uint32_t>(file[21]) << 24;
         test::PutU32(file, 14, static_cast<std::uint32_t>(kPadded - offset));
-        CollectingSink sink;
+        ProbeSink sink;
         EXPECT_LT(test::ReadPadded(reader, file, kPadded, sink), 64u * 1024);
         EXPECT_EQ(test::AllPixels(sink), test::AllPixels(reference));
     }
@@ -197,7 +197,7 @@ TEST(IcoReader, EntryClaimingAHugeSizeReadsOnlyThePicture) {
 // A sink that cannot hold the picture is no damage of the icon: its error must come through as
 // it is, also from the embedded PNG reader.
 TEST(IcoReader, SinkRefusalIsNotTurnedIntoDamage) {
-    struct RefusingSink : CollectingSink {
+    struct RefusingSink : ProbeSink {
         void Begin(ImageSize) override { throw ResourceError(); }
     };
     const Bytes png = test::PngFile(2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF));

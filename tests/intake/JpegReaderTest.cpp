@@ -169,7 +169,7 @@ TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
     const Rgba full = DecodeRgba(reader, jpeg);
 
     for (const auto& wanted : WantedRowPatterns(height)) {
-        ChoosingSink sink(wanted);
+        ProbeSink sink = SinkWanting(wanted);
         DecodeInto(reader, jpeg, sink);
         ASSERT_EQ(sink.rowsSeen, std::vector<std::uint32_t>(wanted.begin(), wanted.end()));
         for (std::uint32_t y : wanted) {
@@ -243,7 +243,7 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
         JpegReader reader;
-        RecordingSink sink;
+        ProbeSink sink;
         EXPECT_EQ(DecodeErrorText(reader, c.bytes, sink), JpegError(c.code));
         EXPECT_TRUE(sink.rowsSeen.empty());
     }
@@ -281,7 +281,7 @@ TEST(JpegBudget, ProgressivePictureTooLargeForMemoryIsRefusedUpFront) {
     JpegRecipe cmyk{64, 64, 4, Flat(64, 64, {200, 30, 90, 10}), 90};
     cmyk.progressive = true;
     JpegReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     const BudgetError huge =
         BudgetErrorOf(reader, ClaimingSize(EncodeJpeg(cmyk), 16384, 16384), sink);
     EXPECT_EQ(huge.Limit(), BudgetLimit::Memory);
@@ -311,7 +311,7 @@ TEST(JpegBudget, BaselinePictureOfTheLargestSizeStreams) {
         const Bytes jpeg = ClaimingSize(
             EncodeJpeg({64, 64, components, GradientRgb(64, 64, components), 90}), 16384, 16384);
         JpegReader reader;
-        ChoosingSink sink({0, 40, 8000});
+        ProbeSink sink = SinkWanting({0, 40, 8000});
         DecodeInto(reader, jpeg, sink);
         EXPECT_EQ(sink.image.width, 16384u);
         EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{0, 40, 8000}));
@@ -333,8 +333,8 @@ TEST(JpegBudget, ScanWorkIsLimited) {
 
     reader.SetBudget({DecodeBudget::kDefaultMemoryBytes, 10000});
     EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(ordinary)).height, 64u);
-    RecordingSink every;
-    ChoosingSink few({5, 50});
+    ProbeSink every;
+    ProbeSink few = SinkWanting({5, 50});
     for (RowSink* sink : {static_cast<RowSink*>(&every), static_cast<RowSink*>(&few)}) {
         const BudgetError e = BudgetErrorOf(reader, hostile, *sink);
         EXPECT_EQ(e.Limit(), BudgetLimit::ScanWork);
@@ -352,7 +352,7 @@ TEST(JpegReader, PictureCutInsideItsDataDecodesSilently) {
     Bytes jpeg = EncodeJpeg({32, 64, 3, GradientRgb(32, 64), 90});
     jpeg.resize(jpeg.size() * 2 / 3);
     JpegReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     testing::internal::CaptureStderr();
     DecodeInto(reader, jpeg, sink);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -20,6 +20,7 @@
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
 #include "support/Fixtures.h"
+#include "support/GifWebpBytes.h"
 #include "support/PictureBytes.h"
 
 namespace tessaro::test {
@@ -324,11 +325,11 @@ TEST_F(LoadAndScale, TransparentPartsBecomeWhite) {
 }
 
 TEST_F(LoadAndScale, OnlyMetafilesRefuseToBeCopiedForSaving) {
-    const Picture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
+    const DisplayedPicture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
     EXPECT_EQ(CopyPictureToRaster(icon), icon.pixels);
-    const Picture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
+    const DisplayedPicture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
     EXPECT_EQ(CopyPictureToRaster(png), png.pixels);
-    const Picture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
+    const DisplayedPicture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
     EXPECT_EQ(Catch([&] { CopyPictureToRaster(wmf); }),
               Expect<ConversionError>("TMetafile kann nicht zu TBitmap zugewiesen werden"));
 }
@@ -429,6 +430,77 @@ TEST_F(LoadAndScale, FastPathOnALargeJpeg) {
     LoadAndScalePicture(state, path, 80);
     EXPECT_EQ(state.displayed->pixels.Height(), 106);
     EXPECT_EQ(LoadScaledFile(path, 80), state.displayed->pixels);
+}
+
+// ---- the converter's own rules -------------------------------------------------------------
+
+// The window keeps its nine kinds; only the converter reads GIF and WebP.
+TEST_F(LoadAndScale, OnlyTheConverterReadsGifAndWebp) {
+    const Bytes white = {255, 255, 255, 255};
+    const std::string gif = Put(
+        "a.gif", EncodeGif({1, 1, {0, 0, 0, 255, 255, 255}, {{0, 0, 1, 1, false, {}, {1}, -1}}}));
+    const std::string webp = Put("a.WEBP", EncodeWebpLossless(1, 1, white));
+    for (const std::string& path : {gif, webp}) {
+        SCOPED_TRACE(path);
+        PictureState state;
+        const Raised window = Catch([&] { LoadAndScalePicture(state, path, 4); });
+        EXPECT_EQ(window.type, typeid(ConversionError).name());
+        EXPECT_EQ(window.text.rfind("Unbekannte Bilddateierweiterung (.", 0), 0u) << window.text;
+        EXPECT_EQ(Catch([&] { LoadScaledFile(path, 4); }), window);
+        EXPECT_EQ(LoadScaledFile(path, 4, {}, kConverterRules), Raster(4, 4));
+    }
+}
+
+// Transparency and the screen around a GIF frame come out white, as the window shows any
+// transparent picture; the scaling samples pixel centres like every other kind.
+TEST_F(LoadAndScale, ConverterLaysGifAndWebpOverWhite) {
+    const Bytes palette = {200, 0, 0, 0, 0, 200, 9, 9, 9, 1, 1, 1};
+    GifFrame frame{1, 0, 2, 2, true, {}, {0, 1, 2, 0}, 2};
+    const std::string gif = Put("frame.gif", EncodeGif({4, 2, palette, {frame}}));
+    const Raster fromGif = LoadScaledFile(gif, 4, {}, kConverterRules);
+    Raster expected(4, 2);
+    expected.Set(1, 0, MakePixel(200, 0, 0));
+    expected.Set(2, 0, MakePixel(0, 0, 200));
+    expected.Set(2, 1, MakePixel(200, 0, 0));
+    EXPECT_EQ(fromGif, expected);
+
+    const Bytes rgba = {10, 20, 30, 0, 200, 100, 0, 128, 1, 2, 3, 255};
+    const std::string webp = Put("glass.webp", EncodeWebpLossless(3, 1, rgba));
+    Raster glass(3, 1);
+    glass.Set(1, 0, MakePixel(227, 177, 127));
+    glass.Set(2, 0, MakePixel(1, 2, 3));
+    EXPECT_EQ(LoadScaledFile(webp, 3, {}, kConverterRules), glass);
+
+    // Doubling the width samples every pixel twice.
+    const Raster wide = LoadScaledFile(webp, 6, {}, kConverterRules);
+    ASSERT_EQ(wide.Width(), 6);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(wide.At(x, 0), glass.At(x / 2, 0)) << x;
+}
+
+// The window shows an icon unscaled; the converter scales it like any picture. Metafiles it
+// still cannot render.
+TEST_F(LoadAndScale, ConverterScalesIconsButNotMetafiles) {
+    const std::string icon = Put("logo.ico", Icon(4, 2));
+    PictureState state;
+    EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, icon, 8); }),
+              Expect<ConversionError>("TBitmap kann nicht zu TIcon zugewiesen werden"));
+    EXPECT_EQ(state.displayed->pixels.Width(), 4) << "the window shows the icon unscaled";
+    EXPECT_EQ(Catch([&] { LoadScaledFile(icon, 8); }),
+              Expect<ConversionError>("TBitmap kann nicht zu TIcon zugewiesen werden"));
+
+    const Raster scaled = LoadScaledFile(icon, 8, {}, kConverterRules);
+    Raster blue(8, 4);
+    blue.Fill(MakePixel(0x33, 0x66, 0x99));
+    EXPECT_EQ(scaled, blue);
+
+    const std::string wmf = Put("plan.wmf", Wmf(3, 2));
+    try {
+        LoadScaledFile(wmf, 8, {}, kConverterRules);
+        ADD_FAILURE() << "a metafile was rendered";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::CannotScaleKind);
+        EXPECT_EQ(e.Subject(), "wmf");
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 using test::AppendU16;
 using test::AppendU32;
 using test::Bytes;
-using test::CollectingSink;
+using test::ProbeSink;
 
 struct Box {
     std::int32_t left, top, right, bottom;
@@ -69,7 +69,7 @@ Bytes Emf(Box frame) {
 
 ImageSize SizeOf(const Bytes& file, bool enhanced) {
     MetafileReader reader(enhanced);
-    CollectingSink sink;
+    ProbeSink sink;
     test::ReadBytes(reader, file, sink);
     return sink.size;
 }
@@ -115,19 +115,19 @@ TEST(MetafileReader, PixelsAreOpaqueWhiteInWantedRowsOnly) {
     for (const bool enhanced : {false, true}) {
         SCOPED_TRACE(enhanced ? "EMF" : "WMF");
         MetafileReader reader(enhanced);
-        CollectingSink sink;
+        ProbeSink sink;
         sink.wants = [](std::uint32_t y) { return y == 0 || y == 2; };
         test::ReadBytes(reader, enhanced ? Emf({0, 0, 80, 80}) : Wmf({0, 0, 3, 3}, 96), sink);
         ASSERT_EQ(sink.size.width, 3u);
         ASSERT_EQ(sink.size.height, 3u);
         EXPECT_EQ(sink.rowsSeen, (std::vector<std::uint32_t>{0, 2}));
-        EXPECT_EQ(sink.rows[2], Bytes(12, 0xFF));
+        EXPECT_EQ(sink.RowBytes(2), Bytes(12, 0xFF));
     }
 }
 
 void ExpectInvalid(const Bytes& file, bool enhanced) {
     MetafileReader reader(enhanced);
-    CollectingSink sink;
+    ProbeSink sink;
     try {
         test::ReadBytes(reader, file, sink);
         ADD_FAILURE() << "accepted";

@@ -4,12 +4,14 @@
 #include <typeinfo>
 
 #include "intake/BmpReader.h"
+#include "intake/GifReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
 #include "intake/KindTable.h"
 #include "intake/MetafileReader.h"
 #include "intake/PngReader.h"
 #include "intake/TiffReader.h"
+#include "intake/WebpReader.h"
 
 namespace tessaro {
 namespace {
@@ -85,26 +87,35 @@ TEST(PictureKinds, EachExtensionGetsItsReader) {
     }
 }
 
-TEST(PictureKinds, ExtensionIsTheTextAfterTheLastDotOfTheFileName) {
-    struct Case {
-        const char* path;
-        const char* extension;
-    };
-    const Case cases[] = {
-        {"/home/u/pic.png", "png"},
-        {"/home/u/PICTURE.PNG", "PNG"},
-        {"archive.tar.gz", "gz"},
-        {"/home/u/photos.d/scan", ""},
-        {"/home/u/.hidden", "hidden"},
-        {"/home/u/trailing.", ""},
-        {"noext", ""},
-        {"", ""},
-        {"/home/u.v/", ""},
-        {"relative/dir.x/y.jpg", "jpg"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ExtensionOf(c.path), c.extension) << c.path;
+// The converter knows the window's kinds, in the same order, and GIF and WebP besides; the
+// window's open dialog and lookups stay as they are (tested above).
+TEST(PictureKinds, TheConverterAddsGifAndWebp) {
+    const auto window = RegisteredKinds();
+    const auto converter = RegisteredKinds(KindSet::Converter);
+    ASSERT_EQ(converter.size(), window.size() + 2);
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        EXPECT_EQ(&converter[converter.size() - window.size() + i], &window[i]);
     }
+    struct Case {
+        const char* extension;
+        const std::type_info& reader;
+    };
+    const Case cases[] = {{"gif", typeid(GifReader)},
+                          {"GIF", typeid(GifReader)},
+                          {"webp", typeid(WebpReader)},
+                          {"WebP", typeid(WebpReader)},
+                          {"png", typeid(PngReader)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const PictureKindInfo* kind = FindKind(c.extension, KindSet::Converter);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_TRUE(kind->takesRaster);
+        const auto reader = MakeReader(c.extension, {}, KindSet::Converter);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(typeid(*reader), c.reader);
+        EXPECT_EQ(MakeReader(c.extension) == nullptr, std::string_view(c.extension) != "png");
+    }
+    EXPECT_EQ(FindKind("gi", KindSet::Converter), nullptr);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(PngReader, InterlacedPictureEqualsThePlainOne) {
     const std::uint32_t h = 11;
     const Bytes rgba = GradientRgb(w, h, 4);
     PngReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     DecodeInto(reader, EncodeRgbaPng(w, h, rgba, true), sink);
     EXPECT_EQ(sink.image.pixels, rgba);
     ASSERT_EQ(sink.rowsSeen.size(), h);
@@ -114,7 +114,7 @@ TEST(PngReader, InterlacedPictureHoldsOnlyTheWantedRows) {
     PngReader reader;
     reader.SetBudget(budget);
 
-    ChoosingSink some({0, 3, 100, 255});
+    ProbeSink some = SinkWanting({0, 3, 100, 255});
     DecodeInto(reader, png, some);
     EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 3, 100, 255}));
     for (std::uint32_t y : some.rowsSeen) {
@@ -135,15 +135,13 @@ TEST(PngReader, InterlacedPictureHoldsOnlyTheWantedRows) {
     }
     EXPECT_EQ(wrong, 0);
 
-    RecordingSink all;
-    try {
-        DecodeInto(reader, png, all);
-        ADD_FAILURE() << "every row of 256 × 256 was held within 32 KiB";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GE(e.Needed(), std::uint64_t{w} * h * 4);
-        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
-    }
+    // Every row of 256 × 256 cannot be held within 32 KiB.
+    ProbeSink all;
+    const auto refused = DecodeBudgetError(reader, png, all);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GE(refused->Needed(), std::uint64_t{w} * h * 4);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
 }
 
 // ---- damage -------------------------------------------------------------------------------

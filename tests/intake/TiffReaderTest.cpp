@@ -94,7 +94,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
                           GradientRgb(w, h, layout.samples)};
         const Bytes tiff = EncodeTiff(recipe);
         TiffReader reader;
-        RecordingSink sink;
+        ProbeSink sink;
         DecodeInto(reader, tiff, sink);
         EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
         ASSERT_EQ(sink.rowsSeen.size(), h);
@@ -109,7 +109,7 @@ TEST_P(TiffLayouts, EveryOrientationMatchesLibtiffsWholeDecode) {
         }
 
         // Only the bands holding wanted rows are decoded; the rows that arrive are the same.
-        ChoosingSink some({0, 4, 5, 17, 36});
+        ProbeSink some = SinkWanting({0, 4, 5, 17, 36});
         DecodeInto(reader, tiff, some);
         EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 4, 5, 17, 36}));
         for (std::uint32_t y : some.rowsSeen) {
@@ -174,13 +174,13 @@ TEST(TiffReader, StripOverTheBudgetIsReadRowByRow) {
         budget.memoryBytes = rowByRow + w * h * 4;
         TiffReader reader;
         reader.SetBudget(budget);
-        RecordingSink sink;
+        ProbeSink sink;
         DecodeInto(reader, tiff, sink);
         EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
         EXPECT_TRUE(std::is_sorted(sink.rowsSeen.begin(), sink.rowsSeen.end()));
         EXPECT_EQ(sink.rowsSeen.size(), h);
 
-        ChoosingSink some({0, 1, 99, 199});
+        ProbeSink some = SinkWanting({0, 1, 99, 199});
         DecodeInto(reader, tiff, some);
         EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{0, 1, 99, 199}));
         for (std::uint32_t y : some.rowsSeen) {
@@ -263,11 +263,11 @@ TEST(TiffReader, DeflatedStripsReadRowByRowMatchLibtiff) {
         TiffReader reader;
         reader.SetBudget(RowByRowBudget(tiff, w, layout.samples, layout.bits,
                                         layout.predictor != PREDICTOR_NONE));
-        RecordingSink sink;
+        ProbeSink sink;
         DecodeInto(reader, tiff, sink);
         EXPECT_EQ(sink.image.pixels, WholeDecode(tiff).pixels);
 
-        ChoosingSink some({3, 59, 60, 61, 150, 199});
+        ProbeSink some = SinkWanting({3, 59, 60, 61, 150, 199});
         DecodeInto(reader, tiff, some);
         EXPECT_EQ(some.rowsSeen, (std::vector<std::uint32_t>{3, 59, 60, 61, 150, 199}));
         for (std::uint32_t y : some.rowsSeen) {
@@ -311,11 +311,11 @@ TEST(TiffReader, DamagedDeflateStripFailsOnlyWhenAWantedRowNeedsIt) {
         bad[StripOffset(good, 1) + damage.at] ^= damage.mask;
         TiffReader reader;
         reader.SetBudget(RowByRowBudget(bad, w, 3, 8, false));
-        ChoosingSink elsewhere({10, 120, 199});
+        ProbeSink elsewhere = SinkWanting({10, 120, 199});
         DecodeInto(reader, bad, elsewhere);
         EXPECT_EQ(elsewhere.rowsSeen, (std::vector<std::uint32_t>{10, 120, 199}));
 
-        ChoosingSink inside({10, 75});
+        ProbeSink inside = SinkWanting({10, 75});
         EXPECT_FALSE(DecodeErrorText(reader, bad, inside).empty());
     }
 }
@@ -328,25 +328,23 @@ TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     budget.memoryBytes = 200000;
     TiffReader reader;
     reader.SetBudget(budget);
-    RecordingSink sink;
-    try {
-        DecodeInto(reader, tiff, sink);
-        ADD_FAILURE() << "a 256 × 256 tile was decoded within 200 000 bytes";
-    } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
-        EXPECT_GE(e.Needed(), 256u * 256 * 4 + 256 * 256 * 3);
-        EXPECT_EQ(e.Allowed(), budget.memoryBytes);
-    }
+    // A 256 × 256 tile cannot be decoded within 200 000 bytes.
+    ProbeSink sink;
+    const auto refused = DecodeBudgetError(reader, tiff, sink);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GE(refused->Needed(), 256u * 256 * 4 + 256 * 256 * 3);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
     EXPECT_TRUE(sink.rowsSeen.empty());
 }
 
 // Another program may truncate a picture while it is read. That must fail like any damaged file:
 // a mapping of the file would turn its vanished pages into SIGBUS and end the whole batch.
 TEST(TiffReaderDeathTest, FileTruncatedWhileReadIsDamageNotACrash) {
-    struct TruncatingSink : RecordingSink {
+    struct TruncatingSink : ProbeSink {
         std::string path;
-        void Begin(ImageSize size) override {
-            RecordingSink::Begin(size);  // the directory has been read; the strips have not
+        void Begin(ImageSize declared) override {
+            ProbeSink::Begin(declared);  // the directory has been read; the strips have not
             if (::truncate(path.c_str(), 0) != 0) std::_Exit(3);
         }
     };
@@ -419,7 +417,7 @@ TEST(TiffReader, DamageRaisesLibtiffsTextAndPrintsNothing) {
     }
     // Strip data cut short: the directory is fine, the pixels are not.
     TiffReader reader;
-    RecordingSink sink;
+    ProbeSink sink;
     testing::internal::CaptureStderr();
     EXPECT_THROW(DecodeInto(reader, Cut(good, 200), sink), DecodeError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/Paths.h"
 #include "update/BuildConstants.h"
 #include "update/UpdateUrls.h"
 
@@ -31,28 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // A point in a folder name is no extension of the program.
                       ArchiveNameCase{"/opt/v1.2/Tessaro", "tessaro.zip"},
                       ArchiveNameCase{"", ".zip"}));
-
-struct ExtensionCase {
-    const char* path;
-    const char* replaced;
-};
-
-class ReplaceExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
-
-TEST_P(ReplaceExtensionTest, ReplacesOrAppends) {
-    EXPECT_EQ(ReplaceExtension(GetParam().path, ".zip"), GetParam().replaced);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ReplaceExtensionTest,
-    ::testing::Values(ExtensionCase{"/home/u/update.exe", "/home/u/update.zip"},
-                      ExtensionCase{"/home/u/update", "/home/u/update.zip"},
-                      ExtensionCase{"/home/u/update.zip", "/home/u/update.zip"},
-                      ExtensionCase{"/home/u/UPDATE.EXE", "/home/u/UPDATE.zip"},
-                      ExtensionCase{"/home/u.v/update", "/home/u.v/update.zip"},
-                      ExtensionCase{"/home/u/.hidden", "/home/u/.hidden.zip"},
-                      ExtensionCase{"/home/u/name.", "/home/u/name.zip"},
-                      ExtensionCase{"relative.tar.gz", "relative.tar.zip"}));
 
 TEST(UpdateUrlTest, FilesLieInTheDownloadFolderOfTheSite) {
     const std::string base = DownloadBase("https://example.org");

@@ -30,25 +30,20 @@ Bytes ReadFileBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void RequirePictureWithinCap(ImageSize size) {
-    if (std::uint64_t{size.width} * size.height > kMaxPicturePixels) {
-        ADD_FAILURE() << "the reader offered the sink " << size.width << " x " << size.height
-                      << " pixels, beyond the cap";
-        throw DecodeError("picture beyond the cap reached the sink");
-    }
-}
+namespace {
 
-void RecordingSink::Begin(ImageSize size) {
-    RequirePictureWithinCap(size);
-    image.width = size.width;
-    image.height = size.height;
-    image.pixels.assign(static_cast<std::size_t>(size.width) * size.height * 4, 0);
+// A reader that breaks the sink contract fails the running test instead of stopping the binary.
+void FailTheTest(const char* what) {
+    ADD_FAILURE() << "the reader broke the sink contract: " << what;
 }
+const bool kBreachesFailTests = (CurrentBreachHandler() = FailTheTest, true);
 
-void RecordingSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
-    rowsSeen.push_back(y);
-    std::copy(rgba, rgba + static_cast<std::size_t>(image.width) * 4,
-              image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 4);
+}  // namespace
+
+ProbeSink SinkWanting(std::set<std::uint32_t> wanted) {
+    ProbeSink sink;
+    sink.wants = [wanted = std::move(wanted)](std::uint32_t y) { return wanted.count(y) > 0; };
+    return sink;
 }
 
 void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink) {
@@ -73,7 +68,7 @@ void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink) {
 }
 
 std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes) {
-    RecordingSink sink;
+    ProbeSink sink;
     return DecodeErrorText(reader, bytes, sink);
 }
 
@@ -90,8 +85,21 @@ std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& 
     return text;
 }
 
+std::optional<BudgetError> DecodeBudgetError(PictureReader& reader, const Bytes& bytes,
+                                             RowSink& sink) {
+    try {
+        DecodeInto(reader, bytes, sink);
+        ADD_FAILURE() << "read within a budget too small for it";
+    } catch (const BudgetError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "refused for another reason: " << e.what();
+    }
+    return std::nullopt;
+}
+
 Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes) {
-    RecordingSink sink;
+    ProbeSink sink;
     DecodeInto(reader, bytes, sink);
     return sink.image;
 }

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Raster.h"
+#include "intake/DecodeBudget.h"
 #include "intake/PictureReader.h"
 #include "intake/RowSink.h"
+#include "support/ProbeSink.h"
 #include "support/TempDir.h"
 
 namespace tessaro::test {
@@ -19,42 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadFileBytes(const std::string& path);
 
-// Straight RGBA rows as a reader delivered them, before anything is laid over white.
-struct Rgba {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Bytes pixels;  // r, g, b, a per pixel, rows top first
-
-    const std::uint8_t* At(std::uint32_t x, std::uint32_t y) const {
-        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-    }
-};
-
-// Every test sink starts with this: a reader must refuse a picture beyond kMaxPicturePixels from
-// its header, before a sink is asked to hold any of it. A size that slipped through fails the test
-// and raises DecodeError here, so the test never tries to allocate gigabytes for it.
-void RequirePictureWithinCap(ImageSize size);
-
-// Keeps every row the reader delivers, and which rows those were.
-class RecordingSink : public RowSink {
-  public:
-    void Begin(ImageSize size) override;
-    bool WantsRow(std::uint32_t) const override { return true; }
-    void Row(std::uint32_t y, const std::uint8_t* rgba) override;
-
-    Rgba image;
-    std::vector<std::uint32_t> rowsSeen;
-};
-
-// Records only the rows of a chosen set.
-class ChoosingSink : public RecordingSink {
-  public:
-    explicit ChoosingSink(std::set<std::uint32_t> wanted) : wanted_(std::move(wanted)) {}
-    bool WantsRow(std::uint32_t y) const override { return wanted_.count(y) > 0; }
-
-  private:
-    std::set<std::uint32_t> wanted_;
-};
+// A probe sink that asks for the given rows only.
+ProbeSink SinkWanting(std::set<std::uint32_t> wanted);
 
 // Runs a reader over bytes held in memory (as a seekable FILE*).
 Rgba DecodeRgba(PictureReader& reader, const Bytes& bytes);
@@ -65,6 +34,11 @@ void DecodeInto(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 // anything written to standard error fails the test too.
 std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes, RowSink& sink);
 std::string DecodeErrorText(PictureReader& reader, const Bytes& bytes);
+
+// Runs a reader that must refuse the bytes for its budget and gives the BudgetError it raised;
+// a reader that accepts them or fails otherwise fails the test and gives nothing.
+std::optional<BudgetError> DecodeBudgetError(PictureReader& reader, const Bytes& bytes,
+                                             RowSink& sink);
 
 // PNG with libpng. Rows are given packed exactly as the PNG stores them (16-bit samples big
 // endian, sub-byte samples packed from the high bit).

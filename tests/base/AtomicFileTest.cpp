@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
-#include "Fixtures.h"
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Format.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
-namespace tessaro::cli {
+namespace tessaro {
 namespace {
 
 using test::FilesIn;
@@ -120,4 +121,4 @@ TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {
 }
 
 }  // namespace
-}  // namespace tessaro::cli
+}  // namespace tessaro

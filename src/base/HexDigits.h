@@ -3,7 +3,7 @@
 namespace tessaro {
 
 // Two upper-case hexadecimal digits for every byte value: kHexDigits.digits[b] is b's text.
-// The one table for every colour text the program writes.
+// The one table for every colour text and percent-escape the program writes.
 struct HexDigitTable {
     char digits[256][2];
     constexpr HexDigitTable() : digits{} {

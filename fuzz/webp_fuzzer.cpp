@@ -1,0 +1,12 @@
+// Feeds arbitrary bytes to the WEBP reader: it may refuse them, never crash or overrun.
+#include <cstdint>
+#include <cstdio>
+
+#include "intake/WebpReader.h"
+#include "reader_fuzz_sink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tessaro::WebpReader reader;
+    tessaro::fuzz::ReadAll(reader, data, size);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+
+#include "intake/PictureReader.h"
+
+namespace tessaro {
+
+// Reads the first frame of a GIF, as a still picture of the logical screen's size: the frame at
+// its place on the screen, the screen around it and the frame's transparent colour left
+// transparent (alpha 0, so the sink lays white there). Interlaced frames come in the screen's row
+// order. A frame reaching outside the screen, a file without a frame or damaged image data raise
+// DecodeError with giflib's description of the defect.
+class GifReader final : public PictureReader {
+  public:
+    void Read(std::FILE* file, RowSink& sink) override;
+};
+
+}  // namespace tessaro
