@@ -48,9 +48,14 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
 
 Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
                         const DecodeBudget& budget) {
-    RefuseNegativeWidth(width);
+    return LoadScaledRaster(seekableFile, extension, RasterShape{width, 1.0, 0}, budget);
+}
+
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
+                        const RasterShape& shape, const DecodeBudget& budget) {
+    RefuseNegativeWidth(shape.width);
     const PictureKindInfo& kind = RequireKind(extension);
-    SamplingSink sink(width);
+    SamplingSink sink(shape);
     ReadTagged(kind, *MakeReader(extension, budget), seekableFile, sink);
     Raster scaled = sink.Take();
     RequireTakesRaster(kind);
@@ -58,11 +63,16 @@ Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int
 }
 
 Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget) {
-    RefuseNegativeWidth(width);
+    return LoadScaledFile(path, RasterShape{width, 1.0, 0}, budget);
+}
+
+Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
+                      const DecodeBudget& budget) {
+    RefuseNegativeWidth(shape.width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension);
     FilePtr file = OpenPictureFile(path);
-    return LoadScaledRaster(file.get(), extension, width, budget);
+    return LoadScaledRaster(file.get(), extension, shape, budget);
 }
 
 }  // namespace tessaro

@@ -8,6 +8,7 @@
 #include "engine/Raster.h"
 #include "intake/DecodeBudget.h"
 #include "intake/DisplayedPicture.h"
+#include "intake/Scaling.h"
 
 namespace tessaro {
 
@@ -33,5 +34,11 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
 Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
                         const DecodeBudget& budget = {});
 Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {});
+// The same for a raster of the given shape (see RasterShape): at cell aspect 1 and without a line
+// limit, the raster of its width.
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
+                        const RasterShape& shape, const DecodeBudget& budget = {});
+Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
+                      const DecodeBudget& budget = {});
 
 }  // namespace tessaro
