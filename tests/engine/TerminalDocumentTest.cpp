@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A colour carried over from the line above is set again: each line stands alone.
         AnsiCase{"palette_runs", Rows({{kNavy, kNavy, kWhite}, {kWhite, kWhite, kWhite}}),
                  TerminalColours::Palette256,
-                 "\x1b[38;5;18moo\x1b[38;5;231m...\x1b[0m\n"
+                 "\x1b[38;5;18moo\x1b[38;5;231m.\x1b[0m\n"
                  "\x1b[38;5;231m...\x1b[0m\n"},
         // Two different pixels with one palette entry share one sequence; the characters still
         // follow each pixel's own lightness.
