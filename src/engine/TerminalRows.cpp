@@ -20,18 +20,21 @@ bool PrintableAscii(char c) {
     return c >= ' ' && c <= '~';
 }
 
+// A channel value as decimal digits and a ';' after them, padded to four bytes, so that writing
+// one is a single four-byte copy whatever its length.
 struct Decimal {
-    std::array<char, 3> digits{};
-    std::size_t size = 0;
+    std::array<char, 4> text{};
+    std::size_t digits = 0;
 };
 
 constexpr std::array<Decimal, 256> MakeDecimals() {
     std::array<Decimal, 256> table{};
     for (int v = 0; v < 256; ++v) {
         Decimal& d = table[static_cast<std::size_t>(v)];
-        if (v >= 100) d.digits[d.size++] = static_cast<char>('0' + v / 100);
-        if (v >= 10) d.digits[d.size++] = static_cast<char>('0' + v / 10 % 10);
-        d.digits[d.size++] = static_cast<char>('0' + v % 10);
+        if (v >= 100) d.text[d.digits++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) d.text[d.digits++] = static_cast<char>('0' + v / 10 % 10);
+        d.text[d.digits++] = static_cast<char>('0' + v % 10);
+        d.text[d.digits] = ';';
     }
     return table;
 }
@@ -43,26 +46,26 @@ char* Put(char* out, std::string_view text) {
     return out + text.size();
 }
 
-char* PutDecimal(char* out, unsigned value) {
+// Writes the digits of value and, when `separated`, the ';' after them. Four bytes are always
+// copied: the row keeps slack at its end, and whatever comes next overwrites the padding.
+char* PutDecimal(char* out, unsigned value, bool separated) {
     const Decimal& d = kDecimals[value];
-    std::memcpy(out, d.digits.data(), d.size);
-    return out + d.size;
+    std::memcpy(out, d.text.data(), d.text.size());
+    return out + d.digits + (separated ? 1 : 0);
 }
 
 char* PutTrueColour(char* out, Pixel p) {
     out = Put(out, kTrueColourStart);
-    out = PutDecimal(out, RedOf(p));
-    *out++ = ';';
-    out = PutDecimal(out, GreenOf(p));
-    *out++ = ';';
-    out = PutDecimal(out, BlueOf(p));
+    out = PutDecimal(out, RedOf(p), true);
+    out = PutDecimal(out, GreenOf(p), true);
+    out = PutDecimal(out, BlueOf(p), false);
     *out++ = 'm';
     return out;
 }
 
 char* PutPaletteColour(char* out, unsigned index) {
     out = Put(out, kPaletteStart);
-    out = PutDecimal(out, index);
+    out = PutDecimal(out, index, false);
     *out++ = 'm';
     return out;
 }
@@ -108,6 +111,7 @@ void EncodeAnsiRow(const Raster& picture, int y, const TerminalRamp& ramp, Termi
     }
     const auto width = static_cast<std::size_t>(picture.Width());
     if (width == 0) return;
+    // The reset's room at the end is also the slack PutDecimal's four-byte copies need.
     char* out = Reserve(line, width * (kLongestSgr + 1) + kReset.size());
     const Pixel* row = picture.Row(y);
     const bool palette = colours == TerminalColours::Palette256;
