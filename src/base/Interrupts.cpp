@@ -58,12 +58,16 @@ void WriteAll(int fd, const std::string& bytes) {
 }
 
 void SayFarewell() {
+    Farewell farewell;
+    {
+        std::lock_guard lock(FarewellMutex());
+        farewell = TheFarewell();
+    }
+    if (farewell.fd < 0) return;
     // Bytes a writer left in stdio's buffer are lost with the process; what reached the terminal
     // may end inside an escape sequence, which the farewell's own ESC cuts short.
-    const bool turn = OutputMutex().try_lock_for(std::chrono::milliseconds(500));
-    std::lock_guard lock(FarewellMutex());
-    const Farewell& farewell = TheFarewell();
-    if (turn && farewell.fd >= 0) WriteAll(farewell.fd, farewell.bytes);
+    if (OutputMutex().try_lock_for(std::chrono::milliseconds(500)))
+        WriteAll(farewell.fd, farewell.bytes);
 }
 
 sigset_t CleanupSignals() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -135,6 +136,10 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     if (pid == 0) {
         for (const char* name : {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM"}) ::unsetenv(name);
         for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        // The sanitizer build's leak report would share the terminal with the document.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string quiet = std::string(lsan ? lsan : "") + ":print_suppressions=0";
+        ::setenv("LSAN_OPTIONS", quiet.c_str(), 1);
         std::vector<std::string> argv = {TESSARO_CONVERT_BIN};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
