@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # What showing a large photo in a terminal costs: tessaro-convert writing 24-bit ANSI text of a
-# 6000x4000 JPEG at 80 and 200 columns, against libjpeg-turbo's djpeg decoding the whole JPEG,
-# all in one run so the machine's load hits every case alike.
+# 6000x4000 JPEG at 80 and 200 columns (and at 80 with a terminal's cell aspect of 0.5, half the
+# lines), against libjpeg-turbo's djpeg decoding the whole JPEG, all in one run so the machine's
+# load hits every case alike.
+#
+# Where the time goes (callgrind, 80 columns): every block's Huffman codes must be decoded even in
+# rows nobody wants, about 45% of djpeg's instructions, and each sampled line costs the inverse
+# DCT of three iMCU rows (its own and the two that smooth chroma upsampling reads), about 63% of
+# djpeg's. Neither can go without changing the decoded pixels, which every document shows exactly.
 #
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
@@ -49,6 +55,7 @@ cases=(
   "djpeg full decode||0|djpeg -outfile /dev/null $work/photo.jpg"
   "ansi jpg -w 80|0.55|9.5|$convert -q -f ansi -m ascii -w 80 -o $work/out.ans $work/photo.jpg"
   "ansi jpg -w 200|||$convert -q -f ansi -m ascii -w 200 -o $work/out.ans $work/photo.jpg"
+  "ansi -w 80 aspect .5|||$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
 )
 
 results=$work/results.txt
