@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -36,6 +37,9 @@ struct Farewell {
     int fd = -1;
     std::string bytes;
 };
+
+// The farewell's descriptor, read by every write without taking a lock.
+std::atomic<int> farewellFd{-1};
 
 std::mutex& FarewellMutex() {
     static auto* mutex = new std::mutex;
@@ -123,9 +127,11 @@ void UnregisterTemporary(const std::string& path) {
 void SetInterruptFarewell(int fd, std::string bytes) {
     std::lock_guard lock(FarewellMutex());
     TheFarewell() = {bytes.empty() ? -1 : fd, std::move(bytes)};
+    farewellFd = TheFarewell().fd;
 }
 
-std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt() {
+std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt(int fd) {
+    if (fd < 0 || fd != farewellFd.load()) return {};
     return std::unique_lock(OutputMutex());
 }
 

@@ -29,10 +29,11 @@ void InstallInterruptCleanup();
 // last colour. Empty bytes (the start) write nothing.
 void SetInterruptFarewell(int fd, std::string bytes);
 
-// Held by every document writer while it hands bytes to the system, so the farewell comes after
-// a whole write, never in the middle of an escape sequence nor before the rest of one. The cleanup
-// takes it, waiting a moment at most (a terminal stopped with Ctrl-S holds a writer for as long as
-// it likes), and never gives it back: nothing is written after the farewell.
-[[nodiscard]] std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt();
+// Held by a document writer while it hands bytes to fd, so the farewell comes after a whole
+// write, never in the middle of an escape sequence nor before the rest of one. Only writes to the
+// farewell's descriptor wait for each other; for any other fd the lock is empty. The cleanup takes
+// it, waiting a moment at most (a terminal stopped with Ctrl-S holds a writer for as long as it
+// likes), and never gives it back: nothing reaches the terminal after the farewell.
+[[nodiscard]] std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt(int fd);
 
 }  // namespace tessaro

@@ -1,5 +1,7 @@
 #include "engine/DocumentStream.h"
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -34,14 +36,14 @@ void DocumentStream::EndLine() {
 
 void DocumentStream::Flush() {
     WriteBuffer();
-    const auto turn = HoldOutputAgainstInterrupt();
+    const auto turn = HoldOutputAgainstInterrupt(::fileno(out_));
     errno = 0;
     if (std::fflush(out_) != 0) ThrowWriteError(LastError());
 }
 
 void DocumentStream::WriteBuffer() {
     if (buffer_.empty()) return;
-    const auto turn = HoldOutputAgainstInterrupt();
+    const auto turn = HoldOutputAgainstInterrupt(::fileno(out_));
     errno = 0;
     const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     if (written != buffer_.size()) ThrowWriteError(LastError());
