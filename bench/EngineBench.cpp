@@ -12,6 +12,7 @@
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
 #include "engine/RowEncoder.h"
+#include "engine/TerminalRows.h"
 
 namespace tessaro {
 namespace {
@@ -99,6 +100,26 @@ void WholeDocument(benchmark::State& state) {
     ReportPixels(state, bytes);
 }
 BENCHMARK(WholeDocument)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Rows for a terminal: 0 bare characters, 1 the 256-colour palette, 2 24-bit colour.
+void EncodeAnsiRows(benchmark::State& state) {
+    const auto colours = static_cast<TerminalColours>(state.range(0));
+    const Raster& picture = PhotoLike();
+    const TerminalRamp ramp(MeasuredRamp());
+    std::string line;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            line.clear();
+            EncodeAnsiRow(picture, y, ramp, colours, line);
+            bytes += line.size();
+        }
+        benchmark::DoNotOptimize(line.data());
+    }
+    ReportPixels(state, bytes);
+}
+BENCHMARK(EncodeAnsiRows)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Measuring all 95 glyphs with the installed font, as every save in modes 0 and 2 does.
 void MeasureRamp(benchmark::State& state) {

@@ -1,4 +1,5 @@
-# Bash completion for tessaro-convert: options, the three modes, and the picture files it reads.
+# Bash completion for tessaro-convert: options, the values of the ones with a fixed set, and the
+# picture files it reads.
 _tessaro_convert() {
     local cur prev
     COMPREPLY=()
@@ -8,6 +9,22 @@ _tessaro_convert() {
     case "$prev" in
         -m|--mode)
             COMPREPLY=($(compgen -W "mono acgt ascii" -- "$cur"))
+            return 0
+            ;;
+        -f|--format)
+            COMPREPLY=($(compgen -W "html ansi text" -- "$cur"))
+            return 0
+            ;;
+        --color)
+            COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+            return 0
+            ;;
+        --ramp-kind)
+            COMPREPLY=($(compgen -W "measured fitted letters" -- "$cur"))
+            return 0
+            ;;
+        --cell-aspect)
+            COMPREPLY=($(compgen -W "0.5 1" -- "$cur"))
             return 0
             ;;
         --type)
@@ -23,13 +40,14 @@ _tessaro_convert() {
             COMPREPLY=($(compgen -W "64M 256M 512M 1G 2G 4G" -- "$cur"))
             return 0
             ;;
-        -w|--width|-j|--jobs|--seed)
+        -w|--width|-j|--jobs|--seed|--chars)
             return 0
             ;;
     esac
 
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-w --width -m --mode -o --output --open --ramp --seed -j --jobs
+        COMPREPLY=($(compgen -W "-w --width -m --mode -f --format --color --cell-aspect
+            --fit-terminal --ramp-kind --chars --invert -o --output --open --ramp --seed -j --jobs
             --type --memory-limit --stdin-limit --scan-limit -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi

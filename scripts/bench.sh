@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark in one go, on the optimised build: the engine's row encoder and document writer
-# (Google Benchmark), the converter against libjpeg-turbo's and libpng's own decoders, then what
-# the worst small files cost the readers (scripts/budget-bench.sh).
+# (Google Benchmark), the converter against libjpeg-turbo's and libpng's own decoders (HTML, then
+# ANSI for a terminal), then what the worst small files cost the readers (scripts/budget-bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +10,5 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 build/release/bench/engine_bench --benchmark_counters_tabular=true
 bench/convert_vs_djpeg.sh build/release
+bench/ansi_vs_djpeg.sh build/release
 scripts/budget-bench.sh build/release

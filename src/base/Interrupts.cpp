@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -26,6 +28,52 @@ std::set<std::string>& Registry() {
     return *paths;
 }
 
+std::timed_mutex& OutputMutex() {
+    static auto* mutex = new std::timed_mutex;
+    return *mutex;
+}
+
+struct Farewell {
+    int fd = -1;
+    std::string bytes;
+};
+
+// The farewell's descriptor, read by every write without taking a lock.
+std::atomic<int> farewellFd{-1};
+
+std::mutex& FarewellMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+Farewell& TheFarewell() {
+    static auto* farewell = new Farewell;
+    return *farewell;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void SayFarewell() {
+    Farewell farewell;
+    {
+        std::lock_guard lock(FarewellMutex());
+        farewell = TheFarewell();
+    }
+    if (farewell.fd < 0) return;
+    // Bytes a writer left in stdio's buffer are lost with the process; what reached the terminal
+    // may end inside an escape sequence, which the farewell's own ESC cuts short.
+    if (OutputMutex().try_lock_for(std::chrono::milliseconds(500)))
+        WriteAll(farewell.fd, farewell.bytes);
+}
+
 sigset_t CleanupSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -43,6 +91,7 @@ sigset_t CleanupSignals() {
     // end of the process instead of leaving a file the cleanup has already passed by.
     RegistryMutex().lock();
     for (const auto& path : Registry()) ::unlink(path.c_str());
+    SayFarewell();
     // Die of the signal itself: scripts and shells tell an interrupted run by its status.
     ::signal(sig, SIG_DFL);
     sigset_t one;
@@ -73,6 +122,17 @@ int CreateRegisteredTemporary(std::string& templ) {
 void UnregisterTemporary(const std::string& path) {
     std::lock_guard lock(RegistryMutex());
     Registry().erase(path);
+}
+
+void SetInterruptFarewell(int fd, std::string bytes) {
+    std::lock_guard lock(FarewellMutex());
+    TheFarewell() = {bytes.empty() ? -1 : fd, std::move(bytes)};
+    farewellFd = TheFarewell().fd;
+}
+
+std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt(int fd) {
+    if (fd < 0 || fd != farewellFd.load()) return {};
+    return std::unique_lock(OutputMutex());
 }
 
 void InstallInterruptCleanup() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace tessaro {
@@ -22,5 +23,17 @@ void UnregisterTemporary(const std::string& path);
 // then ends the process by the same signal, so the parent sees the usual status. Call once from
 // main before any other thread exists.
 void InstallInterruptCleanup();
+
+// What the cleanup writes to fd after removing the temporary files, just before the process ends:
+// the converter's colour reset, so an interrupted picture never leaves a terminal drawing in its
+// last colour. Empty bytes (the start) write nothing.
+void SetInterruptFarewell(int fd, std::string bytes);
+
+// Held by a document writer while it hands bytes to fd, so the farewell comes after a whole
+// write, never in the middle of an escape sequence nor before the rest of one. Only writes to the
+// farewell's descriptor wait for each other; for any other fd the lock is empty. The cleanup takes
+// it, waiting a moment at most (a terminal stopped with Ctrl-S holds a writer for as long as it
+// likes), and never gives it back: nothing reaches the terminal after the farewell.
+[[nodiscard]] std::unique_lock<std::timed_mutex> HoldOutputAgainstInterrupt(int fd);
 
 }  // namespace tessaro

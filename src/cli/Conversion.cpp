@@ -18,18 +18,34 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
-        return LoadScaledFile(input, s.width, s.budget, kConverterRules);
+        return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadScaledRaster(spool.get(), s.stdinType, s.width, s.budget, kConverterRules);
+    return LoadScaledRaster(spool.get(), s.stdinType, s.presentation.shape, s.budget,
+                            kConverterRules);
 }
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::absolute(path, ec);
     return ec ? path : p.lexically_normal().string();
+}
+
+void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
+                   const ConversionSettings& s, const std::string& name) {
+    switch (s.presentation.format) {
+        case OutputFormat::Ansi:
+            WriteAnsiDocument(out, picture, ramp, s.presentation.colours, name);
+            return;
+        case OutputFormat::Text:
+            WriteTextDocument(out, picture, ramp, name);
+            return;
+        case OutputFormat::Html:
+            WriteHtmlDocument(out, picture, ramp, s.mode, name);
+            return;
+    }
 }
 
 }  // namespace
@@ -41,11 +57,11 @@ std::optional<std::string> ConvertPicture(const std::string& input, const Target
     const Raster picture = LoadPicture(input, s);
     const GlyphRamp& glyphRamp = ramp();
     if (target.toStdout) {
-        WriteHtmlDocument(s.out, picture, glyphRamp, s.mode);
+        WriteDocument(s.out, picture, glyphRamp, s, {});
         return std::nullopt;
     }
     AtomicFile file(target.path);
-    WriteHtmlDocument(file.Stream(), picture, glyphRamp, s.mode, target.path);
+    WriteDocument(file.Stream(), picture, glyphRamp, s, target.path);
     file.Commit();
     return AbsolutePath(target.path);
 }

@@ -8,6 +8,7 @@
 
 #include "cli/Options.h"
 #include "cli/OutputPlan.h"
+#include "cli/Presentation.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 
@@ -15,7 +16,7 @@ namespace tessaro::cli {
 
 // What every conversion of a run shares.
 struct ConversionSettings {
-    int width = 80;
+    Presentation presentation;  // format, colours and the raster's shape
     DocumentMode mode = DocumentMode::Letters;
     std::string stdinType;  // the kind of the picture on standard input
     std::FILE* in = stdin;

@@ -23,6 +23,48 @@ std::optional<T> ParseWhole(std::string_view text) {
     return value;
 }
 
+constexpr std::string_view kFormatNames[] = {"html", "ansi", "text"};
+constexpr OutputFormat kFormats[] = {OutputFormat::Html, OutputFormat::Ansi, OutputFormat::Text};
+constexpr std::string_view kColourNames[] = {"auto", "always", "never"};
+constexpr ColourChoice kColourChoices[] = {ColourChoice::Auto, ColourChoice::Always,
+                                           ColourChoice::Never};
+constexpr std::string_view kRampKindNames[] = {"measured", "fitted", "letters"};
+constexpr RampKind kRampKinds[] = {RampKind::Measured, RampKind::Fitted, RampKind::Letters};
+
+// The entry of `values` that `text` names among `names`; a UsageError listing them otherwise.
+template <typename T, std::size_t N>
+T ParseChoice(std::string_view what, const std::string_view (&names)[N], const T (&values)[N],
+              std::string_view text) {
+    const auto* it = std::find(std::begin(names), std::end(names), text);
+    if (it != std::end(names)) return values[it - std::begin(names)];
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i)
+        list += std::string(i == 0 ? "" : (i + 1 == N ? " or " : ", ")) + std::string(names[i]);
+    throw UsageError(std::string(what) + " must be " + list + ", not '" + std::string(text) + "'");
+}
+
+double ParseCellAspect(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || ptr != end || !(value > 0) || value > kMaxCellAspect)
+        throw UsageError(
+            "--cell-aspect must be a number above 0 and at most 10, such as 0.5, not '" +
+            std::string(text) + "'");
+    return value;
+}
+
+// A ramp of the user's own: printable ASCII only, as every writer prints every character as it
+// is. Other bytes (UTF-8 too) are refused rather than shown as something the user did not type.
+std::string ParseChars(std::string_view text) {
+    if (text.empty()) throw UsageError("--chars needs at least one character");
+    for (char c : text) {
+        if (c < ' ' || c > '~')
+            throw UsageError("--chars takes printable ASCII characters only (space to ~)");
+    }
+    return std::string(text);
+}
+
 int ParseWidth(std::string_view text) {
     const auto value = ParseWhole<long long>(text);
     if (!value || *value < 0 || *value > kMaxWidth)
@@ -83,8 +125,23 @@ const OptionInfo* FindLong(std::string_view name) {
 
 void Apply(Options& o, const OptionInfo& option, const std::string& value) {
     const std::string_view name = option.longName;
-    if (name == "width")
+    if (name == "width") {
         o.width = ParseWidth(value);
+        o.widthGiven = true;
+    } else if (name == "format")
+        o.format = ParseChoice("format", kFormatNames, kFormats, value);
+    else if (name == "color")
+        o.colour = ParseChoice("--color", kColourNames, kColourChoices, value);
+    else if (name == "cell-aspect")
+        o.cellAspect = ParseCellAspect(value);
+    else if (name == "fit-terminal")
+        o.fitTerminal = true;
+    else if (name == "ramp-kind")
+        o.rampKind = ParseChoice("--ramp-kind", kRampKindNames, kRampKinds, value);
+    else if (name == "chars")
+        o.chars = ParseChars(value);
+    else if (name == "invert")
+        o.invert = true;
     else if (name == "mode")
         o.mode = ParseMode(value);
     else if (name == "output")
@@ -178,6 +235,10 @@ class Scanner {
 };
 
 void CheckCombination(const Options& o) {
+    if (o.chars && o.rampKind)
+        throw UsageError("--chars is a ramp of its own: leave out --ramp-kind");
+    if (o.fitTerminal && o.widthGiven)
+        throw UsageError("--fit-terminal chooses the width: leave out -w");
     if (o.showHelp || o.showVersion || o.printRamp) return;
     if (o.inputs.empty()) throw UsageError("no picture given");
     const auto stdinCount = std::count(o.inputs.begin(), o.inputs.end(), "-");
@@ -194,11 +255,13 @@ void CheckCombination(const Options& o) {
 
 const std::vector<OptionInfo>& KnownOptions() {
     static const std::vector<OptionInfo> options = {
-        {'w', "width", true},        {'m', "mode", true},   {'o', "output", true},
-        {'\0', "open", false},       {'\0', "ramp", false}, {'\0', "seed", true},
-        {'j', "jobs", true},         {'\0', "type", true},  {'\0', "memory-limit", true},
-        {'\0', "stdin-limit", true}, {'\0', "scan-limit", true}, {'q', "quiet", false}, {'\0', "version", false},
-        {'h', "help", false},
+        {'w', "width", true},        {'m', "mode", true},         {'o', "output", true},
+        {'\0', "open", false},       {'\0', "ramp", false},       {'\0', "seed", true},
+        {'j', "jobs", true},         {'\0', "type", true},        {'\0', "memory-limit", true},
+        {'\0', "stdin-limit", true}, {'\0', "scan-limit", true},  {'q', "quiet", false},
+        {'\0', "version", false},    {'h', "help", false},        {'f', "format", true},
+        {'\0', "color", true},       {'\0', "cell-aspect", true}, {'\0', "fit-terminal", false},
+        {'\0', "ramp-kind", true},   {'\0', "chars", true},       {'\0', "invert", false},
     };
     return options;
 }
@@ -236,6 +299,18 @@ const char* ModeName(DocumentMode mode) {
         if (kModes[i] == mode) return kModeNames[i].data();
     }
     return "";
+}
+
+const char* DocumentExtension(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Ansi:
+            return ".ans";
+        case OutputFormat::Text:
+            return ".txt";
+        case OutputFormat::Html:
+            break;
+    }
+    return ".html";
 }
 
 }  // namespace tessaro::cli

@@ -13,6 +13,8 @@
 namespace tessaro::cli {
 
 constexpr int kMaxWidth = 100000;
+// Lines per pixel row of the scaled picture that --cell-aspect takes.
+constexpr double kMaxCellAspect = 10.0;
 constexpr unsigned kMaxJobs = 1024;
 
 // What standard input may hold: it is copied into a temporary file before it is read, and a
@@ -28,9 +30,23 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a document is written as.
+enum class OutputFormat { Html, Ansi, Text };
+
+// Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
+enum class ColourChoice { Auto, Always, Never };
+
 struct Options {
     int width = 80;
+    bool widthGiven = false;  // without -w a terminal may choose the width
     DocumentMode mode = DocumentMode::Letters;
+    std::optional<OutputFormat> format;  // nothing: ansi on a terminal, else html
+    ColourChoice colour = ColourChoice::Auto;
+    std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
+    bool fitTerminal = false;
+    std::optional<RampKind> rampKind;  // nothing: the mode's own
+    std::optional<std::string> chars;  // the user's own ramp, sparse to dense
+    bool invert = false;
     std::optional<std::string> output;  // "-" is standard output
     bool open = false;
     bool printRamp = false;
@@ -66,5 +82,8 @@ std::optional<std::uint64_t> ParseSize(std::string_view text);
 
 // "mono", "acgt", "ascii" for the three modes.
 const char* ModeName(DocumentMode mode);
+
+// The extension (with its dot) of a document file in this format: .html, .ans, .txt.
+const char* DocumentExtension(OutputFormat format);
 
 }  // namespace tessaro::cli

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStdinDocumentName = "stdin.html";
+constexpr const char* kStdinDocumentName = "stdin";
 
 bool IsFolder(const std::string& path) {
     std::error_code ec;
@@ -27,16 +27,32 @@ std::string IdentityOf(const std::string& path) {
     return p.string();
 }
 
+// A document file is written only in the format asked for, or html: a terminal chooses the
+// format only for documents that go to it.
+OutputFormat FileFormat(const Options& o) {
+    return o.format.value_or(OutputFormat::Html);
+}
+
+// The path with its extension replaced the way documents have always been named, then given the
+// format's extension.
+std::string WithDocumentExtension(const std::string& path, OutputFormat format) {
+    std::string named = ForceHtmlExtension(path);
+    named.resize(named.size() - std::string_view(".html").size());
+    return named + DocumentExtension(format);
+}
+
 Target TargetFor(const Options& o, const std::string& input, bool outputIsFolder) {
     const bool isStdin = input == "-";
     if (o.output == "-") return {true, {}, {}};
     if (outputIsFolder) {
-        const std::string name = isStdin ? kStdinDocumentName : DocumentNameFor(input);
+        const std::string name =
+            isStdin ? kStdinDocumentName + std::string(DocumentExtension(FileFormat(o)))
+                    : DocumentNameFor(input, FileFormat(o));
         return {false, (fs::path(*o.output) / name).string(), {}};
     }
     if (o.output) return {false, *o.output, {}};
     if (isStdin) return {true, {}, {}};
-    return {false, ForceHtmlExtension(input), {}};
+    return {false, WithDocumentExtension(input, FileFormat(o)), {}};
 }
 
 void MarkSameFiles(std::vector<Target>& targets) {
@@ -58,8 +74,8 @@ void MakeNamedFolder(const Options& o) {
 
 }  // namespace
 
-std::string DocumentNameFor(const std::string& input) {
-    return ForceHtmlExtension(fs::path(input).filename().string());
+std::string DocumentNameFor(const std::string& input, OutputFormat format) {
+    return WithDocumentExtension(fs::path(input).filename().string(), format);
 }
 
 std::vector<Target> PlanTargets(const Options& o) {

@@ -17,15 +17,17 @@ struct Target {
     std::optional<std::size_t> sameFileAs;
 };
 
-// The name a document gets inside an output folder, and beside its picture when there is none.
-std::string DocumentNameFor(const std::string& input);
+// The name a document gets inside an output folder, and beside its picture when there is none:
+// the picture's name with the format's extension (.html, .ans, .txt) for its own.
+std::string DocumentNameFor(const std::string& input, OutputFormat format = OutputFormat::Html);
 
 // One target per input, in input order:
 // - "-o -": standard output (only with one picture);
 // - "-o FOLDER" (an existing folder, or one ending in "/", which is created):
-//   FOLDER/<picture name>.html, "stdin.html" for "-";
+//   FOLDER/<picture name>.html, "stdin.html" for "-" (.ans or .txt for those formats);
 // - "-o FILE": that file (only with one picture);
-// - no -o: beside the picture, its extension changed to .html; standard input to standard output.
+// - no -o: beside the picture, its extension changed to .html (.ans, .txt); standard input to
+//   standard output.
 // Throws UsageError when several pictures meet an -o that is not a folder, or when a folder named
 // with a trailing "/" cannot be created.
 std::vector<Target> PlanTargets(const Options& options);

@@ -2,22 +2,35 @@
 
 #include <system_error>
 
-#include "cli/Options.h"
-
 namespace tessaro::cli {
 
-RampPlan::RampPlan(DocumentMode mode, std::optional<std::uint64_t> seed, std::size_t pictures,
-                   GlyphSource& glyphs) {
-    const bool freshPerPicture = mode == DocumentMode::Letters && !seed && pictures > 1;
+namespace {
+
+GlyphRamp BuildChosen(const RampChoice& choice, GlyphSource& glyphs, std::uint64_t seed) {
+    const GlyphRamp ramp =
+        choice.chars ? SpreadOverSlots(*choice.chars) : BuildRamp(choice.kind, glyphs, seed);
+    return choice.invert ? Inverted(ramp) : ramp;
+}
+
+}  // namespace
+
+RampChoice RampChoiceFor(const Options& o) {
+    return {o.rampKind.value_or(RampKindOf(o.mode)), o.chars, o.invert};
+}
+
+RampPlan::RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
+                   std::size_t pictures, GlyphSource& glyphs) {
+    const bool drawsLetters = !choice.chars && choice.kind == RampKind::Letters;
+    const bool freshPerPicture = drawsLetters && !seed && pictures > 1;
     const std::size_t count = freshPerPicture ? pictures : 1;
     ramps_.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        ramps_.push_back(BuildGlyphRamp(mode, glyphs, seed ? *seed : FreshRampSeed()));
+        ramps_.push_back(BuildChosen(choice, glyphs, seed ? *seed : FreshRampSeed()));
 }
 
-PendingRampPlan::PendingRampPlan(DocumentMode mode, std::optional<std::uint64_t> seed,
+PendingRampPlan::PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
                                  std::size_t pictures, GlyphSource& glyphs) {
-    auto build = [=, &glyphs] { return RampPlan(mode, seed, pictures, glyphs); };
+    auto build = [=, &glyphs] { return RampPlan(choice, seed, pictures, glyphs); };
     try {
         plan_ = std::async(std::launch::async, build).share();
     } catch (const std::system_error&) {

@@ -4,18 +4,31 @@
 #include <cstdint>
 #include <future>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "cli/Options.h"
 #include "engine/Engine.h"
 
 namespace tessaro::cli {
+
+// Which ramp a run asks for: a kind (the mode's own unless named), or the user's characters, and
+// whether it is turned round.
+struct RampChoice {
+    RampKind kind = RampKind::Measured;
+    std::optional<std::string> chars;  // sparse to dense; wins over kind
+    bool invert = false;
+};
+
+// The ramp the mode uses unless the options name another.
+RampChoice RampChoiceFor(const Options& o);
 
 // The ramp each picture of a run is written with. The measured ramp and a seeded letters ramp
 // are the same for every picture; without a seed each picture draws its own letters, as every
 // save in the window does.
 class RampPlan {
   public:
-    RampPlan(DocumentMode mode, std::optional<std::uint64_t> seed, std::size_t pictures,
+    RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed, std::size_t pictures,
              GlyphSource& glyphs);
 
     const GlyphRamp& For(std::size_t picture) const {
@@ -32,8 +45,8 @@ class RampPlan {
 // is used by that one thread only and must outlive this object.
 class PendingRampPlan {
   public:
-    PendingRampPlan(DocumentMode mode, std::optional<std::uint64_t> seed, std::size_t pictures,
-                    GlyphSource& glyphs);
+    PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
+                    std::size_t pictures, GlyphSource& glyphs);
 
     const GlyphRamp& For(std::size_t picture) const { return plan_.get().For(picture); }
 

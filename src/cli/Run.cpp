@@ -1,14 +1,19 @@
 #include "cli/Run.h"
 
+#include <stdio.h>
+
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <thread>
 
+#include "base/Interrupts.h"
 #include "cli/Batch.h"
 #include "cli/HelpText.h"
 #include "cli/MemoryBudget.h"
 #include "cli/Options.h"
 #include "cli/OutputPlan.h"
+#include "cli/Presentation.h"
 #include "cli/Printable.h"
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
@@ -37,17 +42,45 @@ unsigned JobsFor(const Options& o, const Environment& env) {
 }
 
 int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
-    const RampPlan ramps(o.mode, o.seed, 1, glyphs);
+    const RampPlan ramps(RampChoiceFor(o), o.seed, 1, glyphs);
     std::fprintf(out, "%s\n", ramps.For(0).Text().c_str());
     std::fflush(out);
     return kExitConverted;
 }
 
+bool AnyToStdout(const std::vector<Target>& targets) {
+    return std::any_of(targets.begin(), targets.end(), [](const Target& t) { return t.toStdout; });
+}
+
+// An interrupted run must not leave standard output drawing in a picture's colour: a terminal,
+// or a pipe into one (less -R), would keep it for whatever comes next.
+class ColourResetOnInterrupt {
+  public:
+    ColourResetOnInterrupt(const Presentation& p, bool toStdout, std::FILE* out) {
+        if (p.colours == TerminalColours::None || !toStdout) return;
+        const int fd = ::fileno(out);
+        if (fd < 0) return;
+        SetInterruptFarewell(fd, "\x1b[0m");
+        armed_ = true;
+    }
+    ~ColourResetOnInterrupt() {
+        if (armed_) SetInterruptFarewell(-1, {});
+    }
+    ColourResetOnInterrupt(const ColourResetOnInterrupt&) = delete;
+    ColourResetOnInterrupt& operator=(const ColourResetOnInterrupt&) = delete;
+
+  private:
+    bool armed_ = false;
+};
+
 int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
-    const PendingRampPlan ramps(o.mode, o.seed, o.inputs.size(), glyphs);
+    const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs);
+    const bool toStdout = AnyToStdout(targets);
     ConversionSettings settings;
-    settings.width = o.width;
+    settings.presentation =
+        ChoosePresentation(o, env.terminal, toStdout && env.terminal.outIsTerminal);
+    const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
     settings.mode = o.mode;
     settings.stdinType = o.stdinType.value_or("");
     settings.in = env.in;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/Terminal.h"
 #include "engine/Engine.h"
 #include "platform/DocumentOpener.h"
 
@@ -22,7 +23,8 @@ struct Environment {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool errIsTerminal = false;
-    std::size_t columns = 80;
+    std::size_t columns = 80;          // of the terminal standard error goes to
+    TerminalFacts terminal;            // where standard output goes
     DocumentOpener* opener = nullptr;  // needed for --open
     GlyphSource* glyphs = nullptr;     // nullptr: the system's Courier through fontconfig
     unsigned cores = 0;                // 0: ask the system

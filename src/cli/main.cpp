@@ -1,6 +1,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ std::size_t TerminalColumns(int fd) {
     return 80;
 }
 
+// The window that standard output shows in; when that is a pipe (into less, say), standard
+// error's, which is usually the same terminal.
+winsize OutputWindow() {
+    winsize size{};
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,5 +37,9 @@ int main(int argc, char** argv) {
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     env.columns = TerminalColumns(STDERR_FILENO);
     env.opener = &opener;
+    const winsize window = OutputWindow();
+    env.terminal = tessaro::cli::ReadTerminalFacts(
+        ::isatty(STDOUT_FILENO) == 1, window.ws_col, window.ws_row,
+        [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
     return tessaro::cli::RunConverter(args, env);
 }

@@ -1,15 +1,16 @@
 #include "engine/DocumentStream.h"
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <system_error>
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "base/Interrupts.h"
 
 namespace tessaro {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The error a failed stdio call left, never "Success" when the library did not set one.
 int LastError() {
@@ -18,8 +19,8 @@ int LastError() {
 
 }  // namespace
 
-DocumentStream::DocumentStream(std::FILE* out, std::string name)
-    : out_(out), name_(std::move(name)) {
+DocumentStream::DocumentStream(std::FILE* out, std::string name, std::string_view lineEnd)
+    : out_(out), name_(std::move(name)), lineEnd_(lineEnd) {
     buffer_.reserve(kFlushThreshold + kFlushThreshold / 4);
 }
 
@@ -29,18 +30,20 @@ void DocumentStream::Line(std::string_view text) {
 }
 
 void DocumentStream::EndLine() {
-    buffer_.append(kLineEnd);
+    buffer_.append(lineEnd_);
     if (buffer_.size() >= kFlushThreshold) WriteBuffer();
 }
 
 void DocumentStream::Flush() {
     WriteBuffer();
+    const auto turn = HoldOutputAgainstInterrupt(::fileno(out_));
     errno = 0;
     if (std::fflush(out_) != 0) ThrowWriteError(LastError());
 }
 
 void DocumentStream::WriteBuffer() {
     if (buffer_.empty()) return;
+    const auto turn = HoldOutputAgainstInterrupt(::fileno(out_));
     errno = 0;
     const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     if (written != buffer_.size()) ThrowWriteError(LastError());

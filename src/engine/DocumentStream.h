@@ -13,10 +13,13 @@ class DocumentStream {
   public:
     static constexpr std::size_t kFlushThreshold = 256 * 1024;
 
-    // name is the file's path for error texts; empty for a stream without one (standard output).
-    DocumentStream(std::FILE* out, std::string name);
+    static constexpr std::string_view kCrLf = "\r\n";
 
-    // Appends a whole line and its CR LF.
+    // name is the file's path for error texts; empty for a stream without one (standard output).
+    // Every line ends with lineEnd: CR LF in the HTML documents, a bare LF for a terminal.
+    DocumentStream(std::FILE* out, std::string name, std::string_view lineEnd = kCrLf);
+
+    // Appends a whole line and its line end.
     void Line(std::string_view text);
 
     // For building a line in place: append to Pending(), then call EndLine.
@@ -32,6 +35,7 @@ class DocumentStream {
 
     std::FILE* out_;
     std::string name_;
+    std::string_view lineEnd_;
     std::string buffer_;
 };
 

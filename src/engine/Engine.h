@@ -1,10 +1,11 @@
 #pragma once
-// The engine as its users see it: the picture raster, the document modes, the character ramp and
-// the glyphs it is measured from, and the document writer. The other engine headers are its
-// insides.
+// The engine as its users see it: the picture raster, the document modes, the character ramps
+// and the glyphs they are measured from, and the document writers (HTML, text, ANSI). The other
+// engine headers are its insides.
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/AnsiDocument.h"
 #include "engine/DocumentMode.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
@@ -12,3 +13,5 @@
 #include "engine/HtmlDocument.h"
 #include "engine/PictureSize.h"
 #include "engine/Raster.h"
+#include "engine/TerminalRows.h"
+#include "engine/TextDocument.h"

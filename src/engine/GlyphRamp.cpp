@@ -49,7 +49,8 @@ void FillGaps(GlyphRamp& ramp) {
     }
 }
 
-GlyphRamp MeasuredRamp(GlyphSource& glyphs) {
+// Each glyph at the slot of its ink count; slots no glyph reached stay 0.
+GlyphRamp MeasuredSlots(GlyphSource& glyphs) {
     GlyphRamp ramp;
     Raster surface(kGlyphSurfaceSize, kGlyphSurfaceSize);
     GlyphSession session(glyphs);
@@ -62,8 +63,24 @@ GlyphRamp MeasuredRamp(GlyphSource& glyphs) {
         // Ascending codes: of equal counts the highest code stays.
         ramp[static_cast<std::size_t>(count)] = c;
     }
+    return ramp;
+}
+
+GlyphRamp MeasuredRamp(GlyphSource& glyphs) {
+    GlyphRamp ramp = MeasuredSlots(glyphs);
     FillGaps(ramp);
     return ramp;
+}
+
+// The glyphs that won a slot of the measured ramp, sparsest first: the gaps' fillers are no
+// glyphs of their own.
+std::string DistinctGlyphs(GlyphSource& glyphs) {
+    const GlyphRamp measured = MeasuredSlots(glyphs);
+    std::string distinct;
+    for (char c : measured.cells) {
+        if (c != 0) distinct.push_back(c);
+    }
+    return distinct;
 }
 
 GlyphRamp LettersRamp(std::uint64_t seed) {
@@ -81,7 +98,41 @@ GlyphRamp LettersRamp(std::uint64_t seed) {
 }  // namespace
 
 GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed) {
-    return mode == DocumentMode::Letters ? LettersRamp(seed) : MeasuredRamp(glyphs);
+    return BuildRamp(RampKindOf(mode), glyphs, seed);
+}
+
+GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t seed) {
+    switch (kind) {
+        case RampKind::Letters:
+            return LettersRamp(seed);
+        case RampKind::Fitted:
+            return SpreadOverSlots(DistinctGlyphs(glyphs));
+        case RampKind::Measured:
+            break;
+    }
+    return MeasuredRamp(glyphs);
+}
+
+GlyphRamp SpreadOverSlots(std::string_view text) {
+    GlyphRamp ramp;
+    ramp.cells.fill(' ');
+    const std::size_t n = text.size();
+    if (n == 0) return ramp;
+    constexpr std::size_t kSlots = GlyphRamp::kSlots;
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        // Up to 64 characters: equal bands, ⌊slot·n/64⌋. More: the nearest of n−1 even steps,
+        // so the last character still reaches slot 63.
+        const std::size_t i =
+            n <= kSlots ? slot * n / kSlots : (slot * (n - 1) + (kSlots - 1) / 2) / (kSlots - 1);
+        ramp[slot] = text[i];
+    }
+    return ramp;
+}
+
+GlyphRamp Inverted(const GlyphRamp& ramp) {
+    GlyphRamp turned = ramp;
+    std::reverse(turned.cells.begin(), turned.cells.end());
+    return turned;
 }
 
 std::uint64_t FreshRampSeed() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/DocumentMode.h"
 #include "engine/GlyphSource.h"
@@ -29,7 +30,33 @@ struct GlyphRamp {
 // glyphs for the other modes. Letters does not touch glyphs.
 GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed);
 
-// A seed that differs from call to call, so that two saves in the Letters mode differ in their letters.
+// Where a ramp's characters come from.
+enum class RampKind {
+    Measured,  // each glyph at the slot of its ink count; gaps take the glyph below
+    Fitted,    // the measured ramp's distinct glyphs, in their order, spread over all the slots
+    Letters,   // A, G, C and T drawn from the seed
+};
+
+// The ramp of the given kind; Letters does not touch glyphs.
+GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t seed);
+
+// The kind of ramp a mode has always used: Letters for Letters, Measured for the others.
+constexpr RampKind RampKindOf(DocumentMode mode) {
+    return mode == DocumentMode::Letters ? RampKind::Letters : RampKind::Measured;
+}
+
+// Spreads characters, sparsest first, evenly over the 64 slots keeping their order: the first
+// takes slot 0, the last slot 63, and each of up to 64 characters an equal share (within one
+// slot) of the slots between. Of a longer text the characters between the ends are sampled.
+// An empty text gives a ramp of spaces.
+GlyphRamp SpreadOverSlots(std::string_view sparseToDense);
+
+// The ramp turned round, densest characters for the lightest pixels: for light pictures on a
+// dark background.
+GlyphRamp Inverted(const GlyphRamp& ramp);
+
+// A seed that differs from call to call, so that two saves in the Letters mode differ in their
+// letters.
 std::uint64_t FreshRampSeed();
 
 }  // namespace tessaro

@@ -49,9 +49,15 @@ void LoadAndScalePicture(PictureState& state, const std::string& fileName, int w
 
 Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
                         const DecodeBudget& budget, const IntakeRules& rules) {
-    RefuseNegativeWidth(width);
+    return LoadScaledRaster(seekableFile, extension, RasterShape{width, 1.0, 0}, budget, rules);
+}
+
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
+                        const RasterShape& shape, const DecodeBudget& budget,
+                        const IntakeRules& rules) {
+    RefuseNegativeWidth(shape.width);
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
-    SamplingSink sink(width);
+    SamplingSink sink(shape);
     ReadTagged(kind, *MakeReader(extension, budget, rules.kinds), seekableFile, sink);
     Raster scaled = sink.Take();
     RequireTakesRaster(kind, rules);
@@ -60,11 +66,16 @@ Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int
 
 Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget,
                       const IntakeRules& rules) {
-    RefuseNegativeWidth(width);
+    return LoadScaledFile(path, RasterShape{width, 1.0, 0}, budget, rules);
+}
+
+Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
+                      const DecodeBudget& budget, const IntakeRules& rules) {
+    RefuseNegativeWidth(shape.width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension, rules.kinds);
     FilePtr file = OpenPictureFile(path);
-    return LoadScaledRaster(file.get(), extension, width, budget, rules);
+    return LoadScaledRaster(file.get(), extension, shape, budget, rules);
 }
 
 }  // namespace tessaro

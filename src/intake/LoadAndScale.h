@@ -8,6 +8,7 @@
 #include "engine/Raster.h"
 #include "intake/DecodeBudget.h"
 #include "intake/DisplayedPicture.h"
+#include "intake/Scaling.h"
 
 namespace tessaro {
 
@@ -44,5 +45,12 @@ Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int
                         const DecodeBudget& budget = {}, const IntakeRules& rules = {});
 Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {},
                       const IntakeRules& rules = {});
+// The same for a raster of the given shape (see RasterShape): at cell aspect 1 and without a line
+// limit, the raster of its width.
+Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
+                        const RasterShape& shape, const DecodeBudget& budget = {},
+                        const IntakeRules& rules = {});
+Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
+                      const DecodeBudget& budget = {}, const IntakeRules& rules = {});
 
 }  // namespace tessaro

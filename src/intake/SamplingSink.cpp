@@ -15,7 +15,8 @@ void SamplingSink::Begin(ImageSize size) {
     try {
         const int pw = RasterDimension(size.width);
         const int ph = RasterDimension(size.height);
-        raster_.Resize(width_, ScaledHeight(pw, ph, width_));
+        const ShapedSize shaped = SizeForShape(pw, ph, shape_);
+        raster_.Resize(shaped.width, shaped.height);
         columns_ = {size.width, static_cast<std::uint64_t>(raster_.Width())};
         rows_ = {size.height, static_cast<std::uint64_t>(raster_.Height())};
     } catch (const Error&) {

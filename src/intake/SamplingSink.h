@@ -6,6 +6,7 @@
 #include "engine/Raster.h"
 #include "intake/CentreSampling.h"
 #include "intake/RowSink.h"
+#include "intake/Scaling.h"
 
 namespace tessaro {
 
@@ -18,7 +19,10 @@ namespace tessaro {
 // before the size, and callers must see the same error either way.
 class SamplingSink final : public RowSink {
   public:
-    explicit SamplingSink(int width) : width_(width) {}
+    explicit SamplingSink(int width) : shape_{width, 1.0, 0} {}
+    // Lines and width as the shape gives them for the picture's size; rows are centre-sampled
+    // just as columns are, so every cell holds one of the picture's own pixels.
+    explicit SamplingSink(const RasterShape& shape) : shape_(shape) {}
 
     void Begin(ImageSize size) override;
     bool WantsRow(std::uint32_t y) const override;
@@ -31,7 +35,7 @@ class SamplingSink final : public RowSink {
     // The first destination row reading source row y, or rows_.dst when none does.
     std::uint64_t DestinationOf(std::uint32_t y) const;
 
-    int width_;
+    RasterShape shape_;
     CentreAxis columns_;
     CentreAxis rows_;
     Raster raster_;

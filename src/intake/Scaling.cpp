@@ -27,6 +27,38 @@ int ScaledHeight(int pw, int ph, int w) {
     return static_cast<int>(height);
 }
 
+namespace {
+
+int LinesAt(int pw, int ph, int width, double cellAspect) {
+    const int height = ScaledHeight(pw, ph, width);
+    if (height <= 0) return height;
+    const double lines = std::round(static_cast<double>(height) * cellAspect);
+    if (!(lines <= static_cast<double>(std::numeric_limits<int>::max()))) throw ResourceError();
+    return lines < 1.0 ? 1 : static_cast<int>(lines);
+}
+
+}  // namespace
+
+ShapedSize SizeForShape(int pw, int ph, const RasterShape& shape) {
+    int width = shape.width;
+    if (shape.maxLines > 0 && width > 1 &&
+        LinesAt(pw, ph, width, shape.cellAspect) > shape.maxLines) {
+        // Lines never fall as the width grows: the widest width that fits lies below `width`.
+        int lo = 1;
+        int hi = width - 1;
+        while (lo < hi) {
+            const int mid = hi - (hi - lo) / 2;
+            if (LinesAt(pw, ph, mid, shape.cellAspect) <= shape.maxLines) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        width = lo;
+    }
+    return {width, LinesAt(pw, ph, width, shape.cellAspect)};
+}
+
 void ScaleNearest(const Raster& src, Raster& dst) {
     if (src.Empty() || dst.Empty()) {
         return;

@@ -10,6 +10,26 @@ namespace tessaro {
 // raster can have raises ResourceError.
 int ScaledHeight(int pw, int ph, int w);
 
+// The raster a picture becomes: `width` columns, and as lines the picture's height at that width
+// (ScaledHeight) times cellAspect, rounded, but at least one when that height is. A cell aspect
+// of 0.5 makes each character stand for two pixel rows, as a terminal's tall cells want; 1 is one
+// character per pixel. With maxLines above 0, the width is the largest one up to `width` whose
+// lines fit into maxLines (never below 1).
+struct RasterShape {
+    int width = 80;
+    double cellAspect = 1.0;
+    int maxLines = 0;
+};
+
+struct ShapedSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The shape's size for a picture of pw × ph pixels, with ScaledHeight's errors; lines that no
+// raster can have raise ResourceError.
+ShapedSize SizeForShape(int pw, int ph, const RasterShape& shape);
+
 // Draws the whole of src into dst (already sized) by nearest-pixel centre sampling: rows and
 // columns are dropped or repeated, never averaged.
 void ScaleNearest(const Raster& src, Raster& dst);

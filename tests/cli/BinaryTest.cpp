@@ -75,6 +75,11 @@ TEST(Binary, UsageErrorsExitWithTwoAndAUsageLine) {
         {"-m", "rainbow", dir / "p.png"},
         {"-"},
         {"-o", dir / "one.html", dir / "p.png", dir / "p.png"},
+        {"-f", "pdf", dir / "p.png"},
+        {"--chars", "\xc3\xa9", dir / "p.png"},
+        {"--chars", "", dir / "p.png"},
+        {"--cell-aspect", "0", dir / "p.png"},
+        {"--fit-terminal", "-w", "3", dir / "p.png"},
     };
     for (const auto& args : lines) {
         const Outcome o = RunBinary(dir, args);

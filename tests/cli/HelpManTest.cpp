@@ -90,7 +90,8 @@ TEST(HelpAndManual, StateTheSameLimitsAndDefaults) {
     const std::string man = test::ReadFile(TESSARO_MAN_PAGE);
     const std::string help = HelpText();
     for (const char* fact : {"100000", "default 80", "1024", "default acgt", "stdin.html",
-                             "default 256M", "default 1G", "MemAvailable"}) {
+                             "default 256M", "default 1G", "MemAvailable", "NO_COLOR", "COLORTERM",
+                             "truecolor", "24bit", "0.5", ".ans", ".txt"}) {
         EXPECT_NE(help.find(fact), std::string::npos) << "help lacks " << fact;
         EXPECT_NE(man.find(fact), std::string::npos) << "manual lacks " << fact;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "cli/Options.h"
@@ -124,6 +125,73 @@ TEST(Options, HelpVersionAndRampNeedNoPicture) {
     EXPECT_EQ(ramp.mode, DocumentMode::Characters);
 }
 
+// The terminal, shape and ramp options, each field compared so a mix-up shows.
+struct Presented {
+    const char* line;
+    std::optional<OutputFormat> format;
+    ColourChoice colour;
+    std::optional<double> cellAspect;
+    bool fitTerminal;
+    std::optional<RampKind> rampKind;
+    std::optional<std::string> chars;
+    bool invert;
+    bool widthGiven;
+};
+
+TEST(Options, TerminalShapeAndRampOptions) {
+    using F = OutputFormat;
+    using C = ColourChoice;
+    using K = RampKind;
+    const Presented cases[] = {
+        {"a.png", {}, C::Auto, {}, false, {}, {}, false, false},
+        {"-f ansi a.png", F::Ansi, C::Auto, {}, false, {}, {}, false, false},
+        {"--format=text a.png", F::Text, C::Auto, {}, false, {}, {}, false, false},
+        {"-fhtml a.png", F::Html, C::Auto, {}, false, {}, {}, false, false},
+        {"--color=always a.png", {}, C::Always, {}, false, {}, {}, false, false},
+        {"--color never a.png", {}, C::Never, {}, false, {}, {}, false, false},
+        {"--cell-aspect 0.5 a.png", {}, C::Auto, 0.5, false, {}, {}, false, false},
+        {"--cell-aspect=10 a.png", {}, C::Auto, 10.0, false, {}, {}, false, false},
+        {"--fit-terminal --cell-aspect .45 a.png", {}, C::Auto, 0.45, true, {}, {}, false, false},
+        {"--ramp-kind fitted a.png", {}, C::Auto, {}, false, K::Fitted, {}, false, false},
+        {"--ramp-kind=letters -m mono a.png", {}, C::Auto, {}, false, K::Letters, {}, false, false},
+        {"--ramp-kind measured --invert a.png",
+         {},
+         C::Auto,
+         {},
+         false,
+         K::Measured,
+         {},
+         true,
+         false},
+        {"--chars=.:#@ a.png", {}, C::Auto, {}, false, {}, ".:#@", false, false},
+        // A ramp that begins with a dash is still the option's value.
+        {"--chars -+# a.png", {}, C::Auto, {}, false, {}, "-+#", false, false},
+        {"-w 80 a.png", {}, C::Auto, {}, false, {}, {}, false, true},
+        {"--ramp --chars ab --invert", {}, C::Auto, {}, false, {}, "ab", true, false},
+    };
+    for (const Presented& c : cases) {
+        const Options o = ParseArguments(Split(c.line));
+        EXPECT_EQ(o.format, c.format) << c.line;
+        EXPECT_EQ(o.colour, c.colour) << c.line;
+        EXPECT_EQ(o.cellAspect, c.cellAspect) << c.line;
+        EXPECT_EQ(o.fitTerminal, c.fitTerminal) << c.line;
+        EXPECT_EQ(o.rampKind, c.rampKind) << c.line;
+        EXPECT_EQ(o.chars, c.chars) << c.line;
+        EXPECT_EQ(o.invert, c.invert) << c.line;
+        EXPECT_EQ(o.widthGiven, c.widthGiven) << c.line;
+    }
+}
+
+// Ramps with a space or a control character cannot come through Split.
+TEST(Options, CharsTakePrintableAsciiOnly) {
+    EXPECT_EQ(ParseArguments({"--chars", " .:-=+*#%@", "a.png"}).chars, " .:-=+*#%@");
+    for (const std::string& bad :
+         {std::string("ab\tc"), std::string("a\x1b[31m"), std::string("\xc3\xa9"),
+          std::string("a\x7f"), std::string("x\0y", 3)}) {
+        EXPECT_THROW(ParseArguments({"--chars", bad, "a.png"}), UsageError) << bad;
+    }
+}
+
 struct Refused {
     const char* line;
     const char* mentions;  // part of the message that tells the user what is wrong
@@ -160,7 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--type . -", "--type"}, Refused{"-o - a.png b.png", "standard output"},
         Refused{"--memory-limit lots a.png", "--memory-limit must be a size"},
         Refused{"--memory-limit 0 a.png", "'0'"}, Refused{"--memory-limit 2000T a.png", "'2000T'"},
-        Refused{"--stdin-limit 1.5G a.png", "--stdin-limit must be a size"}));
+        Refused{"--stdin-limit 1.5G a.png", "--stdin-limit must be a size"},
+        Refused{"-f pdf a.png", "format must be html, ansi or text, not 'pdf'"},
+        Refused{"-f ANSI a.png", "'ANSI'"}, Refused{"--color=sometimes a.png", "--color"},
+        Refused{"--color a.png", "'a.png'"}, Refused{"--cell-aspect 0 a.png", "--cell-aspect"},
+        Refused{"--cell-aspect -0.5 a.png", "'-0.5'"},
+        Refused{"--cell-aspect 10.5 a.png", "'10.5'"}, Refused{"--cell-aspect 1/2 a.png", "'1/2'"},
+        Refused{"--cell-aspect nan a.png", "'nan'"}, Refused{"--cell-aspect 1e0 a.png", "'1e0'"},
+        Refused{"--ramp-kind best a.png", "--ramp-kind must be measured, fitted or letters"},
+        Refused{"--chars= a.png", "--chars needs at least one character"},
+        Refused{"--chars ab --ramp-kind fitted a.png", "leave out --ramp-kind"},
+        Refused{"--ramp --chars ab --ramp-kind fitted", "leave out --ramp-kind"},
+        Refused{"--fit-terminal -w 80 a.png", "leave out -w"},
+        Refused{"--fit-terminal=yes a.png", "takes no value"}));
 
 }  // namespace
 }  // namespace tessaro::cli

@@ -1,0 +1,273 @@
+// Documents for terminals: the formats and ramps through the whole converter, and the real
+// program on a pseudo-terminal, where it chooses its format, width and colours by itself and
+// must leave the terminal as it found it even when interrupted.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "Fixtures.h"
+#include "InProcess.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
+
+namespace tessaro::cli {
+namespace {
+
+using namespace test;
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+// --- In-process ---------------------------------------------------------------------------
+
+TEST(TerminalFormats, DocumentsAreTheShapedRasterInTheChosenWriter) {
+    TempDir dir;
+    const std::string picture = dir / "p.png";
+    WritePng(picture, 64, 48, PhotoLike);
+    FontconfigGlyphSource glyphs;
+    const GlyphRamp measured = BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
+    const Raster shaped = LoadScaledFile(picture, RasterShape{21, 0.5, 0});
+    ASSERT_EQ(shaped.Height(), 8);  // 48·21/64 = 15 rows, half of them rounded up
+
+    std::string expected;
+    std::FILE* f = std::tmpfile();
+    WriteAnsiDocument(f, shaped, measured, TerminalColours::Palette256);
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;) expected.push_back(static_cast<char>(c));
+    std::fclose(f);
+
+    // Standard output is no terminal here and COLORTERM unknown: the 256-colour palette.
+    const RunResult ansi = RunInProcess(
+        {"-f", "ansi", "-m", "ascii", "-w", "21", "--cell-aspect", "0.5", "-o", "-", picture});
+    ASSERT_EQ(ansi.status, 0) << ansi.err;
+    EXPECT_EQ(ansi.out, expected);
+
+    const RunResult text = RunInProcess(
+        {"-f", "text", "-m", "ascii", "-w", "21", "--cell-aspect", "0.5", "-o", "-", picture});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, std::regex_replace(expected, std::regex("\x1b\\[[0-9;]*m"), ""));
+}
+
+TEST(TerminalFormats, FilesGetTheFormatsExtension) {
+    TempDir dir;
+    WritePng(dir / "p.png", 8, 6, PhotoLike);
+    std::filesystem::create_directory(dir / "out");
+    const RunResult beside =
+        RunInProcess({"-q", "-f", "text", "-m", "mono", "-w", "8", dir / "p.png"});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    const RunResult folder = RunInProcess({"-q", "-f", "ansi", "-m", "mono", "-w", "8", "--type",
+                                           "png", "-o", dir / "out", dir / "p.png", "-"},
+                                          {.in = ReadFile(dir / "p.png")});
+    ASSERT_EQ(folder.status, 0) << folder.err;
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"out", "p.png", "p.txt"}));
+    EXPECT_EQ(FilesIn(dir / "out"), (std::vector<std::string>{"p.ans", "stdin.ans"}));
+    EXPECT_EQ(ReadFile(dir / "out/p.ans"), ReadFile(dir / "p.txt")) << "mono ansi is bare text";
+    EXPECT_EQ(ReadFile(dir / "p.txt").size(), 6u * (8 + 1));
+}
+
+TEST(RampOptions, TheRampPrintIsTheRampInUse) {
+    FontconfigGlyphSource glyphs;
+    const GlyphRamp measured = BuildRamp(RampKind::Measured, glyphs, 0);
+    const GlyphRamp fitted = BuildRamp(RampKind::Fitted, glyphs, 0);
+    const GlyphRamp letters = BuildRamp(RampKind::Letters, glyphs, 5);
+    struct Case {
+        std::vector<std::string> args;
+        GlyphRamp expected;
+    };
+    const Case cases[] = {
+        {{"-m", "mono"}, measured},
+        {{"-m", "mono", "--invert"}, Inverted(measured)},
+        {{"--ramp-kind", "fitted"}, fitted},
+        {{"-m", "ascii", "--ramp-kind", "letters", "--seed", "5"}, letters},
+        {{"-m", "acgt", "--ramp-kind", "measured"}, measured},
+        {{"--chars", " .:#"}, SpreadOverSlots(" .:#")},
+        {{"--chars", " .:#", "--invert"}, SpreadOverSlots("#:. ")},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--ramp");
+        const RunResult run = RunInProcess(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected.Text() + "\n") << args[1];
+    }
+}
+
+// The user's ramp reaches the document: a black and white picture gives only its two ends.
+TEST(RampOptions, CharsAndInvertReachTheDocument) {
+    TempDir dir;
+    WritePng(dir / "bw.png", 4, 2, [](int x, int) {
+        return x < 2 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
+    });
+    const RunResult plain =
+        RunInProcess({"-f", "text", "-w", "4", "--chars", "-+=#", "-o", "-", dir / "bw.png"});
+    EXPECT_EQ(plain.out, "##--\n##--\n") << plain.err;
+    const RunResult inverted = RunInProcess(
+        {"-f", "text", "-w", "4", "--chars", "-+=#", "--invert", "-o", "-", dir / "bw.png"});
+    EXPECT_EQ(inverted.out, "--##\n--##\n") << inverted.err;
+}
+
+// --- On a pseudo-terminal -----------------------------------------------------------------
+
+struct TerminalRun {
+    int exitStatus = -1;  // when it exited
+    int signal = 0;       // when a signal ended it
+    std::string output;   // as the terminal received it (line feeds turned into CR LF)
+};
+
+// Runs the converter with its standard streams on a new pseudo-terminal of the given size and
+// the given environment variables (COLUMNS, LINES, NO_COLOR and COLORTERM unset unless given).
+// With interruptAfter > 0, sends SIGINT once that many bytes have arrived, and reads on.
+TerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, unsigned short columns,
+                          unsigned short rows, std::size_t interruptAfter = 0) {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) return {};
+    if (pid == 0) {
+        for (const char* name : {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM"}) ::unsetenv(name);
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        // The sanitizer build's leak report would share the terminal with the document.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string quiet = std::string(lsan ? lsan : "") + ":print_suppressions=0";
+        ::setenv("LSAN_OPTIONS", quiet.c_str(), 1);
+        std::vector<std::string> argv = {TESSARO_CONVERT_BIN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (auto& a : argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    bool interrupted = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // EIO once the program and its terminal are gone
+        run.output.append(buffer, static_cast<std::size_t>(n));
+        if (interruptAfter && !interrupted && run.output.size() >= interruptAfter) {
+            ::kill(pid, SIGINT);
+            interrupted = true;
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    return run;
+}
+
+std::vector<std::string> VisibleLines(const std::string& output) {
+    const std::string bare = std::regex_replace(output, std::regex("\x1b\\[[0-9;]*m"), "");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bare.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bare.substr(start, end - start));
+    return lines;
+}
+
+class OnATerminal : public testing::Test {
+  protected:
+    void SetUp() override { WritePng(dir / "p.png", 60, 40, PhotoLike); }
+    TempDir dir;
+};
+
+// Standard output on a terminal: ansi as wide as the window, and the same lines as the text
+// format gives with that width.
+TEST_F(OnATerminal, AnsiAtTheWindowsWidthByDefault) {
+    const TerminalRun run = RunOnTerminal({"-m", "ascii", "-o", "-", dir / "p.png"},
+                                          {{"COLORTERM", "truecolor"}, {"COLUMNS", "99"}}, 37, 20);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("\x1b[38;2;"), std::string::npos);
+    const std::vector<std::string> lines = VisibleLines(run.output);
+    ASSERT_EQ(lines.size(), 24u) << "40 rows at 37 of 60 columns";
+    for (const auto& line : lines) EXPECT_EQ(line.size(), 37u);
+
+    const RunResult text =
+        RunInProcess({"-f", "text", "-m", "ascii", "-w", "37", "-o", "-", dir / "p.png"});
+    std::string joined;
+    for (const auto& line : lines) joined += line + "\n";
+    EXPECT_EQ(joined, text.out);
+}
+
+TEST_F(OnATerminal, ColourFollowsTheEnvironmentAndColorOption) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> extra;
+        const char* expected;  // nullptr: no escape sequence at all
+    };
+    const Case cases[] = {
+        {{}, {}, "\x1b[38;5;"},
+        {{{"COLORTERM", "24bit"}}, {}, "\x1b[38;2;"},
+        {{{"NO_COLOR", "1"}, {"COLORTERM", "truecolor"}}, {}, nullptr},
+        {{{"NO_COLOR", ""}}, {}, "\x1b[38;5;"},
+        {{{"NO_COLOR", "1"}}, {"--color=always"}, "\x1b[38;5;"},
+        {{}, {"--color=never"}, nullptr},
+        {{}, {"-m", "mono"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.extra;
+        for (const char* a : {"-w", "12", "-o", "-"}) args.push_back(a);
+        args.push_back(dir / "p.png");
+        const TerminalRun run = RunOnTerminal(args, c.env, 80, 24);
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        if (c.expected) {
+            EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+            EXPECT_TRUE(run.output.ends_with(std::string(kReset) + "\r\n"));
+        } else {
+            EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+        }
+    }
+}
+
+// A document written to a file is html as before, whatever the terminal; fitting the terminal
+// takes its size.
+TEST_F(OnATerminal, FilesStayHtmlAndFittingTakesTheWindow) {
+    const TerminalRun file = RunOnTerminal({"-q", "-m", "ascii", dir / "p.png"}, {}, 37, 20);
+    ASSERT_EQ(file.exitStatus, 0) << file.output;
+    EXPECT_EQ(file.output, "");
+    EXPECT_TRUE(ReadFile(dir / "p.html").starts_with("<!DOCTYPE HTML")) << "html, 80 wide";
+    EXPECT_EQ(ReadFile(dir / "p.html"),
+              RunInProcess({"-m", "ascii", "-o", "-", dir / "p.png"}).out);
+
+    const TerminalRun fitted =
+        RunOnTerminal({"--fit-terminal", "-m", "mono", "-o", "-", dir / "p.png"}, {}, 200, 11);
+    ASSERT_EQ(fitted.exitStatus, 0) << fitted.output;
+    const std::vector<std::string> lines = VisibleLines(fitted.output);
+    ASSERT_EQ(lines.size(), 10u) << "one line left for the prompt";
+    EXPECT_EQ(lines.front().size(), 31u) << "31 columns: 20 rows, halved; 32 would give 21";
+}
+
+// Interrupted while it writes coloured lines, the program still ends the output with the reset,
+// and dies of the signal as before. Without the reset the output stopped wherever the signal
+// caught the writer, often inside a line or an escape sequence.
+TEST_F(OnATerminal, InterruptedOutputEndsWithTheReset) {
+    WritePng(dir / "big.png", 300, 200, PhotoLike);
+    for (int round = 0; round < 3; ++round) {
+        const TerminalRun run =
+            RunOnTerminal({"-m", "ascii", "-w", "3000", "-o", "-", dir / "big.png"},
+                          {{"COLORTERM", "truecolor"}}, 80, 24, 200000 + 150000 * round);
+        EXPECT_EQ(run.signal, SIGINT) << "exit " << run.exitStatus;
+        ASSERT_GT(run.output.size(), 200000u);
+        EXPECT_LT(run.output.size(), 20000000u) << "stopped early";
+        EXPECT_TRUE(run.output.ends_with(kReset))
+            << "ends with "
+            << std::regex_replace(run.output.substr(run.output.size() - 40), std::regex("\x1b"),
+                                  "ESC");
+    }
+}
+
+}  // namespace
+}  // namespace tessaro::cli
