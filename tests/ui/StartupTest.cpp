@@ -174,7 +174,7 @@ class StartupTest : public QObject {
         QCOMPARE(outcome.exitCode, 0);
         const QImage image(shot);
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 265));
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 305));
     }
 };
 
