@@ -1,7 +1,7 @@
 #pragma once
 // The engine as its users see it: the picture raster, the document modes, the character ramp and
-// the glyphs it is measured from, and the document writer. The other engine headers are its
-// insides.
+// the glyphs it is measured from, the document writer, and the page as a reader sees it. The
+// other engine headers are its insides.
 
 #include "base/Error.h"
 #include "base/Format.h"
@@ -12,3 +12,4 @@
 #include "engine/HtmlDocument.h"
 #include "engine/PictureSize.h"
 #include "engine/Raster.h"
+#include "engine/ShownText.h"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/ShownText.h"
+#include "engine/Engine.h"
 
 class QPainter;
 

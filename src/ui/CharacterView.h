@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <vector>
 
-#include "engine/ShownText.h"
+#include "engine/Engine.h"
 #include "ui/CharacterCanvas.h"
 
 namespace tessaro {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/HtmlDocument.h"
+#include "engine/Engine.h"
 #include "ui/CharacterView.h"
 #include "ui/Clipboard.h"
 #include "ui/DroppedFile.h"

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DocumentMode.h"
-#include "engine/GlyphRamp.h"
-#include "engine/Raster.h"
-#include "engine/ShownText.h"
+#include "engine/Engine.h"
 
 class QDragEnterEvent;
 class QDropEvent;

@@ -176,6 +176,32 @@ class StartupTest : public QObject {
         QVERIFY(!image.isNull());
         QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 305));
     }
+
+    // With a picture named, the picture is loaded and its preview drawn to the right of the
+    // window: the window's own pixels on the left, the preview's white page on the right.
+    void screenshotHookDrawsThePreviewBeside() {
+        QTemporaryDir dir;
+        const QString shot = dir.filePath("both.png");
+        const Outcome outcome =
+            Run(dir, {{"TESSARO_SCREENSHOT", shot},
+                      {"TESSARO_SCREENSHOT_PICTURE", TESSARO_TEST_DATA "/package-check.png"}});
+        QCOMPARE(outcome.exitCode, 0);
+        QImage image(shot);
+        QVERIFY(!image.isNull());
+        image = image.scaled(image.size() / image.devicePixelRatio());
+        QVERIFY(image.width() > 313 + 300);
+        QVERIFY(image.height() >= 305);
+        const QImage left = image.copy(0, 0, 313, 305);
+        QCOMPARE(Run(dir, {{"TESSARO_SCREENSHOT", dir.filePath("alone.png")}}).exitCode, 0);
+        const QImage alone(dir.filePath("alone.png"));
+        // The loaded picture shows in the window, so the two left halves differ.
+        QVERIFY(left.convertToFormat(QImage::Format_RGB32) !=
+                alone.convertToFormat(QImage::Format_RGB32));
+        int white = 0;
+        for (int x = 313; x < image.width(); ++x)
+            white += image.pixel(x, image.height() / 2) == qRgb(255, 255, 255);
+        QVERIFY(white > 100);
+    }
 };
 
 QTEST_MAIN(StartupTest)
