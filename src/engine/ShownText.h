@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,11 @@
 namespace tessaro {
 
 // A run of equal pixels as the page shows it: `length` characters of its line from `start`, in
-// `colour`.
+// `colour`. A photograph makes nearly every character a run of its own, so a run is kept small;
+// a line is never longer than a picture is wide, which fits 32 bits.
 struct ShownRun {
-    std::size_t start = 0;
-    std::size_t length = 0;
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
     Pixel colour = kBlack;
 
     friend bool operator==(const ShownRun&, const ShownRun&) = default;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -77,7 +78,12 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
 
 void PreviewWindow::ShowPage(const Raster& picture, DocumentMode mode) {
     // Everything new is made before anything shown changes, so a failure leaves the old page.
-    Raster copy = picture;
+    Raster copy;
+    try {
+        copy = picture;
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
     const GlyphRamp ramp = BuildGlyphRamp(mode, services_.glyphs, letterSeed_);
     std::vector<ShownLine> lines = ShowDocumentBody(copy, ramp, mode);
     view_->SetLines(lines);

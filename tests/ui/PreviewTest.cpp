@@ -138,8 +138,8 @@ class PreviewTest : public QObject {
             QCOMPARE(lines[y].runs.size(), page->runs.size());
             for (std::size_t i = 0; i < page->runs.size(); ++i) {
                 const ShownRun& run = lines[y].runs[i];
-                QCOMPARE(run.start, page->runs[i].start);
-                QCOMPARE(run.length, page->runs[i].length);
+                QCOMPARE(std::size_t{run.start}, page->runs[i].start);
+                QCOMPARE(std::size_t{run.length}, page->runs[i].length);
                 // Monochrome pages have no colour tags: their text is black.
                 QCOMPARE(Rgb(run.colour), page->runs[i].rgb.value_or(0));
                 // Every character of the run is drawn in the run's colour.
