@@ -123,6 +123,11 @@ class PreviewTest : public QObject {
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowTitle(), QStringLiteral("Preview \u2013 Tessaro"));
+        // Its own window, beside which the main window goes on working; resizable.
+        QVERIFY(preview->isWindow());
+        QVERIFY(!preview->isModal());
+        QVERIFY(h.form->isEnabled());
+        QVERIFY(preview->minimumSize() != preview->maximumSize());
         QCOMPARE(preview->Mode(), DocumentModeFromIndex(mode));
         // Only the letters mode says that the saved letters will differ.
         QCOMPARE(!preview->lettersNote_->isHidden(), mode == 1);
