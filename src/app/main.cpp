@@ -58,20 +58,24 @@ void ArmUnattendedHooks(MainWindow& window) {
     const QString screenshot = qEnvironmentVariable("TESSARO_SCREENSHOT");
     const QString picture = qEnvironmentVariable("TESSARO_SCREENSHOT_PICTURE");
     if (!screenshot.isEmpty()) {
-        if (!picture.isEmpty()) {
-            QTimer::singleShot(0, &window, [&window, picture] {
-                window.LoadDroppedFile(picture);
-                window.previewButton_->click();
-            });
-        }
-        // With a preview, a moment for it to lay itself out and paint.
-        QTimer::singleShot(picture.isEmpty() ? 0 : 300, &window, [&window, screenshot] {
+        const auto takeScreenshot = [&window, screenshot] {
             if (!WindowPicture(window).save(screenshot, "PNG")) {
                 std::fprintf(stderr, "tessaro: cannot write %s\n", qPrintable(screenshot));
                 QCoreApplication::exit(2);
                 return;
             }
             window.close();
+        };
+        if (picture.isEmpty()) {
+            QTimer::singleShot(0, &window, takeScreenshot);
+            return;
+        }
+        QTimer::singleShot(0, &window, [&window, picture, takeScreenshot] {
+            window.LoadDroppedFile(picture);
+            window.previewButton_->click();
+            // Counted from the moment the preview is up, however long the load took: a moment
+            // for it to lay itself out and paint.
+            QTimer::singleShot(300, &window, takeScreenshot);
         });
     } else if (!qEnvironmentVariableIsEmpty("TESSARO_AUTOCLOSE")) {
         QTimer::singleShot(0, &window, [&window] { window.close(); });

@@ -197,10 +197,15 @@ class StartupTest : public QObject {
         // The loaded picture shows in the window, so the two left halves differ.
         QVERIFY(left.convertToFormat(QImage::Format_RGB32) !=
                 alone.convertToFormat(QImage::Format_RGB32));
-        int white = 0;
-        for (int x = 313; x < image.width(); ++x)
-            white += image.pixel(x, image.height() / 2) == qRgb(255, 255, 255);
-        QVERIFY(white > 100);
+        // The preview's page is white around its characters.
+        const QImage right = image.copy(313, 0, image.width() - 313, image.height())
+                                 .convertToFormat(QImage::Format_RGB32);
+        qsizetype white = 0;
+        for (int y = 0; y < right.height(); ++y) {
+            for (int x = 0; x < right.width(); ++x)
+                white += right.pixel(x, y) == qRgb(255, 255, 255);
+        }
+        QVERIFY2(white > right.width() * right.height() / 4, qPrintable(QString::number(white)));
     }
 };
 
