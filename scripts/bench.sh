@@ -9,6 +9,7 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 build/release/bench/engine_bench --benchmark_counters_tabular=true
+build/release/bench/preview_bench --benchmark_counters_tabular=true
 bench/convert_vs_djpeg.sh build/release
 bench/ansi_vs_djpeg.sh build/release
 scripts/budget-bench.sh build/release

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Draws the main window on a virtual X display (Xvfb) and writes it to docs/screenshots/window.png.
-# The program grabs its own window when TESSARO_SCREENSHOT names a file, then closes, so no
-# screenshot tool is needed. Settings go to a throw-away folder, never the user's own.
+# Draws the main window and, beside it, the preview of the sample picture on a virtual X display
+# (Xvfb) and writes them to docs/screenshots/window.png. The program grabs its own windows when
+# TESSARO_SCREENSHOT names a file, then closes, so no screenshot tool is needed. Settings go to a
+# throw-away folder, never the user's own; the one written there beforehand chooses the width and
+# the mode of the README's page picture.
 #
 #   scripts/screenshot-window.sh [path/to/tessaro]
 set -euo pipefail
@@ -22,12 +24,14 @@ command -v xvfb-run >/dev/null || { echo "screenshot-window: xvfb-run missing (p
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home" docs/screenshots
+mkdir -p "$scratch/home" "$scratch/config/Orvanta/tessaro" docs/screenshots
 output="$PWD/docs/screenshots/window.png"
+printf '[Form3]\r\nSektionVorhanden=1\r\nBreite=96\r\nWahl=2\r\n\r\n[Check]\r\nWroteSuccesful=1\r\n\r\n' \
+  > "$scratch/config/Orvanta/tessaro/tessaro.ini"
 
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch" \
-  TESSARO_SCREENSHOT="$output" \
-  xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -dpi 96" "$program"
+  TESSARO_SCREENSHOT="$output" TESSARO_SCREENSHOT_PICTURE="$PWD/tests/data/package-check.png" \
+  xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -dpi 96" "$program"
 
 echo "screenshot-window: wrote $output"

@@ -1,10 +1,14 @@
 // The desktop program: start-up, message loop and shut-down, in the order the windows rely on.
 
 #include <QApplication>
+#include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +25,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormState.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 #include "ui/QtAppControl.h"
 #include "ui/SystemErrorBox.h"
 
@@ -28,19 +33,49 @@ namespace {
 
 using namespace tessaro;
 
+// The picture of the window that TESSARO_SCREENSHOT asks for: the main window, and the preview to
+// its right when one is open.
+QImage WindowPicture(MainWindow& window) {
+    const QImage own = window.grab().toImage();
+    PreviewWindow* preview = window.Preview();
+    if (preview == nullptr || !preview->isVisible()) return own;
+    const QImage side = preview->grab().toImage();
+    constexpr int kGap = 16;
+    QImage both(own.width() + kGap + side.width(), std::max(own.height(), side.height()),
+                QImage::Format_RGB32);
+    both.fill(QColor(0xD8, 0xD8, 0xD8));
+    QPainter painter(&both);
+    painter.drawImage(0, 0, own);
+    painter.drawImage(own.width() + kGap, 0, side);
+    return both;
+}
+
 // Hooks for scripts and tests that run the real program without a person: TESSARO_SCREENSHOT
-// names a PNG file the window is drawn into before it closes; TESSARO_AUTOCLOSE closes the window
-// as soon as the message loop runs.
+// names a PNG file the window is drawn into before it closes; with TESSARO_SCREENSHOT_PICTURE
+// that picture is loaded first and the preview drawn beside the window. TESSARO_AUTOCLOSE closes
+// the window as soon as the message loop runs.
 void ArmUnattendedHooks(MainWindow& window) {
     const QString screenshot = qEnvironmentVariable("TESSARO_SCREENSHOT");
+    const QString picture = qEnvironmentVariable("TESSARO_SCREENSHOT_PICTURE");
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, screenshot] {
-            if (!window.grab().save(screenshot, "PNG")) {
+        const auto takeScreenshot = [&window, screenshot] {
+            if (!WindowPicture(window).save(screenshot, "PNG")) {
                 std::fprintf(stderr, "tessaro: cannot write %s\n", qPrintable(screenshot));
                 QCoreApplication::exit(2);
                 return;
             }
             window.close();
+        };
+        if (picture.isEmpty()) {
+            QTimer::singleShot(0, &window, takeScreenshot);
+            return;
+        }
+        QTimer::singleShot(0, &window, [&window, picture, takeScreenshot] {
+            window.LoadDroppedFile(picture);
+            window.previewButton_->click();
+            // Counted from the moment the preview is up, however long the load took: a moment
+            // for it to lay itself out and paint.
+            QTimer::singleShot(300, &window, takeScreenshot);
         });
     } else if (!qEnvironmentVariableIsEmpty("TESSARO_AUTOCLOSE")) {
         QTimer::singleShot(0, &window, [&window] { window.close(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The engine as its users see it: the picture raster, the document modes, the character ramps
-// and the glyphs they are measured from, and the document writers (HTML, text, ANSI). The other
-// engine headers are its insides.
+// and the glyphs they are measured from, the document writers (HTML, text, ANSI), and the page
+// as a reader sees it. The other engine headers are its insides.
 
 #include "base/Error.h"
 #include "base/Format.h"
@@ -13,5 +13,6 @@
 #include "engine/HtmlDocument.h"
 #include "engine/PictureSize.h"
 #include "engine/Raster.h"
+#include "engine/ShownText.h"
 #include "engine/TerminalRows.h"
 #include "engine/TextDocument.h"

@@ -17,6 +17,10 @@ namespace tessaro {
 void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
                        DocumentMode mode, const std::string& name = {});
 
+// The same document as WriteHtmlDocument writes, as bytes in memory (for the clipboard). Raises
+// ResourceError when memory runs out.
+std::string HtmlDocumentBytes(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode);
+
 // The document's three parts on their own, for a writer that must see one part reach the file
 // before it makes the next (the desktop save). The rows raise ResourceError when memory runs out.
 void WriteHtmlPrologue(DocumentStream& stream);

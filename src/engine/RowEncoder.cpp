@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/CellMapping.h"
 #include "base/HexDigits.h"
+#include "engine/CellMapping.h"
 
 namespace tessaro {
 namespace {
@@ -16,13 +16,6 @@ constexpr std::size_t kColourDigits = 6;
 constexpr std::size_t kMaxCellText = 6;
 constexpr std::size_t kMaxWrapper =
     kTagOpen.size() + kColourDigits + kTagClose.size() + kTagEnd.size();
-
-int SlotOf(Pixel p) {
-    const unsigned r = RedOf(p);
-    const unsigned g = GreenOf(p);
-    const unsigned b = BlueOf(p);
-    return SlotBySum()[std::max({r, g, b}) + std::min({r, g, b})];
-}
 
 char* Put(char* out, std::string_view text) {
     std::memcpy(out, text.data(), text.size());
@@ -71,21 +64,15 @@ void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMo
     line.resize(start + width * perPixel + EncodedRamp::kCellBytes);
     char* out = line.data() + start;
 
-    const Pixel* row = picture.Row(y);
-    std::size_t x = 0;
-    while (x < width) {
-        const Pixel colour = row[x];
-        const std::size_t runStart = x;
-        while (++x < width && row[x] == colour) {
-        }
+    ForEachRun(picture, y, [&](Pixel colour, std::size_t, std::size_t count) {
         if (tagged) {
             out = Put(out, kTagOpen);
             out = PutColour(out, colour);
             out = Put(out, kTagClose);
         }
-        out = PutCells(out, ramp, SlotOf(colour), x - runStart);
+        out = PutCells(out, ramp, SlotOfPixel(colour), count);
         if (tagged) out = Put(out, kTagEnd);
-    }
+    });
     line.resize(static_cast<std::size_t>(out - line.data()));
 }
 

@@ -1,6 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -16,9 +18,12 @@
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 #include "ui/BusyCursor.h"
+#include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
+#include "ui/DroppedFile.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FitText.h"
+#include "ui/PreviewWindow.h"
 #include "ui/RasterImage.h"
 #include "ui/SaveCommand.h"
 #include "ui/widgets/RadioGroup.h"
@@ -30,6 +35,9 @@ namespace {
 // Hints are kept with their controls but never shown: the window does not
 // switch hint display on.
 const char* const kHintProperty = "hint";
+
+// The command buttons stand one below the other, this far apart.
+constexpr int kButtonPitch = 40;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* hint,
                         QRect geometry) {
@@ -64,7 +72,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tessaro"));
-    resize(313, 265);
+    // The designed form, grown by one button row for "&Preview".
+    resize(313, 265 + kButtonPitch);
+    setAcceptDrops(true);
     CreateControls();
     ChooseFont();
     SetTabOrder();
@@ -121,6 +131,12 @@ void MainWindow::CreateControls() {
     // squeeze the rows into each other.
     if (QLayout* rows = modeGroup_->layout()) rows->setContentsMargins(8, 0, 8, 0);
 
+    // Made after every stored control; a button stores nothing, and its name is no entry of the
+    // settings file.
+    previewButton_ = MakeButton(this, "PreviewButton", "&Preview",
+                                "Shows the character picture as the save would write it",
+                                closeButton_->geometry().translated(0, kButtonPitch));
+
     pictureDialog_ = new FileDialogState(this);
     pictureDialog_->setObjectName(QStringLiteral("PictureDialog"));
     saveDialog_ = new FileDialogState(this);
@@ -133,7 +149,7 @@ void MainWindow::ChooseFont() {
     constexpr int kIndicatorRoom = 32;
     std::vector<CaptionRoom> captions;
     for (const QPushButton* button :
-         {loadButton_, saveButton_, aboutButton_, closeButton_, resizeButton_}) {
+         {loadButton_, saveButton_, aboutButton_, closeButton_, resizeButton_, previewButton_}) {
         captions.push_back({VisibleCaption(*button), button->width() - kButtonPadding});
     }
     for (const QString& item : modeGroup_->Items()) {
@@ -152,9 +168,10 @@ void MainWindow::ChooseFont() {
 }
 
 void MainWindow::SetTabOrder() {
-    // "&Resize" comes fifth although it is the second button from the top.
+    // "&Resize" comes fifth although it is the second button from the top; "&Preview", added
+    // last, comes last.
     QWidget* const order[] = {loadButton_,  widthEdit_,    saveButton_, aboutButton_,
-                              closeButton_, resizeButton_, modeGroup_};
+                              closeButton_, resizeButton_, modeGroup_,  previewButton_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -169,6 +186,7 @@ void MainWindow::ConnectCommands() {
         {aboutButton_, "Button3Click", &MainWindow::OnAboutClicked},
         {closeButton_, "Button4Click", &MainWindow::OnCloseClicked},
         {resizeButton_, "Button5Click", &MainWindow::OnResizeClicked},
+        {previewButton_, "PreviewButtonClick", &MainWindow::OnPreviewClicked},
     };
     for (const auto& c : commands) {
         const std::string command = c.command;
@@ -176,10 +194,17 @@ void MainWindow::ConnectCommands() {
         connect(c.button, &QPushButton::clicked, this,
                 [this, command, handler] { RunGuarded(command, handler); });
     }
+    // The preview follows the mode as soon as it changes.
+    connect(modeGroup_, &RadioGroup::itemIndexChanged, this,
+            [this] { RunGuarded("WahlClick", &MainWindow::UpdatePreview); });
 }
 
 void MainWindow::RunGuarded(const std::string& command, void (MainWindow::*handler)()) {
     services_.reporter.Guard(command, [this, handler] { (this->*handler)(); });
+}
+
+void MainWindow::RunGuarded(const std::string& command, const std::function<void()>& work) {
+    services_.reporter.Guard(command, work);
 }
 
 void MainWindow::SetAboutDialog(QWidget* dialog) {
@@ -212,8 +237,27 @@ void MainWindow::OnLoadClicked() {
     const std::optional<QString> name = services_.dialogs.OpenPicture(this, filters, selected);
     if (!name) return;
     pictureDialog_->selectedFilter = selected;
-    pictureDialog_->fileName = *name;
+    LoadFile(*name);
+}
+
+void MainWindow::LoadFile(const QString& fileName) {
+    pictureDialog_->fileName = fileName;
     LoadAndScalePicture();
+}
+
+void MainWindow::LoadDroppedFile(const QString& fileName) {
+    RunGuarded("FormDragDrop", [this, fileName] { LoadFile(fileName); });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    LoadDroppedFile(*file);
 }
 
 void MainWindow::OnResizeClicked() {
@@ -231,12 +275,14 @@ void MainWindow::LoadAndScalePicture() {
         // reporter.
         try {
             ShowDisplayedPicture(false);
+            UpdatePreview();
         } catch (...) {
             // The load's own error is the one to report.
         }
         throw;
     }
     ShowDisplayedPicture(true);
+    UpdatePreview();
 }
 
 void MainWindow::ShowDisplayedPicture(bool takeSize) {
@@ -248,12 +294,15 @@ void MainWindow::ShowDisplayedPicture(bool takeSize) {
     if (takeSize) pictureView_->resize(pixels.Width(), pixels.Height());
 }
 
+bool MainWindow::RefusedWithoutPicture() {
+    if (picture_.loaded) return false;
+    services_.dialogs.Error(this, QStringLiteral("Error"),
+                            QStringLiteral("Please load an image first!"));
+    return true;
+}
+
 void MainWindow::OnSaveClicked() {
-    if (!picture_.loaded) {
-        services_.dialogs.Error(this, QStringLiteral("Error"),
-                                QStringLiteral("Please load an image first!"));
-        return;
-    }
+    if (RefusedWithoutPicture()) return;
     const std::optional<QString> chosen = services_.dialogs.SaveFile(
         this, QString(), QString(), saveDialog_->fileName, QStringLiteral("html"), {});
     if (!chosen) return;
@@ -264,6 +313,45 @@ void MainWindow::OnSaveClicked() {
         fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, services_.opener);
+}
+
+void MainWindow::OnPreviewClicked() {
+    if (RefusedWithoutPicture()) return;
+    if (!preview_) {
+        preview_ = new PreviewWindow(
+            {services_.glyphs, services_.clipboard ? *services_.clipboard : SystemClipboard(),
+             services_.reporter},
+            this);
+        connect(preview_, &PreviewWindow::saveRequested, this,
+                [this] { RunGuarded("Button2Click", &MainWindow::OnSaveClicked); });
+        connect(preview_, &PreviewWindow::fileDropped, this, &MainWindow::LoadDroppedFile);
+    }
+    RefreshPreview();
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+void MainWindow::UpdatePreview() {
+    // Drawn only while it can be seen; "&Preview" draws it afresh before showing it again.
+    if (preview_ && preview_->isVisible()) RefreshPreview();
+}
+
+void MainWindow::RefreshPreview() {
+    const DocumentMode mode = DocumentModeFromIndex(modeGroup_->ItemIndex());
+    if (!picture_.displayed) {
+        preview_->ShowNoPage(QString());
+        return;
+    }
+    Raster picture;
+    try {
+        picture = CopyPictureToRaster(*picture_.displayed);
+    } catch (const ConversionError& e) {
+        // The save would stop with this error after the first lines; the preview says so.
+        preview_->ShowNoPage(QString::fromStdString(e.what()));
+        return;
+    }
+    preview_->ShowPage(picture, mode);
 }
 
 void MainWindow::OnAboutClicked() {

@@ -10,15 +10,19 @@
 #include "intake/LoadAndScale.h"
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 
 namespace tessaro {
 
+class Clipboard;
 class Dialogs;
 class DocumentOpener;
 class ErrorReporter;
 class GlyphSource;
+class PreviewWindow;
 class RadioGroup;
 class ValidateEdit;
 
@@ -44,6 +48,8 @@ struct MainWindowServices {
     // values.
     std::function<void(QWidget*)> loadState;
     std::function<void(QWidget*)> saveState;
+    // Where "Copy as HTML" puts the page; the system clipboard when none is given.
+    Clipboard* clipboard = nullptr;
 };
 
 // The main window: load a picture, scale it to a width, save it as a character
@@ -62,6 +68,13 @@ class MainWindow : public QWidget {
     bool Loaded() const { return picture_.loaded; }
     const PictureState& State() const { return picture_; }
 
+    // Loads fileName as "&Load Image" does once the file is chosen, errors reported as there.
+    // A file dropped on the window or on the preview comes this way.
+    void LoadDroppedFile(const QString& fileName);
+
+    // The preview window once "&Preview" has made it; it stays until this window goes.
+    PreviewWindow* Preview() const { return preview_; }
+
     // Controls, in the window's design order.
     QLabel* pictureView_ = nullptr;
     QPushButton* loadButton_ = nullptr;
@@ -75,6 +88,7 @@ class MainWindow : public QWidget {
     QPushButton* closeButton_ = nullptr;
     QPushButton* resizeButton_ = nullptr;
     RadioGroup* modeGroup_ = nullptr;
+    QPushButton* previewButton_ = nullptr;
 
   signals:
     // The window was closed; the program ends its message loop on this.
@@ -82,6 +96,8 @@ class MainWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void CreateControls();
@@ -96,14 +112,21 @@ class MainWindow : public QWidget {
     void OnAboutClicked();
     void OnCloseClicked();
     void OnResizeClicked();
+    void OnPreviewClicked();
+    bool RefusedWithoutPicture();
+    void LoadFile(const QString& fileName);
     void LoadAndScalePicture();
     void ShowDisplayedPicture(bool takeSize);
+    void UpdatePreview();
+    void RefreshPreview();
 
     void RunGuarded(const std::string& command, void (MainWindow::*handler)());
+    void RunGuarded(const std::string& command, const std::function<void()>& work);
 
     MainWindowServices services_;
     PictureState picture_;
     QPointer<QWidget> aboutDialog_;
+    PreviewWindow* preview_ = nullptr;
 };
 
 }  // namespace tessaro

@@ -34,6 +34,7 @@
 #include "platform/Version.h"
 #include "support/Fakes.h"
 #include "support/Loopback.h"
+#include "support/WindowHarness.h"
 #include "ui/AboutDialog.h"
 #include "ui/ErrorReporter.h"
 #include "ui/MainWindow.h"
@@ -44,130 +45,6 @@ using namespace tessaro;
 using namespace tessaro::testing;
 
 namespace {
-
-// One window with every seam answered by the test.
-struct Harness {
-    explicit Harness(const QTemporaryDir& dir, std::function<void(QWidget*)> load = {},
-                     std::function<void(QWidget*)> save = {})
-        : reportFile(std::filesystem::path(dir.path().toStdString()) / "bugreport.txt"),
-          reporter(box, opener, app,
-                   ReportSettings{"1.0.0.0", "support@orvanta.example", reportFile}),
-          form(std::make_unique<MainWindow>(MainWindowServices{
-              dialogs, opener, glyphs, reporter, std::move(load), std::move(save)})) {}
-
-    // Confirms `path` in the open dialog and loads it at `width`.
-    void Load(const QString& path, int width) {
-        form->widthEdit_->setText(QString::number(width));
-        dialogs.openAnswers.push_back(path);
-        form->loadButton_->click();
-    }
-    void Resize(int width) {
-        form->widthEdit_->setText(QString::number(width));
-        form->resizeButton_->click();
-    }
-    QSize ImageSize() const { return form->pictureView_->size(); }
-    QImage Shown() const { return form->pictureView_->pixmap().toImage(); }
-    std::string Reports() const {
-        std::ifstream in(reportFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    ScriptedDialogs dialogs;
-    RecordingOpener opener;
-    FontconfigGlyphSource glyphs;
-    ScriptedErrorBox box;
-    RecordingAppControl app;
-    std::filesystem::path reportFile;
-    ErrorReporter reporter;
-    std::unique_ptr<MainWindow> form;
-};
-
-QString Save(const QTemporaryDir& dir, const QString& name, const QImage& image,
-             const char* format = nullptr) {
-    const QString path = dir.filePath(name);
-    if (!image.save(path, format)) qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
-}
-
-QString SaveBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write fixture %s", qPrintable(path));
-    }
-    return path;
-}
-
-// Columns in bands of five, blue and red alternating. Scaled to 80 every sample lands in a red
-// band; scaled to 160 the samples alternate. So a 160 result that alternates can only come from
-// the file, never from rescaling the 80-wide picture.
-QImage Stripes() {
-    QImage image(800, 600, QImage::Format_RGB32);
-    for (int x = 0; x < image.width(); ++x) {
-        const QRgb colour = (x / 5) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
-        for (int y = 0; y < image.height(); ++y) image.setPixel(x, y, colour);
-    }
-    return image;
-}
-
-// 5 × 3 with runs of equal pixels, distinct colours that share lightness, and black and white.
-QImage Small() {
-    const QRgb k = qRgb(0, 0, 0), w = qRgb(255, 255, 255), r = qRgb(255, 0, 0), g = qRgb(0, 255, 0),
-               b = qRgb(0, 0, 255), m = qRgb(128, 64, 200);
-    const QRgb rows[3][5] = {{k, k, w, w, w}, {r, g, b, b, r}, {m, m, m, m, m}};
-    QImage image(5, 3, QImage::Format_RGB32);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 5; ++x) image.setPixel(x, y, rows[y][x]);
-    }
-    return image;
-}
-
-Raster ToRaster(const QImage& image) {
-    Raster raster(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            raster.Set(
-                x, y,
-                MakePixel(static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
-                          static_cast<std::uint8_t>(qBlue(c))));
-        }
-    }
-    return raster;
-}
-
-// A placeable Windows metafile of the given size in pixels (96 units per inch) holding only the
-// end-of-file record.
-QByteArray Metafile(int width, int height) {
-    QByteArray bytes;
-    auto u16 = [&](int v) {
-        bytes.append(static_cast<char>(v & 0xFF));
-        bytes.append(static_cast<char>((v >> 8) & 0xFF));
-    };
-    u16(0xCDD7), u16(0x9AC6), u16(0);                  // key, handle
-    u16(0), u16(0), u16(width), u16(height), u16(96);  // bounds, units per inch
-    u16(0), u16(0);                                    // reserved
-    int checksum = 0;
-    for (int i = 0; i < 20; i += 2) {
-        checksum ^=
-            (static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-    }
-    u16(checksum);
-    u16(1), u16(9), u16(0x300), u16(12), u16(0);  // header: type, words, version, size
-    u16(0), u16(3), u16(0), u16(0);               // objects, largest record, parameters
-    u16(3), u16(0), u16(0);                       // end-of-file record
-    return bytes;
-}
-
-QStringList Lines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {"<missing>"};
-    QString text = QString::fromLatin1(file.readAll());
-    if (text.endsWith("\r\n")) text.chop(2);
-    return text.split("\r\n");
-}
 
 QByteArray ExpectedDocument(const QImage& image, int modeIndex, GlyphSource& glyphs) {
     const DocumentMode mode = DocumentModeFromIndex(modeIndex);
@@ -200,11 +77,6 @@ class CursorAtResize : public QObject {
     QList<bool> seen;
 };
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -232,6 +104,9 @@ class MainWindowTest : public QObject {
                                  << "Clse this Programm";
         QTest::newRow("Button5") << "Button5" << QRect(8, 48, 105, 25) << "&Resize"
                                  << "Resizes the loaded image if you adjusts the image width";
+        // The sixth button: one pitch (40) below "&Close", the same size.
+        QTest::newRow("PreviewButton") << "PreviewButton" << QRect(8, 208, 105, 25) << "&Preview"
+                                       << "Shows the character picture as the save would write it";
         QTest::newRow("Wahl") << "Wahl" << QRect(120, 37, 168, 69) << "Mode:"
                               << "";
         QTest::newRow("Label1") << "Label1" << QRect(128, 13, 65, 13) << "Image Width:"
@@ -286,15 +161,17 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         QCOMPARE(h.form->objectName(), QStringLiteral("Form3"));
         QCOMPARE(h.form->windowTitle(), QStringLiteral("Tessaro"));
-        QCOMPARE(h.form->size(), QSize(313, 265));
+        // The designed 265 pixels and one button row for "&Preview".
+        QCOMPARE(h.form->size(), QSize(313, 305));
         // 11 pixels as designed, or smaller where the font runs wider than Tahoma, so that no
         // button or choice caption is cut off.
         const QFont font = h.form->font();
         QVERIFY(font.pixelSize() >= 8 && font.pixelSize() <= 11);
         if (font.family() == "Tahoma") QCOMPARE(font.pixelSize(), 11);
         const QFontMetrics metrics(font);
-        for (QPushButton* b : {h.form->loadButton_, h.form->saveButton_, h.form->aboutButton_,
-                               h.form->closeButton_, h.form->resizeButton_}) {
+        for (QPushButton* b :
+             {h.form->loadButton_, h.form->saveButton_, h.form->aboutButton_, h.form->closeButton_,
+              h.form->resizeButton_, h.form->previewButton_}) {
             QVERIFY2(metrics.horizontalAdvance(b->text().remove('&')) < b->width() - 4,
                      qPrintable(b->text()));
         }
@@ -321,8 +198,8 @@ class MainWindowTest : public QObject {
             if (!child->objectName().isEmpty()) order << child->objectName();
         }
         QCOMPARE(order, (QStringList{"Image1", "Label1", "Label2", "Button1", "Breite", "Button2",
-                                     "Button3", "Button4", "Button5", "Wahl", "PictureDialog",
-                                     "SaveTextFileDialog"}));
+                                     "Button3", "Button4", "Button5", "Wahl", "PreviewButton",
+                                     "PictureDialog", "SaveTextFileDialog"}));
     }
 
     void tabOrder() {
@@ -339,13 +216,13 @@ class MainWindowTest : public QObject {
             return "<none>";
         };
         QStringList visited{focusedControl()};
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << focusedControl();
         }
-        // "&Resize" comes fifth although it is the second button from the top.
+        // "&Resize" comes fifth although it is the second button from the top; "&Preview" last.
         QCOMPARE(visited, (QStringList{"Button1", "Breite", "Button2", "Button3", "Button4",
-                                       "Button5", "Wahl", "Button1"}));
+                                       "Button5", "Wahl", "PreviewButton", "Button1"}));
     }
 
     void accessKeys_data() {
@@ -356,6 +233,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("Alt+I") << Qt::Key_I << "about dialog";
         QTest::newRow("Alt+C") << Qt::Key_C << "closed";
         QTest::newRow("Alt+R") << Qt::Key_R << "error box";
+        QTest::newRow("Alt+P") << Qt::Key_P << "refusal";
     }
 
     void accessKeys() {

@@ -15,6 +15,7 @@ class RadioGroupTest : public QObject {
     void clickSelectsExactlyOne();
     void newItemsKeepTheIndexWithinTheList();
     void itemsInOneColumnInOrder();
+    void reportsEveryChangeOnce();
 };
 
 namespace {
@@ -113,6 +114,27 @@ void RadioGroupTest::itemsInOneColumnInOrder() {
         QVERIFY(group.Button(i)->y() > group.Button(i - 1)->y());
         QCOMPARE(group.Button(i)->text(), Modes()[i]);
     }
+}
+
+// Whoever follows the selection (the preview follows the mode) hears each change once, whether
+// it came from a click or from code, and nothing when the selection stays.
+void RadioGroupTest::reportsEveryChangeOnce() {
+    RadioGroup group;
+    group.SetItems(Modes());
+    QSignalSpy changes(&group, &RadioGroup::itemIndexChanged);
+    group.SetItemIndex(1);
+    group.SetItemIndex(1);
+    group.SetItemIndex(2);
+    group.SetItemIndex(-1);
+    group.SetItemIndex(-1);
+    group.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&group));
+    QRadioButton* first = group.Button(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(5, first->height() / 2));
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(5, first->height() / 2));
+    QList<int> seen;
+    for (const QList<QVariant>& change : changes) seen << change.at(0).toInt();
+    QCOMPARE(seen, (QList<int>{1, 2, -1, 0}));
 }
 
 QTEST_MAIN(RadioGroupTest)

@@ -174,7 +174,38 @@ class StartupTest : public QObject {
         QCOMPARE(outcome.exitCode, 0);
         const QImage image(shot);
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 265));
+        QCOMPARE(image.size() / image.devicePixelRatio(), QSize(313, 305));
+    }
+
+    // With a picture named, the picture is loaded and its preview drawn to the right of the
+    // window: the window's own pixels on the left, the preview's white page on the right.
+    void screenshotHookDrawsThePreviewBeside() {
+        QTemporaryDir dir;
+        const QString shot = dir.filePath("both.png");
+        const Outcome outcome =
+            Run(dir, {{"TESSARO_SCREENSHOT", shot},
+                      {"TESSARO_SCREENSHOT_PICTURE", TESSARO_TEST_DATA "/package-check.png"}});
+        QCOMPARE(outcome.exitCode, 0);
+        QImage image(shot);
+        QVERIFY(!image.isNull());
+        image = image.scaled(image.size() / image.devicePixelRatio());
+        QVERIFY(image.width() > 313 + 300);
+        QVERIFY(image.height() >= 305);
+        const QImage left = image.copy(0, 0, 313, 305);
+        QCOMPARE(Run(dir, {{"TESSARO_SCREENSHOT", dir.filePath("alone.png")}}).exitCode, 0);
+        const QImage alone(dir.filePath("alone.png"));
+        // The loaded picture shows in the window, so the two left halves differ.
+        QVERIFY(left.convertToFormat(QImage::Format_RGB32) !=
+                alone.convertToFormat(QImage::Format_RGB32));
+        // The preview's page is white around its characters.
+        const QImage right = image.copy(313, 0, image.width() - 313, image.height())
+                                 .convertToFormat(QImage::Format_RGB32);
+        qsizetype white = 0;
+        for (int y = 0; y < right.height(); ++y) {
+            for (int x = 0; x < right.width(); ++x)
+                white += right.pixel(x, y) == qRgb(255, 255, 255);
+        }
+        QVERIFY2(white > right.width() * right.height() / 4, qPrintable(QString::number(white)));
     }
 };
 

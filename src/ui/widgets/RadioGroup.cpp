@@ -11,6 +11,9 @@ RadioGroup::RadioGroup(QWidget* parent)
     : QGroupBox(parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {
     group_->setExclusive(true);
     layout_->setSpacing(0);
+    connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) emit itemIndexChanged(id);
+    });
 }
 
 void RadioGroup::SetItems(const QStringList& items) {
@@ -45,10 +48,12 @@ void RadioGroup::SetItemIndex(int index) {
         buttons_[index]->setChecked(true);
         return;
     }
+    const bool wasSelected = ItemIndex() >= 0;
     // An exclusive group will not let its checked button go; lift the rule for the moment.
     group_->setExclusive(false);
     for (QRadioButton* button : buttons_) button->setChecked(false);
     group_->setExclusive(true);
+    if (wasSelected) emit itemIndexChanged(-1);
 }
 
 QRadioButton* RadioGroup::Button(int index) const {

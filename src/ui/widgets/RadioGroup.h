@@ -32,6 +32,10 @@ class RadioGroup : public QGroupBox {
     // The button of a choice, for layout and keyboard tests.
     QRadioButton* Button(int index) const;
 
+  signals:
+    // The selection moved, by the user or by SetItemIndex; -1 when it was cleared.
+    void itemIndexChanged(int index);
+
   private:
     QButtonGroup* group_;
     QVBoxLayout* layout_;

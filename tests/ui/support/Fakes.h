@@ -3,15 +3,18 @@
 // Recording stand-ins for the seams the windows talk through, so tests answer dialogs and error
 // boxes in place of a person and see what the program handed to the desktop.
 
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DocumentOpener.h"
+#include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReporter.h"
 
@@ -97,6 +100,13 @@ class ScriptedErrorBox final : public ErrorBox {
     QStringList messages;
     QStringList errorTexts;
     QStringList shownReports;
+};
+
+// Keeps everything put on it, the latest last.
+class RecordingClipboard final : public Clipboard {
+  public:
+    void Put(std::unique_ptr<QMimeData> data) override { puts.push_back(std::move(data)); }
+    std::vector<std::unique_ptr<QMimeData>> puts;
 };
 
 class RecordingAppControl final : public AppControl {

@@ -1,0 +1,114 @@
+// Speed of the preview window's page on a 1000 × 625 photo-like picture, where almost every
+// character is a run of its own: preparing the page for a new picture or mode, and painting a
+// window's worth of it at 100 %, at half size, and fitted whole into the window. Run from a
+// Release build:
+//   preview_bench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphRamp.h"
+#include "engine/ShownText.h"
+#include "ui/CharacterCanvas.h"
+#include "ui/CharacterView.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 625;
+// The preview's view in a window of its usual size.
+const QSize kViewport(700, 450);
+
+std::uint8_t Channel(double value) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
+}
+
+// Smooth gradients with a little noise on every channel, as the engine benchmark uses.
+const Raster& PhotoLike() {
+    static const Raster picture = [] {
+        Raster r(kWidth, kHeight);
+        std::uint32_t state = 12345;
+        auto noise = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<double>(state >> 29) - 3.5;
+        };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const double red = 128 + 110 * std::sin(x / 97.0) * std::cos(y / 131.0);
+                const double green = 255.0 * x / kWidth * 0.7 + 40 * std::sin(y / 23.0);
+                const double blue = 255.0 * y / kHeight;
+                r.Set(x, y,
+                      MakePixel(Channel(red + noise()), Channel(green + noise()),
+                                Channel(blue + noise())));
+            }
+        }
+        return r;
+    }();
+    return picture;
+}
+
+const GlyphRamp& MeasuredRamp() {
+    static const GlyphRamp ramp = [] {
+        FontconfigGlyphSource glyphs;
+        return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
+    }();
+    return ramp;
+}
+
+// A new picture or mode: the page's lines from the engine, then glyphs and colours for painting.
+void PreparePage(benchmark::State& state) {
+    CharacterCanvas canvas;
+    for (auto _ : state) {
+        canvas.SetLines(ShowDocumentBody(PhotoLike(), MeasuredRamp(), DocumentMode::Characters));
+        benchmark::DoNotOptimize(canvas.Rows());
+    }
+}
+BENCHMARK(PreparePage)->Unit(benchmark::kMillisecond);
+
+// One paint of the view; range(0) is the zoom in percent, 0 for the page fitted into the view.
+// Each pass scrolls on, so the painted rows change as they do while scrolling.
+void PaintView(benchmark::State& state) {
+    CharacterCanvas canvas;
+    canvas.SetLines(ShowDocumentBody(PhotoLike(), MeasuredRamp(), DocumentMode::Characters));
+    const QSizeF page = canvas.PageSize();
+    const double zoom = state.range(0) > 0 ? static_cast<double>(state.range(0)) / 100.0
+                                           : std::max(CharacterView::kMinZoom,
+                                                      std::min(kViewport.width() / page.width(),
+                                                               kViewport.height() / page.height()));
+    const QSize scaled = (page * zoom).toSize();
+    const int scrollRange = std::max(0, scaled.height() - kViewport.height());
+    QImage surface(kViewport, QImage::Format_ARGB32_Premultiplied);
+    int top = 0;
+    for (auto _ : state) {
+        QPainter painter(&surface);
+        canvas.Paint(painter, QPoint(0, top), kViewport, zoom);
+        painter.end();
+        top = scrollRange > 0 ? (top + 37) % scrollRange : 0;
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+    state.counters["zoom_percent"] = zoom * 100;
+}
+BENCHMARK(PaintView)->Arg(100)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tessaro
+
+int main(int argc, char** argv) {
+    // Headless unless told otherwise.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

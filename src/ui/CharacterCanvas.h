@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRawFont>
+#include <QSize>
+#include <QSizeF>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/Engine.h"
+
+class QPainter;
+
+namespace tessaro {
+
+// The font a page's text is set in. The page names none: its rows stand in <pre><code>, which a
+// browser sets in its default monospace font, 13 pixels high unless the user changed it.
+QFont PageFont();
+
+// Paints the lines of a page as a browser shows them: each run in its colour on white, in a
+// monospace font, scaled by a zoom factor. Kept apart from any widget so a benchmark can time it.
+//
+// Each line is prepared once as glyph indexes; every line shares one table of glyph positions,
+// the font being monospace. A paint draws each visible line's visible columns as one glyph run
+// with a pen textured by a small image holding every character's colour, so a row of a thousand
+// single-pixel runs costs one call, not a thousand.
+class CharacterCanvas {
+  public:
+    explicit CharacterCanvas(const QFont& font = PageFont());
+
+    // Prepares the lines for painting. Raises ResourceError when memory runs out.
+    void SetLines(const std::vector<ShownLine>& lines);
+
+    int Columns() const { return columns_; }
+    int Rows() const { return static_cast<int>(lineStarts_.size()); }
+    double CellWidth() const { return cellWidth_; }
+    double LineHeight() const { return lineHeight_; }
+    // The whole page at zoom 1, in pixels.
+    QSizeF PageSize() const { return {columns_ * cellWidth_, Rows() * lineHeight_}; }
+
+    // Fills a surface of `size` with the part of the page, scaled by `zoom`, whose top left corner
+    // lies at `origin` in scaled pixels.
+    void Paint(QPainter& painter, QPoint origin, QSize size, double zoom) const;
+
+    // The colour the character at (column, row) is drawn in.
+    QRgb ColourAt(int column, int row) const { return colours_.pixel(column, row); }
+
+  private:
+    QRawFont font_;
+    double cellWidth_ = 0;
+    double lineHeight_ = 0;
+    double ascent_ = 0;
+    std::array<quint32, 128> glyphOf_{};
+    int columns_ = 0;
+    std::vector<quint32> glyphs_;           // every line's glyphs, one line after the other
+    std::vector<std::size_t> lineStarts_;   // where each line begins in glyphs_
+    std::vector<std::size_t> lineLengths_;  // how many glyphs it has
+    std::vector<QPointF> positions_;        // column i at i · cellWidth_
+    QImage colours_;                        // one pixel per character
+};
+
+}  // namespace tessaro
