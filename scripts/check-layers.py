@@ -11,6 +11,8 @@ The layers, lowest first:
   app, cli                    the two programs
 
 Modules below ui are toolkit-free: they include no Qt header.
+The engine and intake are used from outside only through their one public header each
+(engine/Engine.h, intake/Intake.h); the rest of their headers are their insides.
 
 Usage: check-layers.py [SRC_DIR]   (default: src/ beside this script's folder)
 Prints one line per forbidden include and exits 1 when there is any.
@@ -37,6 +39,8 @@ TOOLKIT_FREE = {"base", "engine", "intake", "settings", "update"}
 # platform/ is toolkit-free too, except its qt/ folder (opening documents through the desktop).
 TOOLKIT_FREE_EXCEPT = {"platform": "qt"}
 
+PUBLIC_HEADER = {"engine": "engine/Engine.h", "intake": "intake/Intake.h"}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -58,6 +62,10 @@ def faults_in(src, module, path):
                 target = name.split("/", 1)[0]
                 if target in ALLOWED and target not in ALLOWED[module]:
                     yield f"{rel}:{number}: {module}/ may not include {name} ({target}/ is above it)"
+                elif (target in PUBLIC_HEADER and target != module
+                      and module not in ("engine", "intake") and name != PUBLIC_HEADER[target]):
+                    yield (f"{rel}:{number}: {module}/ includes {name}; outside {target}/ use "
+                           f"{PUBLIC_HEADER[target]} only")
 
 
 def check(src):
@@ -84,9 +92,11 @@ def self_test():
         "platform/Planted.cpp": ('#include "settings/IniFile.h"\n', "platform/ may not include"),
         "ui/Planted.cpp": ('#include "cli/Run.h"\n', "ui/ may not include cli/Run.h"),
         "base/Planted.h": ('  #  include "engine/Raster.h"\n', "base/ may not include engine/"),
+        "ui/Inside.cpp": ('#include "engine/RowEncoder.h"\n', "outside engine/ use engine/Engine.h"),
+        "cli/Inside.h": ('#include "intake/PngReader.h"\n', "outside intake/ use intake/Intake.h"),
     }
     allowed = {
-        "ui/Fine.cpp": '#include <QWidget>\n#include "engine/Raster.h"\n#include "ui/X.h"\n',
+        "ui/Fine.cpp": '#include <QWidget>\n#include "engine/Engine.h"\n#include "ui/X.h"\n',
         "platform/qt/Fine.cpp": "#include <QDesktopServices>\n",
         "intake/Fine.cpp": '#include "engine/Raster.h"\n#include <png.h>\n',
         "cli/Fine.cpp": '#include "platform/XdgOpener.h"\n',

@@ -17,7 +17,7 @@
 
 #include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/Engine.h"
 #include "platform/qt/QtDocumentOpener.h"
 #include "settings/UserFolders.h"
 #include "ui/AboutDialog.h"

@@ -7,6 +7,7 @@
 #include "base/Format.h"
 #include "engine/AnsiDocument.h"
 #include "engine/DocumentMode.h"
+#include "engine/DocumentStream.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/GlyphSource.h"

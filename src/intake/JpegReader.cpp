@@ -154,15 +154,51 @@ std::uint32_t UnwantedRun(const RowSink& sink, std::uint32_t y, std::uint32_t he
     return n;
 }
 
-// Passes over `count` rows nobody wants. libjpeg-turbo's jpeg_skip_scanlines (2.1) gives wrong
-// rows when it starts inside a row group of an upsampler that works without neighbouring rows
-// (largest vertical sampling factor 2 to 4: 1×3, 1×4, 3×2, 4×2, ...): it advances the group
-// counter as if the group had been handed out whole. At the start of an iMCU row the main buffer
-// and the upsampler are empty for every layout, so only whole iMCU rows from there are skipped
-// (their coefficients decoded and dropped); rows before the next boundary and after the last
+// Whether jpeg_skip_scanlines may start on any row. libjpeg-turbo's (2.1) gives wrong rows when
+// it starts inside a row group of an upsampler that works without neighbouring rows (largest
+// vertical sampling factor 2 to 4 with plain replication: 1×3, 1×4, 3×2, 4×2, ...): it advances
+// the group counter as if the group had been handed out whole. With one row per group, or when
+// every component is either full size or upsampled smoothly from the rows above and below
+// (4:2:0 and 4:4:0 of any but the narrowest pictures), there is no partial group to get wrong.
+bool SkipsFromAnyRow(j_decompress_ptr cinfo) {
+    if (cinfo->max_v_samp_factor == 1) {
+        return true;
+    }
+    if (!cinfo->do_fancy_upsampling) {
+        return false;
+    }
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& c = cinfo->comp_info[i];
+        if (!c.component_needed) {
+            continue;
+        }
+        const int hIn = c.h_samp_factor * c.DCT_scaled_size / cinfo->min_DCT_scaled_size;
+        const int vIn = c.v_samp_factor * c.DCT_scaled_size / cinfo->min_DCT_scaled_size;
+        const bool fullSize = hIn == cinfo->max_h_samp_factor && vIn == cinfo->max_v_samp_factor;
+        const bool smooth =
+            vIn * 2 == cinfo->max_v_samp_factor &&
+            (hIn == cinfo->max_h_samp_factor || hIn * 2 == cinfo->max_h_samp_factor) &&
+            c.downsampled_width > 2;
+        if (!fullSize && !smooth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Passes over `count` rows nobody wants. Where a skip may not start on any row (see
+// SkipsFromAnyRow), only whole iMCU rows from an iMCU boundary are skipped: there the main buffer
+// and the upsampler are empty for every layout. Rows before the next boundary and after the last
 // whole iMCU row are decoded into `scratch` and dropped.
-void PassOver(JpegDecompressor& d, std::uint32_t count, std::vector<std::uint8_t>& scratch) {
+void PassOver(JpegDecompressor& d, std::uint32_t count, std::vector<std::uint8_t>& scratch,
+              bool anyRow) {
     j_decompress_ptr cinfo = d.get();
+    if (anyRow) {
+        if (!GuardedSkip(cinfo, count)) {
+            d.Fail();
+        }
+        return;
+    }
     const std::uint32_t iMcuRows =
         static_cast<std::uint32_t>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
     while (count > 0) {
@@ -188,13 +224,14 @@ void DeliverRows(JpegDecompressor& d, RowSink& sink) {
     const bool cmyk = IsCmyk(cinfo->jpeg_color_space);
     const bool inverted = cinfo->saw_Adobe_marker != 0;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    const bool anyRow = SkipsFromAnyRow(cinfo);
     while (cinfo->output_scanline < height) {
         const std::uint32_t y = cinfo->output_scanline;
         if (const std::uint32_t skip = UnwantedRun(sink, y, height); skip > 0) {
             if (y + skip == height) {
                 return;  // no row left that anybody wants: the rest is not decoded
             }
-            PassOver(d, skip, row);
+            PassOver(d, skip, row, anyRow);
             continue;
         }
         if (!GuardedReadRow(cinfo, row.data())) {

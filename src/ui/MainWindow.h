@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "intake/LoadAndScale.h"
+#include "intake/Intake.h"
 
 class QCloseEvent;
 class QDragEnterEvent;

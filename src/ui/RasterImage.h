@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "engine/Raster.h"
+#include "engine/Engine.h"
 
 namespace tessaro {
 

@@ -4,9 +4,7 @@
 #include <system_error>
 
 #include "base/File.h"
-#include "engine/DocumentStream.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
+#include "engine/Engine.h"
 
 namespace tessaro {
 namespace {

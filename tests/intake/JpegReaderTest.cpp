@@ -186,7 +186,9 @@ std::vector<SkipLayout> SkipLayouts() {
         const std::string mode = progressive ? "Progressive" : "Baseline";
         for (int h = 1; h <= 4; ++h) {
             for (int v = 1; v <= 4; ++v) {
-                for (std::uint32_t width : {45u, 64u, 97u}) {
+                // At 3 pixels the chroma of 2×2 and 2×1 sampling is 2 wide, too narrow for
+                // smooth upsampling: libjpeg falls back to replicating rows.
+                for (std::uint32_t width : {3u, 45u, 64u, 97u}) {
                     layouts.push_back({Format("H%dV%d%sWidth%u", h, v, mode.c_str(), width), 3, h,
                                        v, progressive, width});
                 }
