@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "PhotoLike.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
@@ -20,41 +21,12 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 562;
 
-std::uint8_t Channel(double value) {
-    return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
-}
-
-// Smooth gradients with a little noise on every channel.
 const Raster& PhotoLike() {
-    static const Raster picture = [] {
-        Raster r(kWidth, kHeight);
-        std::uint32_t state = 12345;
-        auto noise = [&state] {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<double>(state >> 29) - 3.5;
-        };
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const double red = 128 + 110 * std::sin(x / 97.0) * std::cos(y / 131.0);
-                const double green = 255.0 * x / kWidth * 0.7 + 40 * std::sin(y / 23.0);
-                const double blue = 255.0 * y / kHeight;
-                r.Set(x, y,
-                      MakePixel(Channel(red + noise()), Channel(green + noise()),
-                                Channel(blue + noise())));
-            }
-        }
-        return r;
-    }();
+    static const Raster picture = bench::PhotoLikeRaster(kWidth, kHeight);
     return picture;
 }
 
-const GlyphRamp& MeasuredRamp() {
-    static const GlyphRamp ramp = [] {
-        FontconfigGlyphSource glyphs;
-        return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
-    }();
-    return ramp;
-}
+using bench::MeasuredRamp;
 
 void ReportPixels(benchmark::State& state, std::size_t bytesPerPass) {
     const auto pixels = static_cast<double>(kWidth) * kHeight;
@@ -64,22 +36,27 @@ void ReportPixels(benchmark::State& state, std::size_t bytesPerPass) {
         pixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void EncodeRows(benchmark::State& state) {
-    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
-    const Raster& picture = PhotoLike();
-    const EncodedRamp ramp(MeasuredRamp());
+// Times one encoder over every row of the picture; `encode(y, line)` appends row y.
+template <typename Encode>
+void TimeRows(benchmark::State& state, Encode encode) {
     std::string line;
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
         for (int y = 0; y < kHeight; ++y) {
             line.clear();
-            EncodeRow(picture, y, ramp, mode, line);
+            encode(y, line);
             bytes += line.size();
         }
         benchmark::DoNotOptimize(line.data());
     }
     ReportPixels(state, bytes);
+}
+
+void EncodeRows(benchmark::State& state) {
+    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
+    const EncodedRamp ramp(MeasuredRamp());
+    TimeRows(state, [&](int y, std::string& line) { EncodeRow(PhotoLike(), y, ramp, mode, line); });
 }
 BENCHMARK(EncodeRows)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -104,20 +81,9 @@ BENCHMARK(WholeDocument)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 // Rows for a terminal: 0 bare characters, 1 the 256-colour palette, 2 24-bit colour.
 void EncodeAnsiRows(benchmark::State& state) {
     const auto colours = static_cast<TerminalColours>(state.range(0));
-    const Raster& picture = PhotoLike();
     const TerminalRamp ramp(MeasuredRamp());
-    std::string line;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            line.clear();
-            EncodeAnsiRow(picture, y, ramp, colours, line);
-            bytes += line.size();
-        }
-        benchmark::DoNotOptimize(line.data());
-    }
-    ReportPixels(state, bytes);
+    TimeRows(state,
+             [&](int y, std::string& line) { EncodeAnsiRow(PhotoLike(), y, ramp, colours, line); });
 }
 BENCHMARK(EncodeAnsiRows)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "PhotoLike.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/ShownText.h"
@@ -28,41 +29,12 @@ constexpr int kHeight = 625;
 // The preview's view in a window of its usual size.
 const QSize kViewport(700, 450);
 
-std::uint8_t Channel(double value) {
-    return static_cast<std::uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, value))));
-}
-
-// Smooth gradients with a little noise on every channel, as the engine benchmark uses.
 const Raster& PhotoLike() {
-    static const Raster picture = [] {
-        Raster r(kWidth, kHeight);
-        std::uint32_t state = 12345;
-        auto noise = [&state] {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<double>(state >> 29) - 3.5;
-        };
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const double red = 128 + 110 * std::sin(x / 97.0) * std::cos(y / 131.0);
-                const double green = 255.0 * x / kWidth * 0.7 + 40 * std::sin(y / 23.0);
-                const double blue = 255.0 * y / kHeight;
-                r.Set(x, y,
-                      MakePixel(Channel(red + noise()), Channel(green + noise()),
-                                Channel(blue + noise())));
-            }
-        }
-        return r;
-    }();
+    static const Raster picture = bench::PhotoLikeRaster(kWidth, kHeight);
     return picture;
 }
 
-const GlyphRamp& MeasuredRamp() {
-    static const GlyphRamp ramp = [] {
-        FontconfigGlyphSource glyphs;
-        return BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
-    }();
-    return ramp;
-}
+using bench::MeasuredRamp;
 
 // A new picture or mode: the page's lines from the engine, then glyphs and colours for painting.
 void PreparePage(benchmark::State& state) {
