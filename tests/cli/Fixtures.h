@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,13 @@ using tessaro::test::FilesIn;
 using tessaro::test::ReadFile;
 using tessaro::test::TempDir;
 using tessaro::test::WriteFile;
+
+// A command line's words, split at spaces, as a shell would split a line without quotes.
+inline std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
 
 }  // namespace tessaro::cli::test

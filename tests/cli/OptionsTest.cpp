@@ -3,17 +3,13 @@
 #include <optional>
 #include <sstream>
 
+#include "Fixtures.h"
 #include "cli/Options.h"
 
 namespace tessaro::cli {
 namespace {
 
-std::vector<std::string> Split(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+using test::Split;
 
 std::string Joined(const std::vector<std::string>& v) {
     std::string out;

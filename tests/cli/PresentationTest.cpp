@@ -6,18 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "Fixtures.h"
 #include "cli/Presentation.h"
 #include "cli/Terminal.h"
 
 namespace tessaro::cli {
 namespace {
 
-std::vector<std::string> Split(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+using test::Split;
 
 TerminalFacts Facts(bool trueColour = true, bool noColour = false) {
     TerminalFacts t;

@@ -98,6 +98,14 @@ bool DragAndDrop(QWidget* target, const QMimeData& data) {
     return drop.isAccepted();
 }
 
+// The three modes by their radio index, the letters mode with the harness's fixed seed.
+void AddModeRows() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Monochrome") << 0;
+    QTest::newRow("Color, Chars ACGT, fixed seed") << 1;
+    QTest::newRow("Color, all ASCII-Chars") << 2;
+}
+
 }  // namespace
 
 class PreviewTest : public QObject {
@@ -106,12 +114,7 @@ class PreviewTest : public QObject {
   private slots:
     // --- what it shows
 
-    void showsTheBodyOfTheSavedPage_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("Monochrome") << 0;
-        QTest::newRow("Color, Chars ACGT, fixed seed") << 1;
-        QTest::newRow("Color, all ASCII-Chars") << 2;
-    }
+    void showsTheBodyOfTheSavedPage_data() { AddModeRows(); }
 
     void showsTheBodyOfTheSavedPage() {
         QFETCH(int, mode);
@@ -347,12 +350,7 @@ class PreviewTest : public QObject {
 
     // --- copy and save
 
-    void copyPutsTheSavedBytesOnTheClipboard_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("Monochrome") << 0;
-        QTest::newRow("Color, Chars ACGT, fixed seed") << 1;
-        QTest::newRow("Color, all ASCII-Chars") << 2;
-    }
+    void copyPutsTheSavedBytesOnTheClipboard_data() { AddModeRows(); }
 
     void copyPutsTheSavedBytesOnTheClipboard() {
         QFETCH(int, mode);
