@@ -23,8 +23,8 @@ fi
 work=$(mktemp -d)
 session=tessaro-shot-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
-shown='tessaro-convert --fit-terminal -m ascii -o - package-check.png'
-command="printf '\$ %s\\n' '$shown'; $convert --fit-terminal -m ascii -o - tests/data/package-check.png"
+shown='tessaro-convert --fit-terminal --ramp-kind fitted -m ascii -o - package-check.png'
+command="printf '\$ %s\\n' '$shown'; $convert --fit-terminal --ramp-kind fitted -m ascii -o - tests/data/package-check.png"
 command="$command; touch $work/done; sleep 60"
 tmux new-session -d -s "$session" -x 100 -y 40 -e COLORTERM=truecolor -e NO_COLOR= "$command"
 for _ in $(seq 100); do
