@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <sstream>
 
-#include "Fixtures.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "platform/XdgOpener.h"
 
 namespace tessaro {
 namespace {
 
-using cli::test::FilesIn;
-using cli::test::ReadFile;
-using cli::test::TempDir;
-using cli::test::WriteFile;
+using test::FilesIn;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
 
 // A stand-in for xdg-open that appends each argument it gets, NUL-terminated, to a file.
 std::string MakeRecorder(const TempDir& dir, const std::string& name) {
