@@ -36,19 +36,14 @@ bool TiffDeflateRows::Qualifies(TIFF* tif, std::uint64_t largestRaw) {
            static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) <= UINT32_MAX;
 }
 
-TiffDeflateRows::TiffDeflateRows(TIFF* tif, std::uint64_t fileSize)
+TiffDeflateRows::TiffDeflateRows(TIFF* tif, std::uint64_t fileSize, std::uint32_t rowsPerStrip)
     : tif_(tif),
       fileSize_(fileSize),
-      rowsPerStrip_(1),
+      rowsPerStrip_(rowsPerStrip),
       scanline_(static_cast<std::uint64_t>(TIFFScanlineSize64(tif))),
       swap16_(false) {
-    std::uint32_t height = 0;
-    std::uint32_t rowsPerStrip = 0;
     std::uint16_t bits = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    rowsPerStrip_ = std::max<std::uint32_t>(1, std::min(rowsPerStrip, height));
     swap16_ = bits == 16 && TIFFIsByteSwapped(tif);
 }
 

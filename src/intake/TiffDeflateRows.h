@@ -20,12 +20,11 @@ class TiffDeflateRows {
     // is the largest compressed strip, which must fit one zlib call.
     static bool Qualifies(TIFF* tif, std::uint64_t largestRaw);
 
-    TiffDeflateRows(TIFF* tif, std::uint64_t fileSize);
+    // `rowsPerStrip` as the reader takes it: at least 1, at most the picture's height.
+    TiffDeflateRows(TIFF* tif, std::uint64_t fileSize, std::uint32_t rowsPerStrip);
     TiffDeflateRows(const TiffDeflateRows&) = delete;
     TiffDeflateRows& operator=(const TiffDeflateRows&) = delete;
     ~TiffDeflateRows();
-
-    std::uint32_t RowsPerStrip() const { return rowsPerStrip_; }
 
     // Stored row `row` into `line` (one scanline). Rows are asked for in increasing order; rows
     // skipped within a strip are inflated and dropped, strips skipped whole are never read.

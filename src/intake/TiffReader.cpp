@@ -284,17 +284,6 @@ std::uint32_t LastStoredRow(const RowSink& sink, std::uint32_t height, bool bott
     return 0;
 }
 
-// Whether any row of stored rows [first, first + count) is wanted, in the picture's own order.
-bool AnyStoredWanted(const RowSink& sink, std::uint32_t first, std::uint32_t count,
-                     std::uint32_t height, bool bottomUp) {
-    for (std::uint32_t s = first; s < first + count && s < height; ++s) {
-        if (sink.WantsRow(bottomUp ? height - 1 - s : s)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // One stored row after another: a strip of any height costs its compressed bytes, the decoder's
 // state and a row, instead of the whole decoded strip (2 GiB for a 16384² picture of 16-bit RGBA
 // in one strip). Strips without a wanted row are passed over unread. Rows of a picture stored
@@ -311,20 +300,22 @@ void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
     } else {
         RequireMemory(budget, held);
     }
-    std::optional<TiffDeflateRows> deflated;
-    if (TiffDeflateRows::Qualifies(tif.get(), raw)) {
-        deflated.emplace(tif.get(), fileSize);
-    }
     std::uint32_t rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::max<std::uint32_t>(1, std::min(rowsPerStrip, img->height));
+    std::optional<TiffDeflateRows> deflated;
+    if (TiffDeflateRows::Qualifies(tif.get(), raw)) {
+        deflated.emplace(tif.get(), fileSize, rowsPerStrip);
+    }
     auto line = ByteBuffer(scanline);
     std::vector<std::uint32_t> pixels(img->width);
     std::vector<std::uint8_t> row(img->width * std::size_t{4});
     const std::uint32_t last = LastStoredRow(sink, img->height, bottomUp);
     for (std::uint32_t s = 0; s <= last; ++s) {
+        // A strip's stored rows are one run of shown rows, turned round when stored bottom up.
+        const std::uint32_t inStrip = std::min(rowsPerStrip, img->height - s);
         if (s % rowsPerStrip == 0 &&
-            !AnyStoredWanted(sink, s, rowsPerStrip, img->height, bottomUp)) {
+            !AnyWanted(sink, bottomUp ? img->height - s - inStrip : s, inStrip)) {
             if (last - s < rowsPerStrip) {
                 break;
             }
