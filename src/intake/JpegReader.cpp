@@ -14,6 +14,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/JpegCost.h"  // jpeglib.h
+#include "intake/JpegSource.h"
 
 namespace tessaro {
 namespace {
@@ -46,11 +47,10 @@ bool GuardedCreate(j_decompress_ptr cinfo) {
     return true;
 }
 
-bool GuardedReadHeader(j_decompress_ptr cinfo, std::FILE* file) {
+bool GuardedReadHeader(j_decompress_ptr cinfo) {
     if (setjmp(ErrorsOf(cinfo).jump)) {
         return false;
     }
-    jpeg_stdio_src(cinfo, file);
     jpeg_read_header(cinfo, TRUE);
     return true;
 }
@@ -249,7 +249,9 @@ void DeliverRows(JpegDecompressor& d, RowSink& sink) {
 void JpegReader::Read(std::FILE* file, RowSink& sink) {
     JpegDecompressor d(budget_);
     j_decompress_ptr cinfo = d.get();
-    if (!GuardedReadHeader(cinfo, file)) {
+    JpegFileSource source(file);
+    source.AttachTo(cinfo);
+    if (!GuardedReadHeader(cinfo)) {
         d.Fail();
     }
     if (!PictureSizeAllowed(cinfo->image_width, cinfo->image_height)) {

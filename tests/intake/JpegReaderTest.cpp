@@ -348,6 +348,45 @@ TEST(JpegBudget, ScanWorkIsLimited) {
         << "progressive scans all come before the first row";
 }
 
+// Noise compresses badly, so even a small picture outgrows the reader's 64 KiB input block.
+Bytes NoiseRgb(std::uint32_t width, std::uint32_t height) {
+    Bytes out(static_cast<std::size_t>(width) * height * 3);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& v : out) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<std::uint8_t>(state >> 24);
+    }
+    return out;
+}
+
+// `count` application segments of the largest size, which libjpeg skips unread, put right after
+// the start marker.
+Bytes WithLargeSegments(const Bytes& jpeg, int count) {
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < count; ++i) {
+        out.insert(out.end(), {0xFF, 0xE9, 0xFF, 0xFF});
+        out.insert(out.end(), 0xFFFF - 2, static_cast<std::uint8_t>(0x41 + i));
+    }
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+// The input is read in blocks: a scan and skipped segments that span several blocks, and a
+// segment whose end falls inside a block, decode to the same pixels as the bare picture.
+TEST(JpegReader, InputLargerThanOneReadBlockDecodesWhole) {
+    const Bytes bare = EncodeJpeg({256, 256, 3, NoiseRgb(256, 256), 100});
+    ASSERT_GT(bare.size(), 3u * 64 * 1024) << "the scan alone must span several blocks";
+    JpegReader reader;
+    const Rgba expected = DecodeRgba(reader, bare);
+    for (int segments : {1, 3}) {
+        SCOPED_TRACE(segments);
+        const Rgba got = DecodeRgba(reader, WithLargeSegments(bare, segments));
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_TRUE(got.pixels == expected.pixels);
+    }
+}
+
 // libjpeg treats data that ends inside the scan as a warning and fills the rest; like the
 // original platform, the reader accepts such a picture and says nothing.
 TEST(JpegReader, PictureCutInsideItsDataDecodesSilently) {
