@@ -15,7 +15,7 @@ packages=(
   # update check
   libcurl4-openssl-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth hyperfine time parallel tmux
+  libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
   # desktop integration checks and the Debian package
   appstream desktop-file-utils dpkg-dev file
 )

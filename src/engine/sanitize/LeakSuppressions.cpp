@@ -2,8 +2,10 @@
 // engine's and converter's tests). fontconfig keeps a few hundred bytes of its one-time
 // configuration parsing unreachable for the life of the process and frees them only in FcFini,
 // which a library must not call behind the back of other users of fontconfig; without this hook
-// LeakSanitizer would report them and replace the program's exit status with its own.
+// LeakSanitizer would report them and replace the program's exit status with its own. The shared
+// library is known by its name; linked in from its archive (the converter), by its functions.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:^Fc\n";
 }

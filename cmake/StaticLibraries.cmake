@@ -1,0 +1,58 @@
+# The converter is a short-lived process run once per picture, often thousands of times in a
+# batch or a pipeline. Started with the picture and font libraries as shared objects it maps 23 of
+# them (libtiff alone brings six), and on a virtual machine those mappings, their relocations and
+# page faults took 4 ms of a 50 ms conversion. Linked from the static archives of the same Debian
+# packages it maps only the C library. The desktop program keeps the shared libraries: Qt itself
+# loads libpng, FreeType and fontconfig, and a second copy inside the program would shadow them.
+#
+# Each group of libraries is an INTERFACE target that chooses per linking program: a program with
+# the property TESSARO_STATIC_LIBRARIES set gets the archives, every other the shared libraries.
+option(TESSARO_STATIC_CONVERTER
+       "Link the converter with the static archives of its picture and font libraries" ON)
+
+# Every archive the converter takes, in one group: the archives depend on each other in both
+# directions (libtiff on libjpeg and libwebp, FreeType on libpng), and the group lets the linker
+# resolve them in any order. EXTRA names libraries that ship no pkg-config file (giflib).
+add_library(tessaro_static_archives INTERFACE)
+if(TESSARO_STATIC_CONVERTER)
+  pkg_check_modules(TESSARO_STATIC REQUIRED
+                    libpng libjpeg libtiff-4 zlib libwebp libwebpdemux freetype2 fontconfig)
+  set(archives)
+  foreach(lib IN LISTS TESSARO_STATIC_STATIC_LIBRARIES ITEMS gif)
+    # The C library's parts stay shared.
+    if(lib MATCHES "^(c|m|dl|rt|pthread)$")
+      continue()
+    endif()
+    find_library(TESSARO_ARCHIVE_${lib} NAMES lib${lib}.a
+                 HINTS ${TESSARO_STATIC_STATIC_LIBRARY_DIRS} REQUIRED)
+    list(APPEND archives ${TESSARO_ARCHIVE_${lib}})
+  endforeach()
+  list(REMOVE_DUPLICATES archives)
+  string(JOIN "," group ${archives})
+  target_link_libraries(tessaro_static_archives INTERFACE "$<LINK_GROUP:RESCAN,${group}>" m)
+endif()
+
+# tessaro_library_group(NAME <imported targets of the shared libraries>)
+function(tessaro_library_group name)
+  add_library(${name} INTERFACE)
+  set(wants_static "$<BOOL:$<TARGET_PROPERTY:TESSARO_STATIC_LIBRARIES>>")
+  target_link_libraries(${name} INTERFACE "$<$<NOT:${wants_static}>:${ARGN}>"
+                                          "$<${wants_static}:tessaro_static_archives>")
+endfunction()
+
+tessaro_library_group(tessaro_picture_libraries
+  PNG::PNG JPEG::JPEG TIFF::TIFF ZLIB::ZLIB PkgConfig::WEBP GIF::GIF)
+tessaro_library_group(tessaro_font_libraries Freetype::Freetype Fontconfig::Fontconfig)
+
+# Marks `target` as a program that takes the archives, with the C++ runtime linked in as well.
+# Under the sanitizers (our preset, or the fuzz preset's flags) the C++ runtime stays shared: their
+# own operator new and delete must win.
+function(tessaro_link_static_libraries target)
+  if(NOT TESSARO_STATIC_CONVERTER)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES TESSARO_STATIC_LIBRARIES ON)
+  if(NOT TESSARO_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
