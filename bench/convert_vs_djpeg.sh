@@ -7,10 +7,11 @@
 # terminal, at 80 and 200 columns and at 80 with a terminal's cell aspect of 0.5 (half the lines).
 #
 # Where the time goes (perf, ANSI at 80 columns): every block's Huffman codes must be decoded even
-# in rows nobody wants, about 80% of the converter's time and the floor of any exact decode; the
-# inverse DCT of the iMCU rows each sampled line needs (smooth chroma upsampling reads the rows
-# around it) takes another 7%. Neither can go without changing the decoded pixels, which every
-# document shows exactly. Measuring the font runs on a second thread alongside the decode.
+# in rows nobody wants, about 80% of the converter's time. "jpeg entropy only" measures that floor
+# of any exact decode (bench/cli/JpegEntropyFloor.cpp). The inverse DCT of the iMCU rows each
+# sampled line needs (smooth chroma upsampling reads the rows around it) takes another 7%. Neither
+# can go without changing the decoded pixels, which every document shows exactly. Measuring the
+# font runs on a second thread alongside the decode.
 #
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
@@ -42,7 +43,8 @@ height=${HEIGHT:-4000}
 convert=$build/src/cli/tessaro-convert
 maker=$build/bench/cli/bench_picture
 pngdecode=$build/bench/cli/png_decode
-for tool in "$convert" "$maker" "$pngdecode"; do
+entropy=$build/bench/cli/jpeg_entropy_floor
+for tool in "$convert" "$maker" "$pngdecode" "$entropy"; do
   [ -x "$tool" ] || { echo "missing $tool: build the release preset first" >&2; exit 2; }
 done
 for tool in djpeg cjpeg python3 /usr/bin/time; do
@@ -64,6 +66,7 @@ unset NO_COLOR
 # name|floor name|target ratio|RSS limit MiB (0: none)|command
 cases=(
   "djpeg full decode|||0|djpeg -outfile /dev/null $work/photo.jpg"
+  "jpeg entropy only|djpeg full decode||0|$entropy $work/photo.jpg"
   "convert jpg -w 80|djpeg full decode|0.6|16|$convert -q -m ascii -w 80 -o $work/out.html $work/photo.jpg"
   "convert jpg -w 1000|djpeg full decode|1.2|0|$convert -q -m ascii -w 1000 -o $work/out.html $work/photo.jpg"
   "libpng decode|||0|$pngdecode $work/photo.png"
