@@ -7,11 +7,11 @@
 # terminal, at 80 and 200 columns and at 80 with a terminal's cell aspect of 0.5 (half the lines).
 #
 # Where the time goes (perf, ANSI at 80 columns): every block's Huffman codes must be decoded even
-# in rows nobody wants, about 80% of the converter's time. "jpeg entropy only" measures that floor
-# of any exact decode (bench/cli/JpegEntropyFloor.cpp). The inverse DCT of the iMCU rows each
-# sampled line needs (smooth chroma upsampling reads the rows around it) takes another 7%. Neither
-# can go without changing the decoded pixels, which every document shows exactly. Measuring the
-# font runs on a second thread alongside the decode.
+# in rows nobody wants, most of the converter's time. "jpeg entropy only" measures that floor of
+# any exact decode (bench/cli/JpegEntropyFloor.cpp); it cannot go without changing the decoded
+# pixels, which every document shows exactly. On top come the rows each sampled line needs (only
+# the blocks under sampled columns are transformed), starting the program, and writing the
+# document. Measuring the font runs on a second thread alongside the decode.
 #
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release

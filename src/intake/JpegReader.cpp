@@ -14,6 +14,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/JpegCost.h"  // jpeglib.h
+#include "intake/JpegColumns.h"
 #include "intake/JpegSource.h"
 
 namespace tessaro {
@@ -266,6 +267,8 @@ void JpegReader::Read(std::FILE* file, RowSink& sink) {
         JpegDecompressor::Fail(JERR_CONVERSION_NOTIMPL);
     }
     sink.Begin({cinfo->output_width, cinfo->output_height});
+    JpegColumnFilter columns;
+    columns.Install(cinfo, sink);
     DeliverRows(d, sink);
 }
 

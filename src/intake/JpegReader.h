@@ -8,7 +8,8 @@ namespace tessaro {
 
 // Reads baseline and progressive JPEG pictures: greyscale, YCbCr/RGB and CMYK/YCCK (Adobe's
 // inverted form included) all become RGB. Whole iMCU rows (8 to 32 rows) the sink does not want
-// are skipped without being transformed, and rows after the last wanted one are not decoded.
+// are skipped without being transformed, rows after the last wanted one are not decoded, and in
+// the rows decoded only the blocks that wanted columns read are transformed.
 // Damage raises DecodeError "JPEG-Fehler #%d" with libjpeg's message code; libjpeg's warnings are
 // not shown. A picture over the budget raises BudgetError: Memory before decoding starts when
 // libjpeg would hold more than the budget (a progressive picture keeps all its coefficients),

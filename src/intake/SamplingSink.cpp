@@ -37,6 +37,11 @@ bool SamplingSink::WantsRow(std::uint32_t y) const {
     return DestinationOf(y) < rows_.dst;
 }
 
+bool SamplingSink::WantsColumn(std::uint32_t x) const {
+    const std::uint64_t d = columns_.FirstReading(x);
+    return d < columns_.dst && columns_.Source(d) == x;
+}
+
 void SamplingSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
     std::uint64_t d = DestinationOf(y);
     if (d >= rows_.dst) {

@@ -26,6 +26,7 @@ class SamplingSink final : public RowSink {
 
     void Begin(ImageSize size) override;
     bool WantsRow(std::uint32_t y) const override;
+    bool WantsColumn(std::uint32_t x) const override;
     void Row(std::uint32_t y, const std::uint8_t* rgba) override;
 
     // The scaled picture; raises the error deferred from Begin.

@@ -147,14 +147,36 @@ std::vector<std::set<std::uint32_t>> WantedRowPatterns(std::uint32_t height) {
     return all;
 }
 
+// The columns a sink may want: the picture's edges, both sides of block and MCU boundaries
+// (every 8 × horizontal factor pixels), lone columns whose neighbours upsampling blends in, and
+// the centres of equal bands, as the converter samples.
+std::vector<std::set<std::uint32_t>> WantedColumnPatterns(std::uint32_t width) {
+    std::vector<std::set<std::uint32_t>> all = {
+        {},  // every column
+        {0}, {width - 1}, {width / 2}, {7, 8}, {15, 16, 17}, {31, 32}, {1, width - 2},
+    };
+    for (std::uint32_t columns : {2u, 3u, 7u, 13u}) {
+        std::set<std::uint32_t> sampled;
+        for (std::uint32_t i = 0; i < columns; ++i) {
+            sampled.insert(static_cast<std::uint32_t>((2 * i + 1) * width / (2 * columns)));
+        }
+        all.push_back(sampled);
+    }
+    for (auto& pattern : all) {
+        std::erase_if(pattern, [width](std::uint32_t x) { return x >= width; });
+    }
+    return all;
+}
+
 class JpegSkipping : public testing::TestWithParam<SkipLayout> {};
 
-// Skipping rows must not change the rows that are decoded. libjpeg upsamples chroma in row
-// groups of the largest vertical sampling factor, and 4:2:0 (smooth upsampling) reads the chroma
-// rows above and below each output row, so rows right after a skip, skips starting inside a row
-// group, iMCU boundaries (every 8 × vertical factor rows) and the picture's edges are the risky
-// ones.
-TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
+// Skipping rows, and leaving out the blocks of columns nobody wants, must not change the pixels
+// that are decoded. libjpeg upsamples chroma in row groups of the largest vertical sampling
+// factor, and smooth upsampling reads the chroma samples above, below and beside each output
+// pixel, so rows right after a skip, skips starting inside a row group, iMCU boundaries (every
+// 8 × vertical factor rows), columns beside a left-out block and the picture's edges are the
+// risky ones.
+TEST_P(JpegSkipping, WantedPixelsMatchAFullDecode) {
     const SkipLayout& layout = GetParam();
     const std::uint32_t width = layout.width;
     const std::uint32_t height = 83;  // not a multiple of any iMCU height
@@ -168,14 +190,26 @@ TEST_P(JpegSkipping, WantedRowsMatchAFullDecode) {
     JpegReader reader;
     const Rgba full = DecodeRgba(reader, jpeg);
 
-    for (const auto& wanted : WantedRowPatterns(height)) {
+    const auto columnPatterns = WantedColumnPatterns(width);
+    const auto rowPatterns = WantedRowPatterns(height);
+    for (std::size_t i = 0; i < rowPatterns.size(); ++i) {
+        const auto& wanted = rowPatterns[i];
+        // Each row pattern with one column pattern, in turn: every pairing would take minutes.
+        const auto& columns = columnPatterns[i % columnPatterns.size()];
         ProbeSink sink = SinkWanting(wanted);
+        if (!columns.empty()) {
+            sink.wantsColumn = [&columns](std::uint32_t x) { return columns.count(x) > 0; };
+        }
         DecodeInto(reader, jpeg, sink);
         ASSERT_EQ(sink.rowsSeen, std::vector<std::uint32_t>(wanted.begin(), wanted.end()));
         for (std::uint32_t y : wanted) {
-            ASSERT_TRUE(std::equal(full.At(0, y), full.At(0, y) + width * 4, sink.image.At(0, y)))
-                << "row " << y << " differs after skipping to rows "
-                << testing::PrintToString(wanted);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                if (!columns.empty() && columns.count(x) == 0) continue;
+                ASSERT_TRUE(std::equal(full.At(x, y), full.At(x, y) + 4, sink.image.At(x, y)))
+                    << "pixel (" << x << ", " << y << ") differs after skipping to rows "
+                    << testing::PrintToString(wanted) << " in columns "
+                    << testing::PrintToString(columns);
+            }
         }
     }
 }

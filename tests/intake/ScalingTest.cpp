@@ -95,12 +95,18 @@ TEST(ScaleNearest, SamplesUnderThePixelCentres) {
                 ASSERT_EQ(GreenOf(dst.At(x, y)), c.columns[y]) << "y " << y;
             }
         }
-        // Scaling while decoding asks the reader for exactly the rows it keeps, each once, so
-        // a reader can skip the rest without decoding them, and gives the same picture.
+        // Scaling while decoding asks the reader for exactly the rows and columns it keeps, so
+        // a reader can skip the rest without decoding them, and gives the same picture whatever
+        // the columns it was not asked for hold.
         std::vector<int> kept = c.columns;
         kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
         SamplingSink sink(c.to);
         sink.Begin({static_cast<std::uint32_t>(c.from), static_cast<std::uint32_t>(c.from)});
+        std::vector<int> askedColumns;
+        for (int x = 0; x < c.from; ++x) {
+            if (sink.WantsColumn(static_cast<std::uint32_t>(x))) askedColumns.push_back(x);
+        }
+        EXPECT_EQ(askedColumns, kept);
         std::vector<int> asked;
         std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(c.from));
         for (int y = 0; y < c.from; ++y) {
@@ -109,8 +115,9 @@ TEST(ScaleNearest, SamplesUnderThePixelCentres) {
             }
             asked.push_back(y);
             for (int x = 0; x < c.from; ++x) {
-                const std::uint8_t px[4] = {static_cast<std::uint8_t>(x),
-                                            static_cast<std::uint8_t>(y), 7, 255};
+                const bool wanted = sink.WantsColumn(static_cast<std::uint32_t>(x));
+                const std::uint8_t px[4] = {static_cast<std::uint8_t>(wanted ? x : 0xEE),
+                                            static_cast<std::uint8_t>(wanted ? y : 0xEE), 7, 255};
                 std::copy(px, px + 4, rgba.begin() + 4 * x);
             }
             sink.Row(static_cast<std::uint32_t>(y), rgba.data());

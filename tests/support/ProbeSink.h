@@ -45,6 +45,8 @@ class ProbeSink : public RowSink {
 
     // Which rows to ask for; when empty, every row (every other with everyOtherRow).
     std::function<bool(std::uint32_t)> wants;
+    // Which columns to ask for; when empty, every column. The others' pixels are unspecified.
+    std::function<bool(std::uint32_t)> wantsColumn;
 
     void Begin(ImageSize s) override {
         if (++beginCalls > 1) Breach("Begin called twice");
@@ -61,6 +63,11 @@ class ProbeSink : public RowSink {
     bool WantsRow(std::uint32_t y) const override {
         if (wants) return wants(y);
         return !everyOtherRow_ || y % 2 == 0;
+    }
+
+    bool WantsColumn(std::uint32_t x) const override {
+        if (beginCalls != 1) Breach("columns asked for before Begin");
+        return !wantsColumn || wantsColumn(x);
     }
 
     void Row(std::uint32_t y, const std::uint8_t* rgba) override {
