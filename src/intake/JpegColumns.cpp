@@ -10,7 +10,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr int kMidGrey = 0x80;
+constexpr std::uint8_t kMidGrey = 0x80;
 
 }  // namespace
 
@@ -42,13 +42,13 @@ bool JpegColumnFilter::MarkKeptBlocks(j_decompress_ptr cinfo,
         const std::uint32_t expand = static_cast<std::uint32_t>(picture / own);
         const std::uint32_t size = static_cast<std::uint32_t>(c.DCT_scaled_size);
         const std::uint32_t samples = std::max<std::uint32_t>(c.downsampled_width, 1);
-        kept_[ci].assign(c.width_in_blocks, false);
+        kept_[ci].assign(c.width_in_blocks, 0);
         for (std::uint32_t x : columns) {
             const std::uint32_t s = std::min(x / expand, samples - 1);
             const std::uint32_t from = s == 0 ? 0 : s - 1;
             const std::uint32_t to = std::min(s + 1, samples - 1);
             for (std::uint32_t t = from; t <= to; ++t) {
-                if (t / size < kept_[ci].size()) kept_[ci][t / size] = true;
+                if (t / size < kept_[ci].size()) kept_[ci][t / size] = 1;
             }
         }
     }
@@ -60,10 +60,15 @@ void JpegColumnFilter::FilteredIdct(j_decompress_ptr cinfo, jpeg_component_info*
     const auto& self = *static_cast<const JpegColumnFilter*>(cinfo->client_data);
     const int ci = component->component_index;
     const int size = component->DCT_scaled_size;
-    const std::vector<bool>& kept = self.kept_[ci];
+    const std::vector<std::uint8_t>& kept = self.kept_[ci];
     const std::size_t block = column / static_cast<JDIMENSION>(size);
     if (block >= kept.size() || kept[block]) {
         self.original_[ci](cinfo, component, coefficients, output, column);
+        return;
+    }
+    if (size == 8) {  // the usual size: one store per row instead of a call
+        const std::uint64_t grey = 0x0101010101010101u * kMidGrey;
+        for (int row = 0; row < 8; ++row) std::memcpy(output[row] + column, &grey, 8);
         return;
     }
     for (int row = 0; row < size; ++row) {

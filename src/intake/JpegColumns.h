@@ -34,7 +34,7 @@ class JpegColumnFilter {
     bool MarkKeptBlocks(j_decompress_ptr cinfo, const std::vector<std::uint32_t>& columns);
 
     IdctMethod original_[MAX_COMPONENTS] = {};
-    std::vector<bool> kept_[MAX_COMPONENTS];  // per block column of each component
+    std::vector<std::uint8_t> kept_[MAX_COMPONENTS];  // per block column of each component
 };
 
 }  // namespace tessaro
