@@ -16,7 +16,7 @@
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
 #   bench/convert_vs_djpeg.sh [BUILD_DIR]        (default build/release)
-# Environment: RUNS (rounds, default 20), WIDTH/HEIGHT (picture, 6000x4000).
+# Environment: RUNS (rounds, default 30), WIDTH/HEIGHT (picture, 6000x4000).
 #
 # Makes a photo-like 6000x4000 picture (bench_picture: gradients, blobs, noise) as a PPM, encodes
 # it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. The cases
@@ -36,7 +36,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
 build=$(cd "$build" && pwd)
-runs=${RUNS:-20}
+runs=${RUNS:-30}
 width=${WIDTH:-6000}
 height=${HEIGHT:-4000}
 
