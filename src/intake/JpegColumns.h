@@ -10,8 +10,8 @@ namespace tessaro {
 
 // Leaves out the inverse DCT of the 8×8 blocks that no wanted column reads. Every block must be
 // entropy-decoded in any case, but the transform is the larger part of what each decoded row
-// costs beyond that: the converter samples 80 columns of a 6000-pixel photo, which read fewer
-// than one luma block in eight.
+// costs beyond that: the converter samples 80 columns of a 6000-pixel photo, which read about
+// 100 of the 750 luma blocks in a row.
 //
 // libjpeg chooses an IDCT method per component in jpeg_start_decompress (jpegint.h's
 // jpeg_inverse_dct); Install puts a filter in front of them that calls the chosen method for the
