@@ -24,7 +24,6 @@ JpegFileSource::JpegFileSource(std::FILE* file) : file_(file), buffer_(kBlock) {
 void JpegFileSource::AttachTo(j_decompress_ptr cinfo) {
     pub_.next_input_byte = nullptr;
     pub_.bytes_in_buffer = 0;
-    startOfFile_ = true;
     cinfo->src = &pub_;
 }
 

@@ -71,6 +71,13 @@ PreviewWindow* OpenPreview(Harness& h) {
     return preview;
 }
 
+// The mixed picture loaded at width 12 in the given mode, with the preview open on it.
+PreviewWindow* PreviewOfMixed(const QTemporaryDir& dir, Harness& h, int mode) {
+    h.Load(Save(dir, "mixed.png", Mixed()), 12);
+    h.form->modeGroup_->SetItemIndex(mode);
+    return OpenPreview(h);
+}
+
 QString LinesText(const PreviewWindow& preview) {
     QStringList text;
     for (const ShownLine& line : preview.Lines()) text << QString::fromStdString(line.text);
@@ -120,9 +127,7 @@ class PreviewTest : public QObject {
         QFETCH(int, mode);
         QTemporaryDir dir;
         Harness h(dir);
-        h.Load(Save(dir, "mixed.png", Mixed()), 12);
-        h.form->modeGroup_->SetItemIndex(mode);
-        PreviewWindow* preview = OpenPreview(h);
+        PreviewWindow* preview = PreviewOfMixed(dir, h, mode);
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->windowTitle(), QStringLiteral("Preview \u2013 Tessaro"));
@@ -356,9 +361,7 @@ class PreviewTest : public QObject {
         QFETCH(int, mode);
         QTemporaryDir dir;
         Harness h(dir);
-        h.Load(Save(dir, "mixed.png", Mixed()), 12);
-        h.form->modeGroup_->SetItemIndex(mode);
-        PreviewWindow* preview = OpenPreview(h);
+        PreviewWindow* preview = PreviewOfMixed(dir, h, mode);
         preview->copyButton_->click();
         QCOMPARE(h.clipboard.puts.size(), std::size_t{1});
         const QMimeData& data = *h.clipboard.puts[0];
