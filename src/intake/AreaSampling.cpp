@@ -1,13 +1,44 @@
 #include "intake/AreaSampling.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "base/File.h"
 #include "intake/AreaAccumulator.h"
 #include "intake/AreaSink.h"
+#include "intake/JpegReader.h"
 #include "intake/KindTable.h"
 #include "intake/OpenForReading.h"
 #include "intake/ScaleChecks.h"
 
 namespace tessaro {
+namespace {
+
+// The smallest DCT scale, in eighths, at which the decoded picture (⌈size·n/8⌉, as libjpeg
+// rounds) still gives every sub-sample at least one pixel on both axes.
+int SmallestJpegScale(ImageSize picture, ImageSize subsamples) {
+    for (int n = 1; n < 8; ++n) {
+        const std::uint64_t w = (std::uint64_t{picture.width} * n + 7) / 8;
+        const std::uint64_t h = (std::uint64_t{picture.height} * n + 7) / 8;
+        if (w >= subsamples.width && h >= subsamples.height) return n;
+    }
+    return 8;
+}
+
+// A JPEG is decoded only as finely as the sub-samples need; its cells still come from the
+// picture's own size.
+void DecodeJpegAtScale(PictureReader& reader, AreaSink& sink) {
+    auto* jpeg = dynamic_cast<JpegReader*>(&reader);
+    if (jpeg == nullptr) return;
+    jpeg->SetScaleChooser([&sink](ImageSize picture) {
+        sink.FixCells(picture);
+        const std::optional<ImageSize> subsamples = sink.Subsamples();
+        return subsamples ? SmallestJpegScale(picture, *subsamples) : 8;
+    });
+}
+
+}  // namespace
 
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
@@ -16,7 +47,9 @@ Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension
     SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
     AreaSink sink(shape, grid, budget);
-    ReadTagged(kind, *MakeReader(extension, budget, rules.kinds), seekableFile, sink);
+    const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
+    DecodeJpegAtScale(*reader, sink);
+    ReadTagged(kind, *reader, seekableFile, sink);
     Raster sampled = sink.Take();
     RequireTakesRaster(kind, rules);
     return sampled;

@@ -10,6 +10,7 @@
 #include "base/Error.h"
 #include "intake/AreaSampling.h"
 #include "intake/AreaSink.h"
+#include "intake/JpegReader.h"
 #include "intake/LinearLight.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
@@ -236,15 +237,12 @@ TEST_F(AreaSampledFile, AlphaIsLaidOverWhiteBeforeAveraging) {
     }
 }
 
-// Every kind streams through the same sums as a picture read whole: the same bits.
+// Every kind streams through the same sums as a picture read whole: the same bits. (JPEGs are
+// decoded at a reduced scale where the sub-samples allow, below.)
 TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
     const std::uint32_t w = 211;
     const std::uint32_t h = 157;
     const Bytes rgb = GradientRgb(w, h);
-    JpegRecipe chroma420{w, h, 3, rgb, 85};
-    chroma420.lumaH = chroma420.lumaV = 2;
-    JpegRecipe progressive = chroma420;
-    progressive.progressive = true;
     const Bytes rgba = TranslucentNoise(w, h);
     const struct {
         const char* file;
@@ -252,8 +250,7 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
     } kinds[] = {
         {"a.png", EncodeRgbaPng(w, h, rgba)},
         {"interlaced.png", EncodeRgbaPng(w, h, rgba, true)},
-        {"c420.jpg", EncodeJpeg(chroma420)},
-        {"progressive.jpeg", EncodeJpeg(progressive)},
+        // A JPEG whose sub-samples need every pixel is decoded at full scale.
         {"grey.JPG", EncodeJpeg({w, h, 1, GradientRgb(w, h, 1), 85})},
         {"upside-down.tif", EncodeTiff({w, h, 3, false, 4, 7, 0, 1, rgb})},
         {"tiles.tiff", EncodeTiff({w, h, 3, false, 1, 0, 32, 1, rgb})},
@@ -271,13 +268,114 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
                  {{40, 0.5, 10}, {2, 4}}};
     for (const auto& kind : kinds) {
         const std::string path = Put(kind.file, kind.bytes);
+        const bool fullScale = std::string(kind.file).ends_with(".JPG");
         const Raster whole = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0}, {}, kConverterRules);
         ASSERT_EQ(whole.Height(), int{h});
         for (const auto& g : grids) {
+            if (fullScale && g.shape.width < 150) continue;
             SCOPED_TRACE(std::string(kind.file) + " at " + std::to_string(g.shape.width));
             const ShapedSize cells = SizeForShape(whole.Width(), whole.Height(), g.shape);
             const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, kConverterRules);
             EXPECT_EQ(averaged, AreaSample(whole, cells.width, cells.height, g.grid));
+        }
+    }
+}
+
+// ---- JPEG through DCT scaling -----------------------------------------------------------
+
+// Smooth shading with a little grain: what a photo holds within an 8 × 8 block.
+Bytes PhotoLike(std::uint32_t width, std::uint32_t height, int components) {
+    Bytes samples;
+    std::uint32_t seed = 5;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const double grain = static_cast<int>(seed >> 28) - 8;
+            const double shade[3] = {128 + 90 * std::sin(x / 23.0 + y / 31.0),
+                                     128 + 90 * std::cos(x / 17.0 - y / 29.0),
+                                     255.0 * (x + y) / (width + height)};
+            for (int c = 0; c < components; ++c) {
+                samples.push_back(
+                    static_cast<std::uint8_t>(std::clamp(shade[c] + grain, 0.0, 255.0)));
+            }
+        }
+    }
+    return samples;
+}
+
+// A JPEG is decoded only as finely as its sub-samples need (down to 1/8 scale, where each 8 × 8
+// block becomes one pixel), and the averages agree with those of the full decode within
+// kDctScaling. The scaled decode is not the full one box-averaged: each scaled pixel is its
+// block's mean in coded YCbCr, that is of gamma-encoded values, rounded to 8 bits and
+// converted to RGB once more, and its chroma is upsampled from fewer samples. On photo-like
+// content (smooth shading, grain of ±8 codes) that moves a sub-sample by up to 4 codes with
+// libjpeg-turbo 2.1; 6 leaves room for another build's IDCT rounding. A scaled decode read one
+// scaled pixel out of place would be off by some 30 codes on this shading.
+constexpr int kDctScaling = 6;
+
+// The reader hands the chooser the picture's own size and the sink the scaled one.
+TEST(JpegScale, TheSinkGetsTheScaledSize) {
+    const std::uint32_t w = 203;
+    const std::uint32_t h = 61;
+    const Bytes jpeg = EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90});
+    for (int eighths : {1, 3, 8, 0, 12}) {
+        SCOPED_TRACE(eighths);
+        JpegReader reader;
+        ImageSize asked;
+        reader.SetScaleChooser([&](ImageSize picture) {
+            asked = picture;
+            return eighths;
+        });
+        ProbeSink sink;
+        DecodeInto(reader, jpeg, sink);
+        EXPECT_EQ(asked.width, w);
+        EXPECT_EQ(asked.height, h);
+        const std::uint32_t n = static_cast<std::uint32_t>(std::clamp(eighths, 1, 8));
+        EXPECT_EQ(sink.size.width, (w * n + 7) / 8);
+        EXPECT_EQ(sink.size.height, (h * n + 7) / 8);
+        EXPECT_EQ(sink.rowsSeen.size(), sink.size.height);
+    }
+}
+
+TEST_F(AreaSampledFile, JpegScaledDecodingMatchesAveragesOfTheFullDecode) {
+    const std::uint32_t w = 1200;
+    const std::uint32_t h = 800;
+    JpegRecipe c420{w, h, 3, PhotoLike(w, h, 3), 90};
+    c420.lumaH = c420.lumaV = 2;
+    JpegRecipe progressive = c420;
+    progressive.progressive = true;
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } pictures[] = {
+        {"c420.jpg", EncodeJpeg(c420)},
+        {"progressive.jpg", EncodeJpeg(progressive)},
+        {"c444.jpg", EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90})},
+        {"grey.jpg", EncodeJpeg({w, h, 1, PhotoLike(w, h, 1), 90})},
+    };
+    const struct {
+        RasterShape shape;
+        SubsampleGrid grid;
+        int tolerance;
+    } grids[] = {
+        {{80, 0.5, 0}, {1, 1}, kDctScaling},   // 1/8: about two pixels per sub-sample
+        {{150, 1.0, 0}, {1, 1}, kDctScaling},  // 1/8: one pixel per sub-sample
+        {{40, 0.5, 0}, {8, 8}, kDctScaling},   // 3/8
+        {{80, 0.5, 0}, {8, 8}, kDctScaling},   // 5/8
+        {{700, 1.0, 0}, {2, 2}, 0},            // every pixel needed: full scale, exact
+    };
+    for (const auto& picture : pictures) {
+        const std::string path = Put(picture.file, picture.bytes);
+        const Raster full = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0});
+        for (const auto& g : grids) {
+            SCOPED_TRACE(std::string(picture.file) + " at " + std::to_string(g.shape.width) +
+                         " × " + std::to_string(g.grid.x));
+            const ShapedSize cells = SizeForShape(int{w}, int{h}, g.shape);
+            const Raster expected = AreaSample(full, cells.width, cells.height, g.grid);
+            const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid);
+            ASSERT_EQ(averaged.Width(), expected.Width());
+            ASSERT_EQ(averaged.Height(), expected.Height());
+            EXPECT_LE(MaxChannelDifference(averaged, expected), g.tolerance);
         }
     }
 }
