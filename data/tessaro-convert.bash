@@ -23,6 +23,10 @@ _tessaro_convert() {
             COMPREPLY=($(compgen -W "measured fitted letters" -- "$cur"))
             return 0
             ;;
+        --sample)
+            COMPREPLY=($(compgen -W "centre area" -- "$cur"))
+            return 0
+            ;;
         --cell-aspect)
             COMPREPLY=($(compgen -W "0.5 1" -- "$cur"))
             return 0
@@ -47,7 +51,7 @@ _tessaro_convert() {
 
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-w --width -m --mode -f --format --color --cell-aspect
-            --fit-terminal --ramp-kind --chars --invert -o --output --open --ramp --seed -j --jobs
+            --fit-terminal --sample --ramp-kind --chars --invert -o --output --open --ramp --seed -j --jobs
             --type --memory-limit --stdin-limit --scan-limit -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi

@@ -28,6 +28,8 @@ constexpr OutputFormat kFormats[] = {OutputFormat::Html, OutputFormat::Ansi, Out
 constexpr std::string_view kColourNames[] = {"auto", "always", "never"};
 constexpr ColourChoice kColourChoices[] = {ColourChoice::Auto, ColourChoice::Always,
                                            ColourChoice::Never};
+constexpr std::string_view kSamplingNames[] = {"centre", "area"};
+constexpr Sampling kSamplings[] = {Sampling::Centre, Sampling::Area};
 constexpr std::string_view kRampKindNames[] = {"measured", "fitted", "letters"};
 constexpr RampKind kRampKinds[] = {RampKind::Measured, RampKind::Fitted, RampKind::Letters};
 
@@ -136,6 +138,8 @@ void Apply(Options& o, const OptionInfo& option, const std::string& value) {
         o.cellAspect = ParseCellAspect(value);
     else if (name == "fit-terminal")
         o.fitTerminal = true;
+    else if (name == "sample")
+        o.sampling = ParseChoice("--sample", kSamplingNames, kSamplings, value);
     else if (name == "ramp-kind")
         o.rampKind = ParseChoice("--ramp-kind", kRampKindNames, kRampKinds, value);
     else if (name == "chars")
@@ -262,6 +266,7 @@ const std::vector<OptionInfo>& KnownOptions() {
         {'\0', "version", false},    {'h', "help", false},        {'f', "format", true},
         {'\0', "color", true},       {'\0', "cell-aspect", true}, {'\0', "fit-terminal", false},
         {'\0', "ramp-kind", true},   {'\0', "chars", true},       {'\0', "invert", false},
+        {'\0', "sample", true},
     };
     return options;
 }
