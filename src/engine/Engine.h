@@ -5,7 +5,6 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/AnsiDocument.h"
 #include "engine/DocumentMode.h"
 #include "engine/DocumentStream.h"
 #include "engine/FontconfigGlyphSource.h"
@@ -15,5 +14,5 @@
 #include "engine/PictureSize.h"
 #include "engine/Raster.h"
 #include "engine/ShownText.h"
+#include "engine/TerminalDocument.h"
 #include "engine/TerminalRows.h"
-#include "engine/TextDocument.h"

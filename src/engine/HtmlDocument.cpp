@@ -9,7 +9,7 @@
 #include "base/File.h"
 #include "base/Format.h"
 #include "engine/DocumentStream.h"
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {
@@ -52,15 +52,10 @@ void WriteHtmlEpilogue(DocumentStream& stream) {
 
 void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp,
                    DocumentMode mode) {
-    const EncodedRamp encoded(ramp);
-    try {
-        for (int y = 0; y < picture.Height(); ++y) {
-            EncodeRow(picture, y, encoded, mode, stream.Pending());
-            stream.EndLine();
-        }
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
+    const HtmlRamp encoded(ramp);
+    WriteDocumentRows(stream, picture.Height(), [&](int y, std::string& line) {
+        EncodeHtmlRow(picture, y, encoded, mode, line);
+    });
 }
 
 void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
