@@ -42,6 +42,15 @@ inline constexpr Choice<ColourChoice> kColourChoices[] = {
 inline constexpr Choice<RampKind> kRampKindChoices[] = {
     {"measured", RampKind::Measured}, {"fitted", RampKind::Fitted}, {"letters", RampKind::Letters}};
 
+inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
+                                                        {"area", Sampling::Area}};
+inline constexpr Choice<Dither> kDitherChoices[] = {
+    {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
+inline constexpr Choice<Palette> kPaletteChoices[] = {
+    {"full", Palette::Full}, {"256", Palette::Xterm256}, {"16", Palette::Basic16}};
+inline constexpr Choice<Backdrop> kBackgroundChoices[] = {{"dark", Backdrop::Dark},
+                                                          {"light", Backdrop::Light}};
+
 // "a, b or c": the alternatives as a sentence names them.
 std::string ListOfAlternatives(const std::vector<std::string_view>& names);
 
@@ -68,5 +77,9 @@ unsigned ParseJobs(std::string_view text);
 std::uint64_t ParseSeed(std::string_view text);
 std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
+// A comma-separated list of symbol sets ("block,braille"); "none" alone is the ramp's own look.
+std::optional<SymbolSets> ParseSymbols(std::string_view text);
+// The names --symbols takes, "none" last.
+std::vector<std::string_view> SymbolSetNames();
 
 }  // namespace tessaro::cli

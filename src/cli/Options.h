@@ -36,10 +36,15 @@ enum class OutputFormat { Html, Ansi, Text };
 // Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
 enum class ColourChoice { Auto, Always, Never };
 
+// Where a ramp document's cells take their colour and tone from: the pixel under the cell's
+// centre (the seed's look), or the average of all the pixels under it.
+enum class Sampling { Centre, Area };
+
 struct Options {
     int width = 80;
     bool widthGiven = false;  // without -w a terminal may choose the width
     DocumentMode mode = DocumentMode::Letters;
+    bool modeGiven = false;              // symbols draw coloured cells unless -m says otherwise
     std::optional<OutputFormat> format;  // nothing: ansi on a terminal, else html
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
@@ -47,6 +52,12 @@ struct Options {
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
+    std::optional<SymbolSets> symbols;  // nothing (or "none"): the ramp's characters
+    Sampling sampling = Sampling::Centre;
+    bool foregroundOnly = false;
+    std::optional<Dither> dither;
+    std::optional<Palette> palette;
+    std::optional<Backdrop> background;
     std::optional<std::string> output;  // "-" is standard output
     bool open = false;
     bool printRamp = false;

@@ -183,10 +183,10 @@ void AppendUtf8(char32_t code, std::string& out) {
 
 std::string FontStackFor(SymbolSets sets) {
     // DejaVu Sans Mono has ASCII, the blocks, the quadrants and braille; the sextants (Unicode
-    // 13) come from fonts that have "Symbols for Legacy Computing".
+    // 13's "Symbols for Legacy Computing") come from Cascadia Mono where it is installed, else
+    // from GNU Unifont's upper planes (Debian's fonts-unifont).
     std::string stack = "\"DejaVu Sans Mono\"";
-    if (sets.Has(SymbolSetName::Sextant))
-        stack += ",\"Cascadia Mono\",\"Noto Sans Symbols 2\",Unifont";
+    if (sets.Has(SymbolSetName::Sextant)) stack += ",\"Cascadia Mono\",\"Unifont Upper\"";
     return stack + ",monospace";
 }
 
