@@ -104,11 +104,12 @@ TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
               page);
 }
 
-TEST(StyledHtml, OnlyTheSextantsNeedMoreThanDejaVu) {
-    EXPECT_EQ(FontStackFor({SymbolSetName::Ascii, SymbolSetName::Block, SymbolSetName::Quad,
-                            SymbolSetName::Braille}),
+TEST(StyledHtml, FontStackNamesAFontForEachSetUsed) {
+    EXPECT_EQ(FontStackFor({SymbolSetName::Ascii, SymbolSetName::Block, SymbolSetName::Quad}),
               "\"DejaVu Sans Mono\",monospace");
-    EXPECT_NE(FontStackFor({SymbolSetName::Sextant}), "\"DejaVu Sans Mono\",monospace");
+    EXPECT_EQ(FontStackFor({SymbolSetName::Braille}),
+              "\"DejaVu Sans Mono\",\"DejaVu Sans\",monospace");
+    EXPECT_NE(FontStackFor({SymbolSetName::Sextant}).find("\"Unifont Upper\""), std::string::npos);
 }
 
 TEST(RampCells, WithoutDitheringTheCellsAreTheRampDocumentsCharacters) {
