@@ -12,57 +12,43 @@ namespace tessaro::cli {
 
 namespace {
 
-// Reads the picture by `byPath`, or from standard input by `byStream` on a spooled copy.
-template <typename ByPath, typename ByStream>
-Raster Load(const std::string& input, const ConversionSettings& s, ByPath&& byPath,
-            ByStream&& byStream) {
+// The ramps draw one value per cell: area sampling averages each cell whole, in one sub-sample.
+constexpr SubsampleGrid kOneAveragePerCell{1, 1};
+
+// How a picture is read: by centre sampling, or as the averages of `grid` areas per cell.
+struct Reading {
+    bool area = false;
+    SubsampleGrid grid = kOneAveragePerCell;
+};
+
+Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
+                Reading how) {
+    if (how.area)
+        return LoadAreaSampledRaster(file, extension, s.presentation.shape, how.grid, s.budget,
+                                     kConverterRules);
+    return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
+}
+
+Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
-        return byPath(input);
+        if (how.area)
+            return LoadAreaSampledFile(input, s.presentation.shape, how.grid, s.budget,
+                                       kConverterRules);
+        return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return byStream(spool.get());
-}
-
-Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
-    const RasterShape& shape = s.presentation.shape;
-    return Load(
-        input, s,
-        [&](const std::string& path) {
-            return LoadScaledFile(path, shape, s.budget, kConverterRules);
-        },
-        [&](std::FILE* f) {
-            return LoadScaledRaster(f, s.stdinType, shape, s.budget, kConverterRules);
-        });
-}
-
-// The cells' sub-samples, grid.x × grid.y per cell.
-// TODO(area sampling): until intake's box averages (LoadAreaSampledFile) are merged, each
-// sub-sample is the pixel under its centre: the picture scaled to the sub-sample grid.
-Raster LoadSubsamples(const std::string& input, const ConversionSettings& s, SubsampleGrid grid) {
-    RasterShape shape = s.presentation.shape;
-    shape.width *= grid.x;
-    shape.cellAspect = shape.cellAspect * grid.y / grid.x;
-    shape.maxLines *= grid.y;
-    return Load(
-        input, s,
-        [&](const std::string& path) {
-            return LoadScaledFile(path, shape, s.budget, kConverterRules);
-        },
-        [&](std::FILE* f) {
-            return LoadScaledRaster(f, s.stdinType, shape, s.budget, kConverterRules);
-        });
+    return LoadFrom(spool.get(), s.stdinType, s, how);
 }
 
 // The raster of a ramp document: one pixel per character, under its centre or averaged.
 Raster LoadRampPicture(const std::string& input, const ConversionSettings& s) {
-    if (s.style.sampling == Sampling::Area) return LoadSubsamples(input, s, {1, 1});
-    return LoadPicture(input, s);
+    return LoadPicture(input, s, {s.sampling == Sampling::Area, kOneAveragePerCell});
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -106,7 +92,7 @@ std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& 
                                     const ConversionSettings& s, Raster& picture) {
     switch (s.style.look) {
         case StylePlan::Look::Symbols:
-            return MatchSymbols(LoadSubsamples(input, s, s.symbolTable->grid), *s.symbolTable,
+            return MatchSymbols(LoadPicture(input, s, {true, s.symbolTable->grid}), *s.symbolTable,
                                 s.style.symbols);
         case StylePlan::Look::RampCells:
             picture = LoadRampPicture(input, s);

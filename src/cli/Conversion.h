@@ -22,6 +22,7 @@ struct ConversionSettings {
     DocumentMode mode = DocumentMode::Letters;
     StylePlan style;                                 // ramp documents, ramp cells or symbols
     std::shared_ptr<const SymbolTable> symbolTable;  // the symbols of a symbol style
+    Sampling sampling = Sampling::Centre;            // of the ramps; symbols always take areas
     std::string stdinType;                           // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;

@@ -39,11 +39,11 @@ inline constexpr Choice<OutputFormat> kFormatChoices[] = {
     {"html", OutputFormat::Html}, {"ansi", OutputFormat::Ansi}, {"text", OutputFormat::Text}};
 inline constexpr Choice<ColourChoice> kColourChoices[] = {
     {"auto", ColourChoice::Auto}, {"always", ColourChoice::Always}, {"never", ColourChoice::Never}};
+inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
+                                                        {"area", Sampling::Area}};
 inline constexpr Choice<RampKind> kRampKindChoices[] = {
     {"measured", RampKind::Measured}, {"fitted", RampKind::Fitted}, {"letters", RampKind::Letters}};
 
-inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
-                                                        {"area", Sampling::Area}};
 inline constexpr Choice<Dither> kDitherChoices[] = {
     {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
 inline constexpr Choice<Palette> kPaletteChoices[] = {

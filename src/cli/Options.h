@@ -33,12 +33,12 @@ class UsageError : public std::runtime_error {
 // What a document is written as.
 enum class OutputFormat { Html, Ansi, Text };
 
+// How a cell gets its colour: from the pixel under its centre (the seed's look), or as the average
+// of every pixel under it.
+enum class Sampling { Centre, Area };
+
 // Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
 enum class ColourChoice { Auto, Always, Never };
-
-// Where a ramp document's cells take their colour and tone from: the pixel under the cell's
-// centre (the seed's look), or the average of all the pixels under it.
-enum class Sampling { Centre, Area };
 
 struct Options {
     int width = 80;
@@ -49,11 +49,11 @@ struct Options {
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
     bool fitTerminal = false;
+    Sampling sampling = Sampling::Centre;
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
     std::optional<SymbolSets> symbols;  // nothing (or "none"): the ramp's characters
-    Sampling sampling = Sampling::Centre;
     bool foregroundOnly = false;
     std::optional<Dither> dither;
     std::optional<Palette> palette;

@@ -12,7 +12,6 @@ Palette TerminalPalette(TerminalColours colours) {
 
 StylePlan ChooseStyle(const Options& o, const Presentation& p) {
     StylePlan plan;
-    plan.sampling = o.sampling;
     const bool ansi = p.format == OutputFormat::Ansi;
     const bool coloured =
         p.format == OutputFormat::Html || (ansi && p.colours != TerminalColours::None);
@@ -21,7 +20,6 @@ StylePlan ChooseStyle(const Options& o, const Presentation& p) {
     const Backdrop backdrop = o.background.value_or(Backdrop::Light);
     if (o.symbols) {
         plan.look = StylePlan::Look::Symbols;
-        plan.sampling = Sampling::Area;
         plan.sets = *o.symbols;
         plan.symbols.monochrome = o.mode == DocumentMode::Monochrome || !coloured;
         plan.symbols.foregroundOnly = o.foregroundOnly;

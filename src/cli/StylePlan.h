@@ -16,7 +16,6 @@ struct StylePlan {
         Symbols,    // symbol shapes matched to each cell's sub-samples
     };
     Look look = Look::Ramp;
-    Sampling sampling = Sampling::Centre;  // symbols always sample areas
     SymbolSets sets;
     SymbolStyle symbols;
     RampStyle ramp;
