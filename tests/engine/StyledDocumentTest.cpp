@@ -13,19 +13,10 @@
 namespace tessaro {
 namespace {
 
+using test::Written;
+
 constexpr Pixel kRed = MakePixel(255, 0, 0);
 constexpr Pixel kBlue = MakePixel(0, 0, 255);
-
-template <typename Write>
-std::string Written(Write&& write) {
-    std::FILE* f = std::tmpfile();
-    write(f);
-    std::rewind(f);
-    std::string bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return bytes;
-}
 
 StyledCell Two(char32_t symbol, Pixel fg, Pixel bg) {
     return {symbol, fg, bg, true, true};
