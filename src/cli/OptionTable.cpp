@@ -123,12 +123,16 @@ std::vector<OptionRow> MakeRows() {
                  "takes, full in a page"},
         {.longName = "background",
          .valueLabel = "SHADE",
-         .apply = [](Options& o,
-                     std::string_view v) { o.background = ParseChoice(kBackgroundChoices, v); },
+         .apply =
+             [](Options& o, std::string_view v) {
+                 o.background = ParseChoice(kBackgroundChoices, v);
+                 o.askBackground = !o.background;
+             },
          .choices = ChoiceNames(kBackgroundChoices),
-         .help = "dark or light: what is behind the characters; symbols\n"
-                 "are matched against it, and on dark a ramp turns round\n"
-                 "(--invert still forces that)"},
+         .help = "what is behind the characters: dark, light or auto (ask\n"
+                 "the terminal when standard input and output are one);\n"
+                 "symbols are matched against it, and on dark a ramp\n"
+                 "turns round (--invert still forces that)"},
         {.shortName = 'o',
          .longName = "output",
          .valueLabel = "PATH",

@@ -48,8 +48,9 @@ inline constexpr Choice<Dither> kDitherChoices[] = {
     {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
 inline constexpr Choice<Palette> kPaletteChoices[] = {
     {"full", Palette::Full}, {"256", Palette::Xterm256}, {"16", Palette::Basic16}};
-inline constexpr Choice<Backdrop> kBackgroundChoices[] = {{"dark", Backdrop::Dark},
-                                                          {"light", Backdrop::Light}};
+// auto asks the terminal: nothing until it has answered.
+inline constexpr Choice<std::optional<Backdrop>> kBackgroundChoices[] = {
+    {"dark", Backdrop::Dark}, {"light", Backdrop::Light}, {"auto", std::nullopt}};
 
 // "a, b or c": the alternatives as a sentence names them.
 std::string ListOfAlternatives(const std::vector<std::string_view>& names);

@@ -57,8 +57,9 @@ struct Options {
     bool foregroundOnly = false;
     std::optional<Dither> dither;
     std::optional<Palette> palette;
-    std::optional<Backdrop> background;
-    std::optional<std::string> output;  // "-" is standard output
+    std::optional<Backdrop> background;  // dark or light, given or (auto) asked of the terminal
+    bool askBackground = false;          // --background auto
+    std::optional<std::string> output;   // "-" is standard output
     bool open = false;
     bool printRamp = false;
     std::optional<std::uint64_t> seed;

@@ -128,6 +128,7 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
             std::fprintf(env.out, "%s\n", VersionText().c_str());
             return kExitConverted;
         }
+        if (options.askBackground && env.askBackground) options.background = env.askBackground();
         if (!options.printRamp) {
             targets = PlanTargets(options);
             CheckSymbolsFitLocale(options, PresentationFor(options, targets, env),

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--fg-only -m mono --symbols block a.png", "--fg-only"},
         Refused{"--dither sometimes a.png", "--dither must be none, ordered or diffusion"},
         Refused{"--palette 8 a.png", "--palette must be full, 256 or 16, not '8'"},
-        Refused{"--background grey a.png", "--background must be dark or light"},
+        Refused{"--background grey a.png", "--background must be dark, light or auto"},
         Refused{"--sample corner a.png", "--sample must be centre or area"}));
 
 TEST(StyleOptions, NonAsciiSetsNeedAUtf8LocaleOutsideAPage) {
