@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -247,6 +248,11 @@ void MainWindow::LoadFile(const QString& fileName) {
 
 void MainWindow::LoadDroppedFile(const QString& fileName) {
     RunGuarded("FormDragDrop", [this, fileName] { LoadFile(fileName); });
+}
+
+void MainWindow::OpenFile(const QString& fileName) {
+    const QString fullName = QFileInfo(fileName).absoluteFilePath();
+    RunGuarded("OpenFile", [this, fullName] { LoadFile(fullName); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

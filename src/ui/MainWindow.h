@@ -71,6 +71,10 @@ class MainWindow : public QWidget {
     // Loads fileName as "&Load Image" does once the file is chosen, errors reported as there.
     // A file dropped on the window or on the preview comes this way.
     void LoadDroppedFile(const QString& fileName);
+    // Loads the picture the program was started with, the same way; a relative name is taken
+    // from the working folder and kept as a full path, as the dialog gives it, so "&Resize"
+    // finds the file again whatever the folder is later.
+    void OpenFile(const QString& fileName);
 
     // The preview window once "&Preview" has made it; it stays until this window goes.
     PreviewWindow* Preview() const { return preview_; }
