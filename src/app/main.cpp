@@ -31,6 +31,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormState.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewSettings.h"
 #include "ui/PreviewWindow.h"
 #include "ui/QtAppControl.h"
 #include "ui/SystemErrorBox.h"
@@ -104,7 +105,9 @@ int RunProgram(const std::string& picture) {
 
     auto window = std::make_unique<MainWindow>(MainWindowServices{
         SystemDialogs(), opener, glyphs, reporter, [](QWidget* w) { LoadFormState(w); },
-        [](QWidget* w) { SaveFormState(w); }});
+        [](QWidget* w) { SaveFormState(w); }, nullptr,
+        [] { return LoadPreviewStyle(SettingsFileName()); },
+        [](PreviewStyle style) { SavePreviewStyle(SettingsFileName(), style); }});
     // Owned by the main window for placement only; it is destroyed explicitly, and first.
     auto about = std::make_unique<AboutDialog>(window.get());
     window->SetAboutDialog(about.get());

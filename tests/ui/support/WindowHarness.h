@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,12 +29,15 @@ namespace tessaro::testing {
 // One window with every seam answered by the test.
 struct Harness {
     explicit Harness(const QTemporaryDir& dir, std::function<void(QWidget*)> load = {},
-                     std::function<void(QWidget*)> save = {})
+                     std::function<void(QWidget*)> save = {},
+                     std::function<std::optional<PreviewStyle>()> loadStyle = {},
+                     std::function<void(PreviewStyle)> saveStyle = {})
         : reportFile(std::filesystem::path(dir.path().toStdString()) / "bugreport.txt"),
           reporter(box, opener, app,
                    ReportSettings{"1.0.0.0", "support@orvanta.example", reportFile}),
           form(std::make_unique<MainWindow>(MainWindowServices{
-              dialogs, opener, glyphs, reporter, std::move(load), std::move(save), &clipboard})) {}
+              dialogs, opener, glyphs, reporter, std::move(load), std::move(save), &clipboard,
+              std::move(loadStyle), std::move(saveStyle)})) {}
 
     // Confirms `path` in the open dialog and loads it at `width`.
     void Load(const QString& path, int width) {

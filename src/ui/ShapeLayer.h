@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <cstdint>
+#include <vector>
+
+#include "ui/CellPicture.h"
+#include "ui/SymbolShapes.h"
+
+namespace tessaro {
+
+// The part of a page of styled cells that is no text: each cell's background, and over it the
+// geometric symbols (blocks, quadrants, sextants, braille) as shapes in the cell's foreground.
+// It is worked out pixel by pixel for the visible part only, so a paint costs the same at every
+// zoom: a whole page fitted into the view is no dearer than a close-up.
+class ShapeLayer {
+  public:
+    // Takes the cells' colours and shapes. Raises ResourceError when memory runs out.
+    void Set(const CellPicture& cells);
+    void Clear();
+
+    // Fills `target` (device pixels) with the page seen from `left`, `top` (page pixels at zoom 1,
+    // the target's top left corner) at `step` page pixels per device pixel, cells being
+    // `cellWidth` × `lineHeight` page pixels. Outside the page it is white, as a page is.
+    // Where a cell is under two device pixels its shape cannot show: several samples per pixel
+    // then blend each cell's colours by how much of it the shape inks.
+    void Render(QImage& target, double left, double top, double step, double cellWidth,
+                double lineHeight) const;
+
+    // Whether the cell's symbol is one this layer draws.
+    bool DrawsShape(int column, int row) const { return shapeOf_[Index(column, row)] != kNoShape; }
+
+  private:
+    static constexpr std::uint16_t kNoShape = 0xFFFF;
+
+    std::size_t Index(int column, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column);
+    }
+    QRgb Detailed(std::size_t cell, int texel) const;
+
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<QRgb> backgrounds_;
+    std::vector<QRgb> foregrounds_;
+    std::vector<QRgb> means_;             // each cell's colours blended by its shape's ink
+    std::vector<std::uint16_t> shapeOf_;  // index into shapes_, kNoShape for none
+    std::vector<SymbolShape> shapes_;
+};
+
+}  // namespace tessaro
