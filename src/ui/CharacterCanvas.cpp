@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QString>
 #include <QTransform>
@@ -64,6 +65,34 @@ CharacterCanvas::CharacterCanvas(const QFont& font) : font_(QRawFont::fromFont(f
     const QList<QPointF> advances =
         font_.advancesForGlyphIndexes(QList<quint32>{glyphOf_[static_cast<std::size_t>('M')]});
     cellWidth_ = advances.isEmpty() ? 0.0 : advances.first().x();
+    MeasureAsciiInk();
+}
+
+void CharacterCanvas::MeasureAsciiInk() {
+    // Each glyph drawn four times its size in its cell, its ink summed: what the cell's colours
+    // blend by when the cell is too small to show the glyph.
+    constexpr int kScale = 4;
+    const QSize cell(static_cast<int>(std::ceil(cellWidth_ * kScale)),
+                     static_cast<int>(std::ceil(lineHeight_ * kScale)));
+    if (cell.isEmpty()) return;
+    QImage image(cell, QImage::Format_Alpha8);
+    for (int c = 33; c < 127; ++c) {
+        image.fill(0);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(kScale, kScale);
+            painter.translate(0, ascent_);
+            painter.fillPath(font_.pathForGlyph(glyphOf_[static_cast<std::size_t>(c)]), Qt::black);
+        }
+        std::uint64_t ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x) ink += row[x];
+        }
+        const std::uint64_t area = static_cast<std::uint64_t>(cell.width()) * cell.height();
+        asciiInk_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(ink / area);
+    }
 }
 
 void CharacterCanvas::SetLines(const std::vector<ShownLine>& lines) {
@@ -108,7 +137,7 @@ void CharacterCanvas::SetCells(const CellPicture& cells) {
         page.colours = ColourImage(columns, rows);
         page.glyphs.reserve(columns * rows);
         ShapeLayer shapes;
-        shapes.Set(cells);
+        shapes.Set(cells, asciiInk_);
         const quint32 blank = glyphOf_[' '];
         for (int y = 0; y < cells.Rows(); ++y) {
             page.starts.push_back(page.glyphs.size());
@@ -156,11 +185,11 @@ quint32 CharacterCanvas::GlyphOf(char32_t symbol) {
 }
 
 void CharacterCanvas::Paint(QPainter& painter, QPoint origin, QSize size, double zoom) const {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (!styled_ || zoom <= 0) {
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     } else {
         // The layer is worked out in device pixels, so it stays sharp on a high-density screen.
-        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         QImage layer((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
         if (layer.isNull()) {
             // No memory for this paint: a white page, and the next paint tries again.
@@ -176,6 +205,8 @@ void CharacterCanvas::Paint(QPainter& painter, QPoint origin, QSize size, double
         cellWidth_ <= 0) {
         return;
     }
+    // Glyphs too small to make out are in the layer's blended colours already.
+    if (styled_ && !ShapeLayer::ShowsDetail(1.0 / (zoom * ratio), cellWidth_, lineHeight_)) return;
 
     // The visible part of the page in unscaled pixels, widened to whole cells.
     const double left = origin.x() / zoom;

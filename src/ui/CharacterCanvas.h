@@ -64,6 +64,7 @@ class CharacterCanvas {
     struct Prepared;
     void Take(Prepared&& prepared);
     quint32 GlyphOf(char32_t symbol);
+    void MeasureAsciiInk();
     void PaintGlyphs(QPainter& painter, int firstRow, int lastRow, int firstColumn,
                      int endColumn) const;
 
@@ -72,6 +73,7 @@ class CharacterCanvas {
     double lineHeight_ = 0;
     double ascent_ = 0;
     std::array<quint32, 128> glyphOf_{};
+    ShapeLayer::AsciiInk asciiInk_{};  // how much of its cell each ASCII glyph inks
     int columns_ = 0;
     std::vector<quint32> glyphs_;           // every line's glyphs, one line after the other
     std::vector<std::size_t> lineStarts_;   // where each line begins in glyphs_

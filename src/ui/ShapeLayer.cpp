@@ -50,7 +50,7 @@ void ShapeLayer::Clear() {
     *this = ShapeLayer();
 }
 
-void ShapeLayer::Set(const CellPicture& cells) {
+void ShapeLayer::Set(const CellPicture& cells, const AsciiInk& asciiInk) {
     try {
         const std::size_t count =
             static_cast<std::size_t>(cells.Columns()) * static_cast<std::size_t>(cells.Rows());
@@ -76,9 +76,10 @@ void ShapeLayer::Set(const CellPicture& cells) {
                     found = known.emplace(cell.symbol, index).first;
                 }
                 shapeOf[i] = found->second;
-                means[i] = found->second == kNoShape ? backgrounds[i]
-                                                     : Blend(backgrounds[i], foregrounds[i],
-                                                             shapes[found->second].meanCover);
+                const std::uint8_t ink = found->second != kNoShape ? shapes[found->second].meanCover
+                                         : cell.symbol < 128       ? asciiInk[cell.symbol]
+                                                                   : std::uint8_t{0};
+                means[i] = Blend(backgrounds[i], foregrounds[i], ink);
             }
         }
         columns_ = cells.Columns();
@@ -107,7 +108,7 @@ void ShapeLayer::Render(QImage& target, double left, double top, double step, do
     // Two device pixels a cell show its shape; below that, up to 4 × 4 samples a pixel blend the
     // cells' mean colours, so a page fitted small shows its picture instead of noise.
     const double smallest = std::min(cellWidth, lineHeight) / step;
-    const bool detailed = smallest >= 2;
+    const bool detailed = ShowsDetail(step, cellWidth, lineHeight);
     const int n = detailed ? 1 : std::min(4, static_cast<int>(std::ceil(2 / smallest)));
     const std::vector<AxisSample> xs =
         AxisSamples(target.width(), n, left, step, cellWidth, columns_, kShapeColumns);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QRgb>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,17 +18,27 @@ namespace tessaro {
 // zoom: a whole page fitted into the view is no dearer than a close-up.
 class ShapeLayer {
   public:
+    // How much of a cell each ASCII character's glyph inks, 0 to 255: a cell too small to show
+    // its glyph blends its colours by this.
+    using AsciiInk = std::array<std::uint8_t, 128>;
+
     // Takes the cells' colours and shapes. Raises ResourceError when memory runs out.
-    void Set(const CellPicture& cells);
+    void Set(const CellPicture& cells, const AsciiInk& asciiInk);
     void Clear();
 
     // Fills `target` (device pixels) with the page seen from `left`, `top` (page pixels at zoom 1,
     // the target's top left corner) at `step` page pixels per device pixel, cells being
     // `cellWidth` × `lineHeight` page pixels. Outside the page it is white, as a page is.
     // Where a cell is under two device pixels its shape cannot show: several samples per pixel
-    // then blend each cell's colours by how much of it the shape inks.
+    // then blend each cell's colours by how much of it the shape, or the ASCII glyph, inks.
     void Render(QImage& target, double left, double top, double step, double cellWidth,
                 double lineHeight) const;
+
+    // Whether cells of this size in device pixels show their shapes, and glyphs are worth
+    // drawing; below it each cell is its blended colour.
+    static bool ShowsDetail(double step, double cellWidth, double lineHeight) {
+        return std::min(cellWidth, lineHeight) / step >= 2;
+    }
 
     // Whether the cell's symbol is one this layer draws.
     bool DrawsShape(int column, int row) const { return shapeOf_[Index(column, row)] != kNoShape; }

@@ -152,13 +152,28 @@ class CellPaintingTest : public QObject {
         }
     }
 
-    // Fitted far smaller than a pixel a cell, red upper halves over blue show as their blend,
-    // evenly, not as stripes of whichever half a pixel happened to hit; beyond the page it is
-    // white.
+    // Fitted far smaller than a pixel a cell, red ink over blue shows as their blend by the
+    // symbol's ink, evenly, not as stripes of whichever part a pixel happened to hit; an ASCII
+    // glyph too small to draw blends in the same way. Beyond the page it is white.
+    void cellsSmallerThanAPixelBlendTheirColours_data() {
+        QTest::addColumn<uint>("symbol");
+        QTest::addColumn<int>("lowestRed");
+        QTest::addColumn<int>("highestRed");
+        QTest::newRow("upper half block") << uint(U'\u2580') << 116 << 140;
+        QTest::newRow("full block") << uint(U'\u2588') << 255 << 255;
+        QTest::newRow("space") << uint(U' ') << 0 << 0;
+        QTest::newRow("ASCII M") << uint(U'M') << 30 << 200;
+    }
+
     void cellsSmallerThanAPixelBlendTheirColours() {
+        QFETCH(uint, symbol);
+        QFETCH(int, lowestRed);
+        QFETCH(int, highestRed);
         CellPicture cells(400, 300);
         for (int y = 0; y < cells.Rows(); ++y) {
-            for (int x = 0; x < cells.Columns(); ++x) cells.At(x, y) = {U'\u2580', kRed, kBlue};
+            for (int x = 0; x < cells.Columns(); ++x) {
+                cells.At(x, y) = {char32_t(symbol), kRed, kBlue};
+            }
         }
         CharacterCanvas canvas;
         canvas.SetCells(cells);
@@ -170,10 +185,13 @@ class CellPaintingTest : public QObject {
             QPainter painter(&image);
             canvas.Paint(painter, QPoint(0, 0), image.size(), zoom);
         }
+        const QRgb first = image.pixel(0, 0);
         for (int y = 0; y < page.height() - 1; ++y) {
             for (int x = 0; x < page.width() - 1; ++x) {
                 const QRgb c = image.pixel(x, y);
-                QVERIFY2(qAbs(qRed(c) - 128) <= 12 && qAbs(qBlue(c) - 128) <= 12 && qGreen(c) == 0,
+                QVERIFY2(qRed(c) >= lowestRed && qRed(c) <= highestRed &&
+                             qAbs(qRed(c) + qBlue(c) - 255) <= 1 && qGreen(c) == 0 &&
+                             qAbs(qRed(c) - qRed(first)) <= 2,
                          qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(c, 0, 16)));
             }
         }
