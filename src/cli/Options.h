@@ -33,6 +33,10 @@ class UsageError : public std::runtime_error {
 // What a document is written as.
 enum class OutputFormat { Html, Ansi, Text };
 
+// How a cell gets its colour: from the pixel under its centre (the seed's look), or as the average
+// of every pixel under it.
+enum class Sampling { Centre, Area };
+
 // Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
 enum class ColourChoice { Auto, Always, Never };
 
@@ -44,6 +48,7 @@ struct Options {
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
     bool fitTerminal = false;
+    Sampling sampling = Sampling::Centre;
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
@@ -62,16 +67,9 @@ struct Options {
     std::vector<std::string> inputs;  // "-" is standard input
 };
 
-// One option the converter understands, for the parser and for checking the help text.
-struct OptionInfo {
-    char shortName;        // '\0' when there is none
-    const char* longName;  // without the dashes
-    bool takesValue;
-};
-const std::vector<OptionInfo>& KnownOptions();
-
-// Parses the arguments after the program name. Accepts "-w 80", "-w80", "--width 80",
-// "--width=80", bundled flags ("-qj2") and "--" before inputs that begin with a dash. Throws
+// Parses the arguments after the program name, by the option table (cli/OptionTable.h). Accepts
+// "-w 80", "-w80", "--width 80", "--width=80", unambiguous abbreviations ("--wid 80"), bundled
+// flags ("-qj2") and "--" before inputs that begin with a dash. Throws
 // UsageError for unknown options, missing or bad values, and combinations that cannot work; the
 // output folder check needs the file system and happens when outputs are planned.
 Options ParseArguments(const std::vector<std::string>& args);
