@@ -20,7 +20,6 @@
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/ShownText.h"
-#include "ui/CellPicture.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
 
@@ -81,9 +80,9 @@ BENCHMARK(PaintView)->Arg(100)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A symbol style's page of the photo-like picture: every cell a symbol of its own with the
 // picture's colour over a darker one: sextants, or ASCII characters.
-CellPicture StyledPage(bool ascii) {
+CellGrid StyledCells(bool ascii) {
     const Raster& picture = PhotoLike();
-    CellPicture cells(picture.Width(), picture.Height());
+    CellGrid cells(picture.Width(), picture.Height());
     std::uint32_t state = 99;
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
@@ -99,7 +98,7 @@ CellPicture StyledPage(bool ascii) {
 
 // A new picture or style: the styled cells' colours, shapes and glyphs for painting.
 void PrepareStyledPage(benchmark::State& state) {
-    const CellPicture cells = StyledPage(state.range(0) != 0);
+    const CellGrid cells = StyledCells(state.range(0) != 0);
     CharacterCanvas canvas;
     for (auto _ : state) {
         canvas.SetCells(cells);
@@ -108,10 +107,10 @@ void PrepareStyledPage(benchmark::State& state) {
 }
 BENCHMARK(PrepareStyledPage)->ArgName("ascii")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One paint of a styled page's view, as PaintView; range(1) as StyledPage.
+// One paint of a styled page's view, as PaintView; range(1) as StyledCells.
 void PaintStyledView(benchmark::State& state) {
     CharacterCanvas canvas;
-    canvas.SetCells(StyledPage(state.range(1) != 0));
+    canvas.SetCells(StyledCells(state.range(1) != 0));
     PaintCanvas(state, canvas);
 }
 BENCHMARK(PaintStyledView)

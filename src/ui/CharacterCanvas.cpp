@@ -128,24 +128,24 @@ void CharacterCanvas::SetLines(const std::vector<ShownLine>& lines) {
     }
 }
 
-void CharacterCanvas::SetCells(const CellPicture& cells) {
+void CharacterCanvas::SetCells(const CellGrid& cells) {
     try {
         Prepared page;
         const auto columns = static_cast<std::size_t>(cells.Columns());
-        const auto rows = static_cast<std::size_t>(cells.Rows());
+        const auto rows = static_cast<std::size_t>(cells.Lines());
         page.widest = columns;
         page.colours = ColourImage(columns, rows);
         page.glyphs.reserve(columns * rows);
         ShapeLayer shapes;
         shapes.Set(cells, asciiInk_);
         const quint32 blank = glyphOf_[' '];
-        for (int y = 0; y < cells.Rows(); ++y) {
+        for (int y = 0; y < cells.Lines(); ++y) {
             page.starts.push_back(page.glyphs.size());
             page.lengths.push_back(columns);
             auto* row = reinterpret_cast<QRgb*>(page.colours.scanLine(y));
             for (int x = 0; x < cells.Columns(); ++x) {
-                const PaintedCell& cell = cells.At(x, y);
-                row[x] = ToRgb(cell.foreground);
+                const StyledCell& cell = cells.At(x, y);
+                row[x] = ToRgb(PaintedForeground(cell));
                 // A shape is the layer's to draw; every other symbol comes from the font.
                 const quint32 glyph = shapes.DrawsShape(x, y) ? blank : GlyphOf(cell.symbol);
                 page.hasText = page.hasText || glyph != blank;

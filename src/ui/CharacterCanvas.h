@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "ui/CellPicture.h"
 #include "ui/ShapeLayer.h"
 
 class QPainter;
@@ -41,8 +40,9 @@ class CharacterCanvas {
 
     // Prepares the lines for painting. Raises ResourceError when memory runs out.
     void SetLines(const std::vector<ShownLine>& lines);
-    // Prepares a page of styled cells for painting. Raises ResourceError when memory runs out.
-    void SetCells(const CellPicture& cells);
+    // Prepares a page of styled cells for painting; a colour a cell leaves unset is the page's.
+    // Raises ResourceError when memory runs out.
+    void SetCells(const CellGrid& cells);
 
     int Columns() const { return columns_; }
     int Rows() const { return static_cast<int>(lineStarts_.size()); }

@@ -27,7 +27,7 @@ void CharacterView::SetLines(const std::vector<ShownLine>& lines) {
     viewport()->update();
 }
 
-void CharacterView::SetCells(const CellPicture& cells) {
+void CharacterView::SetCells(const CellGrid& cells) {
     canvas_.SetCells(cells);
     UpdateScrollBars();
     viewport()->update();

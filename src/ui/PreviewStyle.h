@@ -32,7 +32,8 @@ std::optional<PreviewStyle> PreviewStyleFromKey(std::string_view key);
 
 // Whether the style's page is made of styled cells (a symbol style) rather than a ramp's lines.
 constexpr bool IsSymbolStyle(PreviewStyle style) {
-    return style != PreviewStyle::AsSaved && style != PreviewStyle::FittedRamp;
+    return style == PreviewStyle::AsciiTwoColours || style == PreviewStyle::Blocks ||
+           style == PreviewStyle::Sextants;
 }
 
 }  // namespace tessaro

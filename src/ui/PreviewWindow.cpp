@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -92,11 +91,6 @@ void PreviewWindow::MakeStyleChoice() {
         styleBox_->setItemData(
             index, QString::fromUtf8(info.description.data(), qsizetype(info.description.size())),
             Qt::ToolTipRole);
-        if (!StyleAvailable(info.style)) {
-            // Listed, so the choice reads the same in every build, but greyed out.
-            auto* model = qobject_cast<QStandardItemModel*>(styleBox_->model());
-            if (model != nullptr) model->item(index)->setEnabled(false);
-        }
     }
     styleBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(styleBox_, &QComboBox::activated, this, &PreviewWindow::OnStyleActivated);
@@ -110,7 +104,6 @@ void PreviewWindow::OnStyleActivated(int index) {
 }
 
 void PreviewWindow::SetStyle(PreviewStyle style) {
-    if (!StyleAvailable(style)) style = PreviewStyle::AsSaved;
     const PreviewStyle before = style_;
     style_ = style;
     styleBox_->setCurrentIndex(static_cast<int>(style));
@@ -119,7 +112,9 @@ void PreviewWindow::SetStyle(PreviewStyle style) {
 
 void PreviewWindow::ShowPage(const PreviewSource& source) {
     // Everything new is made before anything shown changes, so a failure leaves the old page.
-    PreviewPage page = PreviewPage::Make(style_, source, services_.glyphs, letterSeed_);
+    if (!cellGlyphs_) cellGlyphs_ = std::make_unique<FontconfigCellGlyphs>();
+    PreviewPage page =
+        PreviewPage::Make(style_, source, services_.glyphs, *cellGlyphs_, letterSeed_);
     PreviewSource copy;
     try {
         copy = source;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ class PreviewWindow : public QWidget {
     // The seed of the letters in the Letters mode; a new window draws one of its own. Redraws.
     void SetLetterSeed(std::uint64_t seed);
 
-    // The style chosen, without styleChosen; redraws a page shown in another style. A style
-    // this build cannot make is not taken.
+    // The style chosen, without styleChosen; redraws a page shown in another style.
     void SetStyle(PreviewStyle style);
     PreviewStyle Style() const { return style_; }
 
@@ -97,6 +97,7 @@ class PreviewWindow : public QWidget {
     bool hasSource_ = false;
     PreviewStyle style_ = PreviewStyle::AsSaved;
     PreviewPage page_;
+    std::unique_ptr<FontconfigCellGlyphs> cellGlyphs_;  // opened at the first page
     std::uint64_t letterSeed_;
     bool hasPage_ = false;
 };

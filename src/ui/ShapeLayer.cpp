@@ -50,21 +50,21 @@ void ShapeLayer::Clear() {
     *this = ShapeLayer();
 }
 
-void ShapeLayer::Set(const CellPicture& cells, const AsciiInk& asciiInk) {
+void ShapeLayer::Set(const CellGrid& cells, const AsciiInk& asciiInk) {
     try {
         const std::size_t count =
-            static_cast<std::size_t>(cells.Columns()) * static_cast<std::size_t>(cells.Rows());
+            static_cast<std::size_t>(cells.Columns()) * static_cast<std::size_t>(cells.Lines());
         std::vector<QRgb> backgrounds(count), foregrounds(count), means(count);
         std::vector<std::uint16_t> shapeOf(count, kNoShape);
         std::vector<SymbolShape> shapes;
         // A picture uses few distinct symbols (at most a few hundred), each shaped once.
         std::unordered_map<char32_t, std::uint16_t> known;
         std::size_t i = 0;
-        for (int row = 0; row < cells.Rows(); ++row) {
+        for (int row = 0; row < cells.Lines(); ++row) {
             for (int column = 0; column < cells.Columns(); ++column, ++i) {
-                const PaintedCell& cell = cells.At(column, row);
-                backgrounds[i] = ToRgb(cell.background);
-                foregrounds[i] = ToRgb(cell.foreground);
+                const StyledCell& cell = cells.At(column, row);
+                backgrounds[i] = ToRgb(PaintedBackground(cell));
+                foregrounds[i] = ToRgb(PaintedForeground(cell));
                 auto found = known.find(cell.symbol);
                 if (found == known.end()) {
                     std::optional<SymbolShape> shape = ShapeOfSymbol(cell.symbol);
@@ -83,7 +83,7 @@ void ShapeLayer::Set(const CellPicture& cells, const AsciiInk& asciiInk) {
             }
         }
         columns_ = cells.Columns();
-        rows_ = cells.Rows();
+        rows_ = cells.Lines();
         backgrounds_ = std::move(backgrounds);
         foregrounds_ = std::move(foregrounds);
         means_ = std::move(means);

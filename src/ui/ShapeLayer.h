@@ -7,10 +7,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/CellPicture.h"
+#include "engine/Engine.h"
 #include "ui/SymbolShapes.h"
 
 namespace tessaro {
+
+// The colours a cell that names none is painted in: a page's text colour, and its white.
+inline Pixel PaintedForeground(const StyledCell& cell) {
+    return cell.foregroundSet ? cell.foreground : DefaultColoursOn(Backdrop::Light).ink;
+}
+inline Pixel PaintedBackground(const StyledCell& cell) {
+    return cell.backgroundSet ? cell.background : DefaultColoursOn(Backdrop::Light).background;
+}
 
 // The part of a page of styled cells that is no text: each cell's background, and over it the
 // geometric symbols (blocks, quadrants, sextants, braille) as shapes in the cell's foreground.
@@ -23,7 +31,7 @@ class ShapeLayer {
     using AsciiInk = std::array<std::uint8_t, 128>;
 
     // Takes the cells' colours and shapes. Raises ResourceError when memory runs out.
-    void Set(const CellPicture& cells, const AsciiInk& asciiInk);
+    void Set(const CellGrid& cells, const AsciiInk& asciiInk);
     void Clear();
 
     // Fills `target` (device pixels) with the page seen from `left`, `top` (page pixels at zoom 1,

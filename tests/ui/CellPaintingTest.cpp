@@ -8,7 +8,7 @@
 #include <QTest>
 #include <cstdint>
 
-#include "ui/CellPicture.h"
+#include "engine/Engine.h"
 #include "ui/CharacterCanvas.h"
 
 using namespace tessaro;
@@ -30,9 +30,13 @@ QImage Painted(const CharacterCanvas& canvas, double zoom) {
     return image;
 }
 
-CellPicture OneCell(char32_t symbol) {
-    CellPicture cells(1, 1);
-    cells.At(0, 0) = {symbol, kRed, kBlue};
+StyledCell Cell(char32_t symbol, Pixel foreground, Pixel background) {
+    return {symbol, foreground, background, true, true};
+}
+
+CellGrid OneCell(char32_t symbol) {
+    CellGrid cells(1, 1);
+    cells.At(0, 0) = Cell(symbol, kRed, kBlue);
     return cells;
 }
 
@@ -130,11 +134,11 @@ class CellPaintingTest : public QObject {
     // Each cell keeps its own colours: a row of cells in different colours shows each in its
     // place.
     void eachCellHasItsOwnColours() {
-        CellPicture cells(3, 2);
+        CellGrid cells(3, 2);
         const Pixel colours[3] = {MakePixel(10, 200, 30), MakePixel(250, 250, 0), kRed};
         for (int x = 0; x < 3; ++x) {
-            cells.At(x, 0) = {U'\u2588', colours[x], kBlue};
-            cells.At(x, 1) = {U' ', kBlue, colours[x]};
+            cells.At(x, 0) = Cell(U'\u2588', colours[x], kBlue);
+            cells.At(x, 1) = Cell(U' ', kBlue, colours[x]);
         }
         CharacterCanvas canvas;
         canvas.SetCells(cells);
@@ -169,10 +173,10 @@ class CellPaintingTest : public QObject {
         QFETCH(uint, symbol);
         QFETCH(int, lowestRed);
         QFETCH(int, highestRed);
-        CellPicture cells(400, 300);
-        for (int y = 0; y < cells.Rows(); ++y) {
+        CellGrid cells(400, 300);
+        for (int y = 0; y < cells.Lines(); ++y) {
             for (int x = 0; x < cells.Columns(); ++x) {
-                cells.At(x, y) = {char32_t(symbol), kRed, kBlue};
+                cells.At(x, y) = Cell(char32_t(symbol), kRed, kBlue);
             }
         }
         CharacterCanvas canvas;
@@ -208,9 +212,18 @@ class CellPaintingTest : public QObject {
         QCOMPARE(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
     }
 
-    void oversizedPictureIsRefusedBeforeAllocating() {
-        QVERIFY_THROWS_EXCEPTION(ResourceError, CellPicture(1 << 20, 1 << 20));
-        QVERIFY_THROWS_EXCEPTION(ResourceError, CellPicture(-1, 4));
+    // A cell that names no colours is the page's: its black text on its white.
+    void unsetColoursAreThePages() {
+        CellGrid cells(2, 1);
+        cells.At(0, 0) = {U'\u2588'};
+        cells.At(1, 0) = {U' '};
+        CharacterCanvas canvas;
+        canvas.SetCells(cells);
+        constexpr double kZoom = 4;
+        const QImage image = Painted(canvas, kZoom);
+        const int middle = int(canvas.LineHeight() * kZoom / 2);
+        QCOMPARE(image.pixel(int(canvas.CellWidth() * kZoom / 2), middle), qRgb(0, 0, 0));
+        QCOMPARE(image.pixel(int(canvas.CellWidth() * kZoom * 1.5), middle), qRgb(255, 255, 255));
     }
 };
 

@@ -3,6 +3,8 @@
 // of its own that leaves the rest of the settings file as it was.
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -12,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "intake/Intake.h"
 #include "settings/IniFile.h"
 #include "support/WindowHarness.h"
+#include "ui/CharacterCanvas.h"
+#include "ui/CharacterView.h"
 #include "ui/FormState.h"
+#include "ui/PreviewPage.h"
 #include "ui/PreviewSettings.h"
 #include "ui/PreviewStyle.h"
 #include "ui/PreviewWindow.h"
@@ -34,16 +41,8 @@ const QByteArray kSeedSettings =
     "[Form3]\r\nSektionVorhanden=1\r\nBreite=80\r\nWahl=1\r\n\r\n[Check]\r\nWroteSuccesful="
     "1\r\n\r\n";
 
-// Runs of one and of many, every character the page escapes, grey and colour.
 QImage Mixed() {
-    QImage image(40, 24, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const int v = (x * 23 + y * 61) % 256;
-            image.setPixel(x, y, x < 8 ? qRgb(v, v, v) : qRgb(v, 255 - v, (x * 7) % 256));
-        }
-    }
-    return image;
+    return testing::Mixed(40, 24);
 }
 
 QByteArray Convert(const QStringList& arguments) {
@@ -54,6 +53,24 @@ QByteArray Convert(const QStringList& arguments) {
         return "<converter failed>";
     }
     return converter.readAllStandardOutput();
+}
+
+// Whether the converter has the option; the symbol styles are compared with the engine's own
+// calls until it does.
+bool ConverterKnows(const QString& option) {
+    return Convert({"--help"}).contains(option.toUtf8());
+}
+
+// The document the engine writes for a symbol style of the picture at `width`: the same calls the
+// converter makes for --symbols.
+QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style) {
+    const SymbolSets sets = SymbolSetsOf(style);
+    FontconfigCellGlyphs cellGlyphs;
+    const Raster subsamples = LoadAreaSampledFile(
+        picture.toStdString(), RasterShape{width, kStyledCellAspect, 0}, kSymbolGrid);
+    const CellGrid grid =
+        MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
+    return QByteArray::fromStdString(StyledHtmlBytes(grid, StyledPage{sets, Backdrop::Light}));
 }
 
 // Chooses the style as a person would, in the preview's own choice.
@@ -97,6 +114,17 @@ class PreviewStyleTest : public QObject {
             << fitted << 1 << QStringList{"-m", "acgt", "--ramp-kind", "fitted"};
         QTest::newRow("Fitted ramp, all ASCII")
             << fitted << 2 << QStringList{"-m", "ascii", "--ramp-kind", "fitted"};
+        // The area styles do not follow the window's mode.
+        const QStringList half = {"--cell-aspect", "0.5"};
+        QTest::newRow("Monochrome, area") << int(PreviewStyle::MonochromeArea) << 1
+                                          << QStringList{"-m", "mono", "--sample", "area"} + half;
+        QTest::newRow("ASCII, two colours")
+            << int(PreviewStyle::AsciiTwoColours) << 0
+            << QStringList{"-m", "ascii", "--symbols", "ascii"} + half;
+        QTest::newRow("Blocks") << int(PreviewStyle::Blocks) << 1
+                                << QStringList{"-m", "ascii", "--symbols", "block,quad"} + half;
+        QTest::newRow("Sextants") << int(PreviewStyle::Sextants) << 2
+                                  << QStringList{"-m", "ascii", "--symbols", "sextant"} + half;
     }
 
     void styleWritesTheConvertersDocument() {
@@ -115,7 +143,11 @@ class PreviewStyleTest : public QObject {
         Choose(preview, PreviewStyle(style));
         QCOMPARE(int(preview->Style()), style);
 
-        const QByteArray expected = Convert(options + QStringList{"-w", "40", "-o", "-", picture});
+        const bool viaEngine = IsSymbolStyle(PreviewStyle(style)) && !ConverterKnows("--symbols");
+        const QByteArray expected =
+            viaEngine ? EngineDocument(picture, 40, PreviewStyle(style))
+                      : Convert(options + QStringList{"-w", "40", "-o", "-", picture});
+        QVERIFY(expected.startsWith("<!DOCTYPE"));
         preview->copyButton_->click();
         QCOMPARE(h.clipboard.puts.size(), std::size_t{1});
         QCOMPARE(h.clipboard.puts[0]->data("text/html"), expected);
@@ -130,6 +162,37 @@ class PreviewStyleTest : public QObject {
         if (!(style == int(PreviewStyle::AsSaved) && mode == 1)) {
             QCOMPARE(ReadFile(saved), expected);
         }
+        QVERIFY(h.box.messages.isEmpty());
+
+        // The area styles have half as many lines as the picture has rows.
+        const CharacterCanvas& canvas = preview->view_->Canvas();
+        QCOMPARE(canvas.Columns(), 40);
+        const bool area = style > int(PreviewStyle::FittedRamp);
+        QCOMPARE(canvas.Rows(), area ? 12 : 24);
+        QCOMPARE(canvas.Styled(), IsSymbolStyle(PreviewStyle(style)));
+    }
+
+    // A style that reads the file cannot show a picture whose file went: the note says why and
+    // nothing can be copied; the saved page shows again as soon as it is chosen.
+    void areaStyleWithoutItsFileSaysWhy() {
+        QTemporaryDir dir;
+        Harness h(dir);
+        const QString picture = Save(dir, "mixed.png", Mixed());
+        h.Load(picture, 40);
+        h.form->previewButton_->click();
+        PreviewWindow* preview = h.form->Preview();
+        QVERIFY(QFile::remove(picture));
+        Choose(preview, PreviewStyle::Blocks);
+        QVERIFY(!preview->problemNote_->isHidden());
+        QVERIFY2(preview->problemNote_->text().contains("mixed.png"),
+                 qPrintable(preview->problemNote_->text()));
+        QVERIFY(!preview->copyButton_->isEnabled());
+        QCOMPARE(preview->view_->Canvas().Rows(), 0);
+
+        Choose(preview, PreviewStyle::AsSaved);
+        QVERIFY(preview->problemNote_->isHidden());
+        QVERIFY(preview->copyButton_->isEnabled());
+        QCOMPARE(preview->Lines().size(), std::size_t{24});
         QVERIFY(h.box.messages.isEmpty());
     }
 
@@ -155,7 +218,7 @@ class PreviewStyleTest : public QObject {
         QTest::addColumn<std::vector<PreviewStyle>>("choices");
         QTest::addColumn<int>("opensIn");
         QTest::addColumn<QByteArray>("after");
-        const QByteArray blocks = "[Preview]\r\nStyle=FittedRamp\r\n\r\n";
+        const QByteArray storedFitted = "[Preview]\r\nStyle=FittedRamp\r\n\r\n";
         const QByteArray utf8 = "\xEF\xBB\xBF[Other]\r\nKey=Wert \xC3\xA4\r\n\r\n" + kSeedSettings;
         const int asSaved = int(PreviewStyle::AsSaved);
         const int fitted = int(PreviewStyle::FittedRamp);
@@ -167,17 +230,20 @@ class PreviewStyleTest : public QObject {
             << QByteArray() << Styles{PreviewStyle::AsSaved} << asSaved << kSeedSettings;
         QTest::newRow("no file, fitted ramp chosen")
             << QByteArray() << Styles{PreviewStyle::FittedRamp} << asSaved
-            << kSeedSettings + blocks;
+            << kSeedSettings + storedFitted;
         QTest::newRow("chosen and chosen back")
             << QByteArray() << Styles{PreviewStyle::FittedRamp, PreviewStyle::AsSaved} << asSaved
             << kSeedSettings + "[Preview]\r\nStyle=AsSaved\r\n\r\n";
         QTest::newRow("a stored style opens the preview and stays")
-            << kSeedSettings + blocks << Styles{} << fitted << kSeedSettings + blocks;
+            << kSeedSettings + storedFitted << Styles{} << fitted << kSeedSettings + storedFitted;
         QTest::newRow("an unknown stored style is left alone")
             << kSeedSettings + "[Preview]\r\nStyle=Cubist\r\n\r\n"
             << Styles{} << asSaved << kSeedSettings + "[Preview]\r\nStyle=Cubist\r\n\r\n";
+        QTest::newRow("a symbol style chosen")
+            << QByteArray() << Styles{PreviewStyle::Sextants} << asSaved
+            << kSeedSettings + "[Preview]\r\nStyle=Sextants\r\n\r\n";
         QTest::newRow("UTF-8 with a section of its own")
-            << utf8 << Styles{PreviewStyle::FittedRamp} << asSaved << utf8 + blocks;
+            << utf8 << Styles{PreviewStyle::FittedRamp} << asSaved << utf8 + storedFitted;
     }
 
     void settingsKeepTheChoiceApart() {

@@ -97,6 +97,19 @@ inline QImage Stripes() {
     return image;
 }
 
+// Runs of one pixel and of many, every character the page escapes, grey on the left third and
+// colour on the rest.
+inline QImage Mixed(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = (x * 23 + y * 61) % 256;
+            image.setPixel(x, y, x < width / 3 ? qRgb(v, v, v) : qRgb(v, 255 - v, (x * 7) % 256));
+        }
+    }
+    return image;
+}
+
 // 5 × 3 with runs of equal pixels, distinct colours that share lightness, and black and white.
 inline QImage Small() {
     const QRgb k = qRgb(0, 0, 0), w = qRgb(255, 255, 255), r = qRgb(255, 0, 0), g = qRgb(0, 255, 0),
