@@ -120,8 +120,27 @@ void CharacterCanvas::SetLines(const std::vector<ShownLine>& lines) {
             }
         }
         page.hasText = total > 0;
+        // The same page as cells on white, for the layer that paints it where glyphs are too
+        // small to draw.
+        CellGrid cells(static_cast<int>(page.widest), static_cast<int>(lines.size()));
+        for (std::size_t y = 0; y < lines.size(); ++y) {
+            const auto* colours =
+                reinterpret_cast<const QRgb*>(page.colours.constScanLine(static_cast<int>(y)));
+            const std::string& text = lines[y].text;
+            for (std::size_t x = 0; x < text.size(); ++x) {
+                const QRgb c = colours[x];
+                cells.At(static_cast<int>(x), static_cast<int>(y)) = {
+                    static_cast<unsigned char>(text[x]) & 0x7Fu,
+                    MakePixel(static_cast<std::uint8_t>(qRed(c)),
+                              static_cast<std::uint8_t>(qGreen(c)),
+                              static_cast<std::uint8_t>(qBlue(c))),
+                    kWhite, true, false};
+            }
+        }
+        ShapeLayer shapes;
+        shapes.Set(cells, asciiInk_);
         Take(std::move(page));
-        shapes_.Clear();
+        shapes_ = std::move(shapes);
         styled_ = false;
     } catch (const std::bad_alloc&) {
         throw ResourceError();
@@ -186,7 +205,11 @@ quint32 CharacterCanvas::GlyphOf(char32_t symbol) {
 
 void CharacterCanvas::Paint(QPainter& painter, QPoint origin, QSize size, double zoom) const {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (!styled_ || zoom <= 0) {
+    // Glyphs too small to make out are drawn as their cells' blended colours: a page fitted small
+    // costs no more than a close-up.
+    const bool detail =
+        zoom > 0 && ShapeLayer::ShowsDetail(1.0 / (zoom * ratio), cellWidth_, lineHeight_);
+    if ((!styled_ && detail) || zoom <= 0) {
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     } else {
         // The layer is worked out in device pixels, so it stays sharp on a high-density screen.
@@ -205,8 +228,7 @@ void CharacterCanvas::Paint(QPainter& painter, QPoint origin, QSize size, double
         cellWidth_ <= 0) {
         return;
     }
-    // Glyphs too small to make out are in the layer's blended colours already.
-    if (styled_ && !ShapeLayer::ShowsDetail(1.0 / (zoom * ratio), cellWidth_, lineHeight_)) return;
+    if (!detail) return;
 
     // The visible part of the page in unscaled pixels, widened to whole cells.
     const double left = origin.x() / zoom;

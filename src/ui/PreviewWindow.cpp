@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "ui/BusyCursor.h"
 #include "ui/CharacterView.h"
 #include "ui/Clipboard.h"
 #include "ui/DroppedFile.h"
@@ -139,6 +140,8 @@ void PreviewWindow::ShowPage(const PreviewSource& source) {
 
 void PreviewWindow::Redraw() {
     if (!hasSource_) return;
+    // The area styles read the file again and match every cell: a moment for a large width.
+    const BusyCursor busy;
     try {
         ShowPage(source_);
     } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QTest>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "ui/CharacterCanvas.h"
@@ -210,6 +212,30 @@ class CellPaintingTest : public QObject {
         QVERIFY(!canvas.Styled());
         const QImage image = Painted(canvas, 4);
         QCOMPARE(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 255, 255));
+    }
+
+    // A plain page fitted far smaller than a pixel a character shows each character's colour
+    // blended with the white by its glyph's ink, evenly, as the styled pages do.
+    void linesSmallerThanAPixelBlendWithTheWhite() {
+        const std::vector<ShownLine> lines(
+            300, ShownLine{std::string(400, 'M'), {ShownRun{0, 400, kRed}}});
+        CharacterCanvas canvas;
+        canvas.SetLines(lines);
+        const double zoom = 0.1;
+        const QSize page = (canvas.PageSize() * zoom).toSize() - QSize(1, 1);
+        QImage image(page, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            canvas.Paint(painter, QPoint(0, 0), image.size(), zoom);
+        }
+        const QRgb first = image.pixel(0, 0);
+        QVERIFY2(qRed(first) == 255 && qGreen(first) == qBlue(first) && qGreen(first) > 40 &&
+                     qGreen(first) < 230,
+                 qPrintable(QString::number(first, 16)));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) QCOMPARE(image.pixel(x, y), first);
+        }
     }
 
     // A cell that names no colours is the page's: its black text on its white.
