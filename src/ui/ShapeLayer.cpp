@@ -65,20 +65,25 @@ void ShapeLayer::Set(const CellGrid& cells, const AsciiInk& asciiInk) {
                 const StyledCell& cell = cells.At(column, row);
                 backgrounds[i] = ToRgb(PaintedBackground(cell));
                 foregrounds[i] = ToRgb(PaintedForeground(cell));
-                auto found = known.find(cell.symbol);
-                if (found == known.end()) {
-                    std::optional<SymbolShape> shape = ShapeOfSymbol(cell.symbol);
-                    std::uint16_t index = kNoShape;
-                    if (shape) {
-                        index = static_cast<std::uint16_t>(shapes.size());
-                        shapes.push_back(*shape);
+                // ASCII, the whole of a plain page, has no shapes: no look-up needed.
+                std::uint16_t shape = kNoShape;
+                if (cell.symbol >= 128) {
+                    auto found = known.find(cell.symbol);
+                    if (found == known.end()) {
+                        std::optional<SymbolShape> made = ShapeOfSymbol(cell.symbol);
+                        std::uint16_t index = kNoShape;
+                        if (made) {
+                            index = static_cast<std::uint16_t>(shapes.size());
+                            shapes.push_back(*made);
+                        }
+                        found = known.emplace(cell.symbol, index).first;
                     }
-                    found = known.emplace(cell.symbol, index).first;
+                    shape = found->second;
                 }
-                shapeOf[i] = found->second;
-                const std::uint8_t ink = found->second != kNoShape ? shapes[found->second].meanCover
-                                         : cell.symbol < 128       ? asciiInk[cell.symbol]
-                                                                   : std::uint8_t{0};
+                shapeOf[i] = shape;
+                const std::uint8_t ink = shape != kNoShape   ? shapes[shape].meanCover
+                                         : cell.symbol < 128 ? asciiInk[cell.symbol]
+                                                             : std::uint8_t{0};
                 means[i] = Blend(backgrounds[i], foregrounds[i], ink);
             }
         }
