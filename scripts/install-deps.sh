@@ -17,7 +17,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
   # desktop integration checks and the Debian package
-  appstream desktop-file-utils dpkg-dev file
+  appstream desktop-file-utils shared-mime-info dpkg-dev file
 )
 
 missing=()
