@@ -1,5 +1,5 @@
 # Desktop integration files and the Debian package. The programs install their own binaries and
-# man page next to where they are built; this adds what a desktop needs to find and show them.
+# man page (and the converter its bash completion) next to where they are built; this adds what a desktop needs to find and show them.
 install(FILES data/tessaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/io.github.orvanta.Tessaro.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/icons/tessaro.svg
@@ -9,9 +9,6 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME tessaro.png)
 endforeach()
-install(FILES data/tessaro-convert.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME tessaro-convert)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaro)

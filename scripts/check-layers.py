@@ -1,22 +1,32 @@
 #!/usr/bin/env python3
-"""Checks that every module under src/ includes only modules at or below its own layer.
+"""Checks that every module under src/ uses only modules at or below its own layer, in what its
+files include and in what its CMake targets link.
 
 The layers, lowest first:
   base                        errors, formatting, file handles, atomic writers, path helpers
-  engine, intake              the conversion core and the picture readers (intake hands the
-                              engine's Raster on, so it may include engine; engine never intake)
+  engine, intake              the conversion core and the picture readers
   platform, settings, update  operating-system wrappers, the settings file, the update check
                               (settings and update may use platform)
   ui                          the windows
   app, cli                    the two programs
 
-Modules below ui are toolkit-free: they include no Qt header.
+Named exceptions instead of blanket passes:
+  - intake hands the engine's raster on, so it may include the engine headers that describe a
+    raster and its sampling (ENGINE_FOR_INTAKE), and no other engine header;
+  - platform/qt/ may include Qt, every other module below ui is toolkit-free.
 The engine and intake are used from outside only through their one public header each
 (engine/Engine.h, intake/Intake.h); the rest of their headers are their insides.
 
+An include is resolved the way the compiler resolves it: beside the including file first, then
+below src/. An include that resolves to no file of the tree is not the check's business (a
+system or library header), except that lower-case Qt headers (<qobject.h>) count as Qt.
+
+A link to one of our own libraries must point down the layers, and must be used: a module that
+links another module includes at least one of its headers.
+
 Usage: check-layers.py [SRC_DIR]   (default: src/ beside this script's folder)
-Prints one line per forbidden include and exits 1 when there is any.
-       check-layers.py --self-test  plants forbidden includes in a scratch tree and checks that
+Prints one line per fault and exits 1 when there is any.
+       check-layers.py --self-test  plants each kind of fault in a scratch tree and checks that
                                     each is reported (and that allowed ones are not).
 """
 import os
@@ -28,48 +38,118 @@ ALLOWED = {
     "base": {"base"},
     "engine": {"base", "engine"},
     "intake": {"base", "engine", "intake"},
-    "platform": {"base", "engine", "intake", "platform"},
-    "settings": {"base", "engine", "intake", "platform", "settings"},
-    "update": {"base", "engine", "intake", "platform", "update"},
+    "platform": {"base", "platform"},
+    "settings": {"base", "platform", "settings"},
+    "update": {"base", "platform", "update"},
     "ui": {"base", "engine", "intake", "platform", "settings", "update", "ui"},
     "app": {"base", "engine", "intake", "platform", "settings", "update", "ui", "app"},
-    "cli": {"base", "engine", "intake", "platform", "settings", "update", "ui", "cli"},
+    "cli": {"base", "engine", "intake", "platform", "settings", "update", "cli"},
 }
-TOOLKIT_FREE = {"base", "engine", "intake", "settings", "update"}
-# platform/ is toolkit-free too, except its qt/ folder (opening documents through the desktop).
-TOOLKIT_FREE_EXCEPT = {"platform": "qt"}
+TOOLKIT_FREE = {"base", "engine", "intake", "platform", "settings", "update"}
+# platform/qt/ opens documents through the desktop, so it is the one toolkit folder (and its
+# library the one toolkit target) below ui.
+TOOLKIT_FOLDERS = {"platform/qt"}
+TOOLKIT_TARGETS = {"tessaro_platform_qt"}
 
 PUBLIC_HEADER = {"engine": "engine/Engine.h", "intake": "intake/Intake.h"}
+ENGINE_FOR_INTAKE = {"engine/Raster.h", "engine/PictureSize.h", "engine/SubsampleGrid.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r"(Q[A-Za-z0-9]*(/|$)|q[a-z0-9_]*\.h$)")
+LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+DEFINE = re.compile(r"add_(?:library|executable)\s*\(\s*([A-Za-z0-9_.-]+)")
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
 
 
-def faults_in(src, module, path):
-    rel = os.path.relpath(path, src)
-    inner = rel.split(os.sep)[1] if rel.count(os.sep) > 1 else ""
-    toolkit_free = module in TOOLKIT_FREE or (
-        module in TOOLKIT_FREE_EXCEPT and inner != TOOLKIT_FREE_EXCEPT[module])
+def resolve(src, including, bracket, name):
+    """The included file's path relative to src/, or None for a header outside the tree."""
+    candidates = [os.path.join(src, name)]
+    if bracket == '"':
+        candidates.insert(0, os.path.join(os.path.dirname(including), name))
+    for candidate in candidates:
+        if os.path.isfile(candidate):
+            return os.path.relpath(os.path.normpath(candidate), src).replace(os.sep, "/")
+    return None
+
+
+def include_fault(module, target):
+    owner = target.split("/", 1)[0]
+    if owner == module or owner not in ALLOWED:
+        return None
+    if owner not in ALLOWED[module]:
+        return f"{module}/ may not include {target} ({owner}/ is above it)"
+    if module == "intake" and owner == "engine":
+        if target not in ENGINE_FOR_INTAKE:
+            return (f"intake/ may include only the engine's raster headers "
+                    f"({', '.join(sorted(ENGINE_FOR_INTAKE))}), not {target}")
+        return None
+    if owner in PUBLIC_HEADER and target != PUBLIC_HEADER[owner]:
+        return f"{module}/ includes {target}; outside {owner}/ use {PUBLIC_HEADER[owner]} only"
+    return None
+
+
+def faults_in(src, module, path, used):
+    rel = os.path.relpath(path, src).replace(os.sep, "/")
+    toolkit_free = module in TOOLKIT_FREE and not any(
+        rel.startswith(folder + "/") for folder in TOOLKIT_FOLDERS)
     with open(path, encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if not m:
                 continue
             bracket, name = m.groups()
-            if bracket == "<" and toolkit_free and re.match(r"Q[A-Za-z]*(/|$)", name):
-                yield f"{rel}:{number}: {module}/ is toolkit-free but includes <{name}>"
+            target = resolve(src, path, bracket, name)
+            if target is None:
+                if toolkit_free and QT_HEADER.match(name):
+                    yield f"{rel}:{number}: {module}/ is toolkit-free but includes <{name}>"
                 continue
-            if bracket == '"' and "/" in name:
-                target = name.split("/", 1)[0]
-                if target in ALLOWED and target not in ALLOWED[module]:
-                    yield f"{rel}:{number}: {module}/ may not include {name} ({target}/ is above it)"
-                elif (target in PUBLIC_HEADER and target != module
-                      and module not in ("engine", "intake") and name != PUBLIC_HEADER[target]):
-                    yield (f"{rel}:{number}: {module}/ includes {name}; outside {target}/ use "
-                           f"{PUBLIC_HEADER[target]} only")
+            used.add(target.split("/", 1)[0])
+            fault = include_fault(module, target)
+            if fault:
+                yield f"{rel}:{number}: {fault}"
+
+
+def cmake_files(src, module):
+    for folder, _, files in os.walk(os.path.join(src, module)):
+        if "CMakeLists.txt" in files:
+            yield os.path.join(folder, "CMakeLists.txt")
+
+
+def targets_of(src):
+    """Our own CMake targets, each with the module that defines it."""
+    owners = {}
+    for module in ALLOWED:
+        for path in cmake_files(src, module):
+            with open(path, encoding="utf-8") as f:
+                for name in DEFINE.findall(f.read()):
+                    owners[name] = module
+    return owners
+
+
+def link_faults(src, module, owners, used):
+    for path in cmake_files(src, module):
+        rel = os.path.relpath(path, src)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for m in LINK.finditer(text):
+            words = [w for w in m.group(1).split() if w not in LINK_KEYWORDS]
+            target, links = words[0], words[1:]
+            toolkit_free = module in TOOLKIT_FREE and target not in TOOLKIT_TARGETS
+            for link in links:
+                if link.startswith("Qt") and toolkit_free:
+                    yield f"{rel}: {target} is toolkit-free but links {link}"
+                owner = owners.get(link)
+                if owner is None or owner == module:
+                    continue
+                if owner not in ALLOWED[module]:
+                    yield f"{rel}: {target} may not link {link} ({owner}/ is above {module}/)"
+                elif owner not in used:
+                    yield f"{rel}: {target} links {link} but {module}/ includes nothing of {owner}/"
 
 
 def check(src):
     faults = []
+    owners = targets_of(src)
     for module in sorted(os.listdir(src)):
         top = os.path.join(src, module)
         if not os.path.isdir(top):
@@ -77,44 +157,78 @@ def check(src):
         if module not in ALLOWED:
             faults.append(f"{module}/: a module with no place in the layers")
             continue
-        for folder, _, files in os.walk(top):
+        used = set()
+        for folder, _, files in sorted(os.walk(top)):
             for name in sorted(files):
                 if name.endswith((".h", ".cpp")):
-                    faults.extend(faults_in(src, module, os.path.join(folder, name)))
+                    faults.extend(faults_in(src, module, os.path.join(folder, name), used))
+        faults.extend(link_faults(src, module, owners, used))
     return faults
 
 
+# Each planted file, with the words its fault must be reported with.
+PLANTED = {
+    "engine/Planted.cpp": ('#include "intake/Decoder.h"\n', "engine/ may not include intake/"),
+    "intake/Planted.h": ('#include "ui/MainWindow.h"\n', "intake/ may not include ui/"),
+    "settings/Planted.cpp": ('#include "platform/XdgOpener.h"\n#include <QWidget>\n',
+                             "toolkit-free but includes <QWidget>"),
+    "update/Lower.cpp": ("#include <qobject.h>\n", "toolkit-free but includes <qobject.h>"),
+    "platform/Planted.cpp": ('#include "settings/IniFile.h"\n', "platform/ may not include"),
+    "platform/Engine.cpp": ('#include "engine/Engine.h"\n', "platform/ may not include engine"),
+    "ui/Planted.cpp": ('#include "cli/Run.h"\n', "ui/ may not include cli/Run.h"),
+    "base/Planted.h": ('  #  include "engine/Raster.h"\n', "base/ may not include engine/"),
+    "ui/Inside.cpp": ('#include "engine/RowEncoder.h"\n', "outside engine/ use engine/Engine.h"),
+    "cli/Inside.h": ('#include "intake/PngReader.h"\n', "outside intake/ use intake/Intake.h"),
+    "cli/Bracket.cpp": ("#include <intake/PngReader.h>\n", "outside intake/ use intake/Intake.h"),
+    "intake/Engine.cpp": ('#include "engine/RowEncoder.h"\n', "intake/ may include only"),
+    "ui/Relative.cpp": ('#include "../cli/Run.h"\n', "ui/ may not include cli/Run.h"),
+    "engine/Bare.cpp": ('#include "Decoder.h"\n', None),  # no such file beside it: not ours
+    "engine/CMakeLists.txt": ("target_link_libraries(tessaro_engine PUBLIC tessaro_intake)\n",
+                              "may not link tessaro_intake"),
+    "settings/CMakeLists.txt": (
+        "add_library(tessaro_settings s.cpp)\n"
+        "target_link_libraries(tessaro_settings PUBLIC\n  tessaro_platform Qt6::Core)\n",
+        "toolkit-free but links Qt6::Core"),
+    "update/CMakeLists.txt": ("add_library(tessaro_update u.cpp)\n"
+                              "target_link_libraries(tessaro_update PRIVATE tessaro_platform)\n",
+                              "includes nothing of platform/"),
+}
+ALLOWED_FILES = {
+    "ui/Fine.cpp": '#include <QWidget>\n#include "engine/Engine.h"\n#include "ui/X.h"\n',
+    "ui/X.h": "",
+    "ui/Beside.cpp": '#include "X.h"\n',
+    "platform/qt/Fine.cpp": "#include <QDesktopServices>\n#include <qglobal.h>\n",
+    "platform/qt/CMakeLists.txt": "add_library(tessaro_platform_qt q.cpp)\n"
+                                  "target_link_libraries(tessaro_platform_qt PUBLIC Qt6::Widgets)\n",
+    "intake/Fine.cpp": '#include "engine/Raster.h"\n#include <png.h>\n',
+    "intake/CMakeLists.txt": "add_library(tessaro_intake i.cpp)\n"
+                             "target_link_libraries(tessaro_intake PUBLIC tessaro_engine)\n",
+    "cli/Fine.cpp": '#include "platform/XdgOpener.h"\n',
+    "engine/Engine.h": "", "engine/Raster.h": "", "engine/RowEncoder.h": "",
+    "intake/Decoder.h": "", "intake/PngReader.h": "", "intake/Intake.h": "",
+    "ui/MainWindow.h": "", "cli/Run.h": "", "settings/IniFile.h": "", "platform/XdgOpener.h": "",
+    "platform/CMakeLists.txt": "add_library(tessaro_platform p.cpp)\n",
+}
+
+
 def self_test():
-    planted = {
-        "engine/Planted.cpp": ('#include "intake/Decoder.h"\n', "engine/ may not include intake/"),
-        "intake/Planted.h": ('#include "ui/MainWindow.h"\n', "intake/ may not include ui/"),
-        "settings/Planted.cpp": ("#include <QWidget>\n", "toolkit-free but includes <QWidget>"),
-        "platform/Planted.cpp": ('#include "settings/IniFile.h"\n', "platform/ may not include"),
-        "ui/Planted.cpp": ('#include "cli/Run.h"\n', "ui/ may not include cli/Run.h"),
-        "base/Planted.h": ('  #  include "engine/Raster.h"\n', "base/ may not include engine/"),
-        "ui/Inside.cpp": ('#include "engine/RowEncoder.h"\n', "outside engine/ use engine/Engine.h"),
-        "cli/Inside.h": ('#include "intake/PngReader.h"\n', "outside intake/ use intake/Intake.h"),
-    }
-    allowed = {
-        "ui/Fine.cpp": '#include <QWidget>\n#include "engine/Engine.h"\n#include "ui/X.h"\n',
-        "platform/qt/Fine.cpp": "#include <QDesktopServices>\n",
-        "intake/Fine.cpp": '#include "engine/Raster.h"\n#include <png.h>\n',
-        "cli/Fine.cpp": '#include "platform/XdgOpener.h"\n',
-    }
     with tempfile.TemporaryDirectory() as src:
-        for name, text in [(n, t) for n, (t, _) in planted.items()] + list(allowed.items()):
+        files = {n: t for n, (t, _) in PLANTED.items()}
+        files.update(ALLOWED_FILES)
+        for name, text in files.items():
             os.makedirs(os.path.join(src, os.path.dirname(name)), exist_ok=True)
             with open(os.path.join(src, name), "w") as f:
                 f.write(text)
         faults = check(src)
-    ok = len(faults) == len(planted)
-    for name, (_, expected) in planted.items():
-        if not any(f.startswith(name) and expected in f for f in faults):
-            print(f"self-test: {name} was not reported as '{expected}'")
+    expected = {n: words for n, (_, words) in PLANTED.items() if words}
+    ok = len(faults) == len(expected)
+    for name, words in expected.items():
+        if not any(f.startswith(name) and words in f for f in faults):
+            print(f"self-test: {name} was not reported as '{words}'")
             ok = False
     for fault in faults:
-        if not any(fault.startswith(name) for name in planted):
-            print(f"self-test: an allowed include was reported: {fault}")
+        if not any(fault.startswith(name) for name in expected):
+            print(f"self-test: an allowed include or link was reported: {fault}")
             ok = False
     print("self-test passed" if ok else "self-test FAILED")
     return 0 if ok else 1

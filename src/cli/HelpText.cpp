@@ -1,5 +1,9 @@
 #include "cli/HelpText.h"
 
+#include <string_view>
+
+#include "cli/OptionTable.h"
+
 #ifndef TESSARO_VERSION_STRING
 #error "TESSARO_VERSION_STRING must be defined by the build"
 #endif
@@ -10,68 +14,44 @@ const char* UsageLine() {
     return "Usage: tessaro-convert [options] IMAGE...";
 }
 
-const char* HelpText() {
-    return "Usage: tessaro-convert [options] IMAGE...\n"
-           "Turn pictures into character pictures (HTML pages, or text for a terminal): the\n"
-           "picture is scaled to the width in characters and every pixel becomes one\n"
-           "character chosen by its lightness.\n"
-           "\n"
-           "Options:\n"
-           "  -w, --width N      characters per line, 0 to 100000 (default 80, or the\n"
-           "                     terminal's width for an ansi or text document going to\n"
-           "                     one); the number of lines follows from the picture's\n"
-           "                     aspect ratio\n"
-           "  -m, --mode MODE    mono (plain characters), acgt (coloured letters A, C, G, T)\n"
-           "                     or ascii (coloured characters); default acgt\n"
-           "  -f, --format FMT   html (the page), ansi (coloured text for a terminal) or\n"
-           "                     text (bare characters, one line per row); default ansi\n"
-           "                     when the document goes to standard output and that is a\n"
-           "                     terminal, else html\n"
-           "      --color WHEN   colours of the ansi format: auto (none when NO_COLOR is\n"
-           "                     set), always or never; 24-bit when COLORTERM is truecolor\n"
-           "                     or 24bit, else the nearest of 256; mono has none\n"
-           "      --cell-aspect R\n"
-           "                     lines per pixel row of the scaled picture, above 0 and\n"
-           "                     at most 10; 0.5 suits a terminal's tall cells (default 1)\n"
-           "      --fit-terminal choose the width so the picture fits the terminal: at\n"
-           "                     most its columns and one line fewer than its rows, with\n"
-           "                     a cell aspect of 0.5 unless --cell-aspect says otherwise\n"
-           "      --ramp-kind KIND\n"
-           "                     measured (the font's glyphs at their measured slots),\n"
-           "                     fitted (its glyphs spread evenly over all 64 slots) or\n"
-           "                     letters (A, C, G, T); default: the mode's own\n"
-           "      --chars STRING your own ramp, sparsest character first, spread over the\n"
-           "                     64 slots; printable ASCII only\n"
-           "      --invert       turn the ramp round: dense characters for light pixels,\n"
-           "                     for dark terminal backgrounds\n"
-           "  -o, --output PATH  write to the file PATH, to standard output when PATH is -,\n"
-           "                     or into the folder PATH (an existing one, or one ending\n"
-           "                     in /, which is created); default: beside each picture,\n"
-           "                     its extension changed to .html\n"
-           "      --open         open each written document in the desktop's browser,\n"
-           "                     with at most four handlers running at once\n"
-           "      --ramp         print the 64-character ramp in use on one line and exit\n"
-           "      --seed N       fix the letters of the acgt ramp for reproducible output;\n"
-           "                     without it every document draws fresh letters\n"
-           "  -j, --jobs N       convert up to N pictures at once, 1 to 1024 (default: the\n"
-           "                     number of cores); fewer when N times the memory limit\n"
-           "                     exceeds the free memory (MemAvailable), but at least one\n"
-           "      --type EXT     kind of the picture on standard input: png, jpg, jpeg, bmp,\n"
-           "                     tif, tiff, ico, gif or webp; needed when IMAGE is -\n"
-           "      --memory-limit SIZE\n"
-           "                     working memory one picture may take while it is decoded\n"
-           "                     (default 256M); a picture needing more is refused\n"
-           "      --scan-limit N\n"
-           "                     decoding work one progressive JPEG may take, in 8x8 blocks\n"
-           "                     summed over its scans (default 64M); more is refused\n"
-           "      --stdin-limit SIZE\n"
-           "                     the most standard input may hold (default 1G); it is\n"
-           "                     copied to a temporary file in $TMPDIR (else /tmp)\n"
-           "                     SIZE is a number of bytes, or of KiB, MiB, GiB, TiB with\n"
-           "                     the suffix K, M, G or T\n"
-           "  -q, --quiet        no progress line (errors are still reported)\n"
-           "      --version      print the version and exit\n"
-           "  -h, --help         print this help and exit\n"
+namespace {
+
+// Headings take the first 21 columns ("  -w, --width N", "      --color WHEN"); a longer one
+// puts its text on the next line.
+constexpr std::size_t kTextColumn = 21;
+
+std::string Heading(const OptionRow& row) {
+    std::string heading = row.shortName ? std::string("  -") + row.shortName + ", " : "      ";
+    heading += OptionName(row);
+    if (row.TakesValue()) heading += " " + std::string(row.valueLabel);
+    return heading;
+}
+
+void AppendOption(std::string& help, const OptionRow& row) {
+    std::string heading = Heading(row);
+    if (row.helpBelowHeading || heading.size() >= kTextColumn)
+        heading = heading + "\n" + std::string(kTextColumn, ' ');
+    else
+        heading.resize(kTextColumn, ' ');
+    help += heading;
+    std::string_view text = row.help;
+    for (std::size_t eol; (eol = text.find('\n')) != std::string_view::npos;) {
+        help += std::string(text.substr(0, eol + 1)) + std::string(kTextColumn, ' ');
+        text.remove_prefix(eol + 1);
+    }
+    help += std::string(text) + "\n";
+}
+
+std::string MakeHelp() {
+    std::string help =
+        "Usage: tessaro-convert [options] IMAGE...\n"
+        "Turn pictures into character pictures (HTML pages, or text for a terminal): the\n"
+        "picture is scaled to the width in characters and every pixel becomes one\n"
+        "character chosen by its lightness.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionRow& row : OptionTable()) AppendOption(help, row);
+    return help +
            "\n"
            "IMAGE - reads the picture from standard input; its document goes to standard\n"
            "output unless -o names a file, or a folder (where it is called stdin.html, or\n"
@@ -88,6 +68,13 @@ const char* HelpText() {
            "\n"
            "Exit status: 0 when every picture was converted, 1 when some failed, 2 for a\n"
            "usage error or when none was converted.\n";
+}
+
+}  // namespace
+
+const char* HelpText() {
+    static const std::string help = MakeHelp();
+    return help.c_str();
 }
 
 std::string VersionText() {

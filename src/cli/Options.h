@@ -62,16 +62,9 @@ struct Options {
     std::vector<std::string> inputs;  // "-" is standard input
 };
 
-// One option the converter understands, for the parser and for checking the help text.
-struct OptionInfo {
-    char shortName;        // '\0' when there is none
-    const char* longName;  // without the dashes
-    bool takesValue;
-};
-const std::vector<OptionInfo>& KnownOptions();
-
-// Parses the arguments after the program name. Accepts "-w 80", "-w80", "--width 80",
-// "--width=80", bundled flags ("-qj2") and "--" before inputs that begin with a dash. Throws
+// Parses the arguments after the program name, by the option table (cli/OptionTable.h). Accepts
+// "-w 80", "-w80", "--width 80", "--width=80", unambiguous abbreviations ("--wid 80"), bundled
+// flags ("-qj2") and "--" before inputs that begin with a dash. Throws
 // UsageError for unknown options, missing or bad values, and combinations that cannot work; the
 // output folder check needs the file system and happens when outputs are planned.
 Options ParseArguments(const std::vector<std::string>& args);

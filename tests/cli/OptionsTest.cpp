@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Accepted{"a.png -w 7 b.png", 7, 1, nullptr, 0, "a.png|b.png"},
                     Accepted{"-w 7 -- -odd.png --width", 7, 1, nullptr, 0, "-odd.png|--width"},
                     // The last of repeated options wins, as users of other tools expect.
-                    Accepted{"-w 1 -w 2 a.png", 2, 1, nullptr, 0, "a.png"}));
+                    Accepted{"-w 1 -w 2 a.png", 2, 1, nullptr, 0, "a.png"},
+                    // Long options may be shortened as long as only one begins so.
+                    Accepted{"--wid 9 a.png", 9, 1, nullptr, 0, "a.png"},
+                    Accepted{"--wi=9 --mo mono a.png", 9, 0, nullptr, 0, "a.png"},
+                    Accepted{"--ou=x.html --j 2 a.png", 80, 1, "x.html", 2, "a.png"}));
 
 TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
     const Options o = ParseArguments(Split("--open -q --seed 18446744073709551615 --type .PNG -"));
@@ -209,33 +213,45 @@ TEST_P(RefusedLines, RaiseUsageErrorNamingTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedLines,
     testing::Values(
-        Refused{"", "no picture"}, Refused{"-w", "needs a value"},
-        Refused{"a.png -w", "needs a value"}, Refused{"-w abc a.png", "'abc'"},
+        Refused{"", "no picture"}, Refused{"-w", "option --width needs a value"},
+        Refused{"a.png --wid", "option --width needs a value"},
+        Refused{"-w abc a.png", "--width must be a whole number from 0 to 100000, not 'abc'"},
         Refused{"-w -5 a.png", "'-5'"}, Refused{"-w 100001 a.png", "'100001'"},
         Refused{"-w 12x a.png", "'12x'"}, Refused{"-w 99999999999999999999 a.png", "width"},
-        Refused{"--width= a.png", "width"}, Refused{"-m color a.png", "'color'"},
-        Refused{"-m ASCII a.png", "'ASCII'"}, Refused{"-j 0 a.png", "jobs"},
+        Refused{"--width= a.png", "--width must be"},
+        Refused{"-m color a.png", "--mode must be mono, acgt or ascii, not 'color'"},
+        Refused{"-m ASCII a.png", "'ASCII'"}, Refused{"-j 0 a.png", "--jobs must be"},
         Refused{"-j 1025 a.png", "jobs"}, Refused{"-j 5000 a.png", "jobs"},
-        Refused{"--seed -1 a.png", "seed"}, Refused{"--seed 18446744073709551616 a.png", "seed"},
+        Refused{"--seed -1 a.png", "--seed must be"},
+        Refused{"--seed 18446744073709551616 a.png", "seed"},
         Refused{"-x a.png", "unknown option -x"},
         Refused{"--colour a.png", "unknown option --colour"},
-        Refused{"--quiet=yes a.png", "takes no value"}, Refused{"-", "--type"},
+        Refused{"--quiet=yes a.png", "option --quiet takes no value"},
+        Refused{"--qu=yes a.png", "option --quiet takes no value"},
+        // An abbreviation of several options names them all; the exact name always wins.
+        Refused{"--o x a.png", "option --o is ambiguous: it could be --output or --open"},
+        Refused{"--ram a.png", "it could be --ramp-kind or --ramp"},
+        Refused{"--ramp-kinds a.png", "unknown option --ramp-kinds"},
+        Refused{"--=x a.png", "unknown option --"}, Refused{"-", "--type"},
         Refused{"--type png a.png", "standard input"}, Refused{"--type png - -", "only once"},
-        Refused{"--type . -", "--type"}, Refused{"-o - a.png b.png", "standard output"},
+        Refused{"-o - a.png b.png", "standard output"},
         Refused{"--memory-limit lots a.png", "--memory-limit must be a size"},
         Refused{"--memory-limit 0 a.png", "'0'"}, Refused{"--memory-limit 2000T a.png", "'2000T'"},
         Refused{"--stdin-limit 1.5G a.png", "--stdin-limit must be a size"},
-        Refused{"-f pdf a.png", "format must be html, ansi or text, not 'pdf'"},
-        Refused{"-f ANSI a.png", "'ANSI'"}, Refused{"--color=sometimes a.png", "--color"},
-        Refused{"--color a.png", "'a.png'"}, Refused{"--cell-aspect 0 a.png", "--cell-aspect"},
+        Refused{"-f pdf a.png", "--format must be html, ansi or text, not 'pdf'"},
+        Refused{"-f ANSI a.png", "'ANSI'"},
+        Refused{"--color=sometimes a.png", "--color must be auto, always or never"},
+        Refused{"--color a.png", "'a.png'"},
+        Refused{"--cell-aspect 0 a.png", "--cell-aspect must be a number"},
         Refused{"--cell-aspect -0.5 a.png", "'-0.5'"},
         Refused{"--cell-aspect 10.5 a.png", "'10.5'"}, Refused{"--cell-aspect 1/2 a.png", "'1/2'"},
         Refused{"--cell-aspect nan a.png", "'nan'"}, Refused{"--cell-aspect 1e0 a.png", "'1e0'"},
         Refused{"--ramp-kind best a.png", "--ramp-kind must be measured, fitted or letters"},
         Refused{"--chars= a.png", "--chars needs at least one character"},
+        Refused{"--type . -", "--type needs a picture kind"},
         Refused{"--chars ab --ramp-kind fitted a.png", "leave out --ramp-kind"},
         Refused{"--ramp --chars ab --ramp-kind fitted", "leave out --ramp-kind"},
-        Refused{"--fit-terminal -w 80 a.png", "leave out -w"},
+        Refused{"--fit-terminal -w 80 a.png", "leave out --width"},
         Refused{"--fit-terminal=yes a.png", "takes no value"}));
 
 }  // namespace

@@ -1,0 +1,197 @@
+#include "cli/OptionTable.h"
+
+#include <algorithm>
+
+#include "cli/OptionValues.h"
+#include "intake/Intake.h"
+
+// A row names only the fields it uses; the others keep the defaults OptionRow gives them.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace tessaro::cli {
+
+namespace {
+
+// To add an option: a field in Options, a row here (where --help should list it), and its entry
+// in the manual page's OPTIONS section; the help, the completion and the tests follow the row.
+std::vector<OptionRow> MakeRows() {
+    const std::vector<std::string_view> sizes = {"64M", "256M", "512M", "1G", "2G", "4G"};
+    return {
+        {.shortName = 'w',
+         .longName = "width",
+         .valueLabel = "N",
+         .apply =
+             [](Options& o, std::string_view v) {
+                 o.width = ParseWidth(v);
+                 o.widthGiven = true;
+             },
+         .help = "characters per line, 0 to 100000 (default 80, or the\n"
+                 "terminal's width for an ansi or text document going to\n"
+                 "one); the number of lines follows from the picture's\n"
+                 "aspect ratio"},
+        {.shortName = 'm',
+         .longName = "mode",
+         .valueLabel = "MODE",
+         .apply = [](Options& o, std::string_view v) { o.mode = ParseChoice(kModeChoices, v); },
+         .choices = ChoiceNames(kModeChoices),
+         .help = "mono (plain characters), acgt (coloured letters A, C, G, T)\n"
+                 "or ascii (coloured characters); default acgt"},
+        {.shortName = 'f',
+         .longName = "format",
+         .valueLabel = "FMT",
+         .apply = [](Options& o, std::string_view v) { o.format = ParseChoice(kFormatChoices, v); },
+         .choices = ChoiceNames(kFormatChoices),
+         .help = "html (the page), ansi (coloured text for a terminal) or\n"
+                 "text (bare characters, one line per row); default ansi\n"
+                 "when the document goes to standard output and that is a\n"
+                 "terminal, else html"},
+        {.longName = "color",
+         .valueLabel = "WHEN",
+         .apply = [](Options& o, std::string_view v) { o.colour = ParseChoice(kColourChoices, v); },
+         .choices = ChoiceNames(kColourChoices),
+         .help = "colours of the ansi format: auto (none when NO_COLOR is\n"
+                 "set), always or never; 24-bit when COLORTERM is truecolor\n"
+                 "or 24bit, else the nearest of 256; mono has none"},
+        {.longName = "cell-aspect",
+         .valueLabel = "R",
+         .apply = [](Options& o, std::string_view v) { o.cellAspect = ParseCellAspect(v); },
+         .suggestions = {"0.5", "1"},
+         .help = "lines per pixel row of the scaled picture, above 0 and\n"
+                 "at most 10; 0.5 suits a terminal's tall cells (default 1)"},
+        {.longName = "fit-terminal",
+         .apply = [](Options& o, std::string_view) { o.fitTerminal = true; },
+         .help = "choose the width so the picture fits the terminal: at\n"
+                 "most its columns and one line fewer than its rows, with\n"
+                 "a cell aspect of 0.5 unless --cell-aspect says otherwise"},
+        {.longName = "ramp-kind",
+         .valueLabel = "KIND",
+         .apply = [](Options& o,
+                     std::string_view v) { o.rampKind = ParseChoice(kRampKindChoices, v); },
+         .choices = ChoiceNames(kRampKindChoices),
+         .help = "measured (the font's glyphs at their measured slots),\n"
+                 "fitted (its glyphs spread evenly over all 64 slots) or\n"
+                 "letters (A, C, G, T); default: the mode's own"},
+        {.longName = "chars",
+         .valueLabel = "STRING",
+         .apply = [](Options& o, std::string_view v) { o.chars = ParseChars(v); },
+         .help = "your own ramp, sparsest character first, spread over the\n"
+                 "64 slots; printable ASCII only"},
+        {.longName = "invert",
+         .apply = [](Options& o, std::string_view) { o.invert = true; },
+         .help = "turn the ramp round: dense characters for light pixels,\n"
+                 "for dark terminal backgrounds"},
+        {.shortName = 'o',
+         .longName = "output",
+         .valueLabel = "PATH",
+         .apply = [](Options& o, std::string_view v) { o.output = std::string(v); },
+         .completesFiles = true,
+         .help = "write to the file PATH, to standard output when PATH is -,\n"
+                 "or into the folder PATH (an existing one, or one ending\n"
+                 "in /, which is created); default: beside each picture,\n"
+                 "its extension changed to .html"},
+        {.longName = "open",
+         .apply = [](Options& o, std::string_view) { o.open = true; },
+         .help = "open each written document in the desktop's browser,\n"
+                 "with at most four handlers running at once"},
+        {.longName = "ramp",
+         .apply = [](Options& o, std::string_view) { o.printRamp = true; },
+         .help = "print the 64-character ramp in use on one line and exit"},
+        {.longName = "seed",
+         .valueLabel = "N",
+         .apply = [](Options& o, std::string_view v) { o.seed = ParseSeed(v); },
+         .help = "fix the letters of the acgt ramp for reproducible output;\n"
+                 "without it every document draws fresh letters"},
+        {.shortName = 'j',
+         .longName = "jobs",
+         .valueLabel = "N",
+         .apply = [](Options& o, std::string_view v) { o.jobs = ParseJobs(v); },
+         .help = "convert up to N pictures at once, 1 to 1024 (default: the\n"
+                 "number of cores); fewer when N times the memory limit\n"
+                 "exceeds the free memory (MemAvailable), but at least one"},
+        {.longName = "type",
+         .valueLabel = "EXT",
+         .apply = [](Options& o, std::string_view v) { o.stdinType = ParseType(v); },
+         .suggestions = ConvertibleKinds(),
+         .help = "kind of the picture on standard input: png, jpg, jpeg, bmp,\n"
+                 "tif, tiff, ico, gif or webp; needed when IMAGE is -"},
+        {.longName = "memory-limit",
+         .valueLabel = "SIZE",
+         .apply = [](Options& o, std::string_view v) { o.memoryLimit = ParseLimit(v); },
+         .suggestions = sizes,
+         .help = "working memory one picture may take while it is decoded\n"
+                 "(default 256M); a picture needing more is refused"},
+        {.longName = "scan-limit",
+         .valueLabel = "N",
+         .apply = [](Options& o, std::string_view v) { o.scanLimit = ParseLimit(v); },
+         .suggestions = {"16M", "64M", "256M"},
+         .help = "decoding work one progressive JPEG may take, in 8x8 blocks\n"
+                 "summed over its scans (default 64M); more is refused",
+         .helpBelowHeading = true},
+        {.longName = "stdin-limit",
+         .valueLabel = "SIZE",
+         .apply = [](Options& o, std::string_view v) { o.stdinLimit = ParseLimit(v); },
+         .suggestions = sizes,
+         .help = "the most standard input may hold (default 1G); it is\n"
+                 "copied to a temporary file in $TMPDIR (else /tmp)\n"
+                 "SIZE is a number of bytes, or of KiB, MiB, GiB, TiB with\n"
+                 "the suffix K, M, G or T"},
+        {.shortName = 'q',
+         .longName = "quiet",
+         .apply = [](Options& o, std::string_view) { o.quiet = true; },
+         .help = "no progress line (errors are still reported)"},
+        {.longName = "version",
+         .apply = [](Options& o, std::string_view) { o.showVersion = true; },
+         .help = "print the version and exit"},
+        {.shortName = 'h',
+         .longName = "help",
+         .apply = [](Options& o, std::string_view) { o.showHelp = true; },
+         .help = "print this help and exit"},
+    };
+}
+
+std::string Candidates(const std::vector<const OptionRow*>& rows) {
+    std::vector<std::string> names;
+    for (const OptionRow* row : rows) names.push_back(OptionName(*row));
+    return ListOfAlternatives({names.begin(), names.end()});
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() {
+    static const std::vector<OptionRow> rows = MakeRows();
+    return rows;
+}
+
+std::string OptionName(const OptionRow& row) {
+    return "--" + std::string(row.longName);
+}
+
+const OptionRow* FindShortOption(char letter) {
+    for (const OptionRow& row : OptionTable())
+        if (row.shortName != '\0' && row.shortName == letter) return &row;
+    return nullptr;
+}
+
+const OptionRow& FindLongOption(std::string_view name) {
+    std::vector<const OptionRow*> abbreviated;
+    for (const OptionRow& row : OptionTable()) {
+        if (row.longName == name) return row;
+        if (!name.empty() && row.longName.starts_with(name)) abbreviated.push_back(&row);
+    }
+    const std::string shown = "--" + std::string(name);
+    if (abbreviated.empty()) throw UsageError("unknown option " + shown);
+    if (abbreviated.size() > 1)
+        throw UsageError("option " + shown + " is ambiguous: it could be " +
+                         Candidates(abbreviated));
+    return *abbreviated.front();
+}
+
+std::vector<std::string_view> ConvertibleKinds() {
+    std::vector<std::string_view> kinds;
+    const auto registered = RegisteredKinds(KindSet::Converter);
+    for (auto it = registered.rbegin(); it != registered.rend(); ++it)
+        if (it->kind != PictureKind::Metafile) kinds.push_back(it->extension);
+    return kinds;
+}
+
+}  // namespace tessaro::cli
