@@ -4,8 +4,8 @@ Used by the quality benchmark (bench/quality) and by the test that a page shows 
 
 - `ssim`: the structural similarity of luminance (Wang et al. 2004) in scikit-image's default
   form, computed here with numpy alone so the test needs no scikit-image: a 7x7 uniform window
-  over every position where it fits whole, sample covariance, K1 = 0.01, K2 = 0.03, values
-  from 0 to 1. Luminance is 0.2125 R + 0.7154 G + 0.0721 B of the sRGB values, as
+  over every position where it fits whole, sample covariance, K1 = 0.01, K2 = 0.03, and a
+  data range of 1 unless told otherwise. Luminance is 0.2125 R + 0.7154 G + 0.0721 B of the sRGB values, as
   skimage.color.rgb2gray takes it.
 - `mean_delta_e00` of two `blurred_lab` pictures: the mean CIEDE2000 difference after both are
   blurred by one cell (a box of the cell's size), which compares the colours a reader sees from
@@ -31,9 +31,10 @@ def _window_sums(values):
     return table[w:, w:] - table[:-w, w:] - table[w:, :-w] + table[:-w, :-w]
 
 
-def ssim(rgb_a, rgb_b):
+def ssim(rgb_a, rgb_b, data_range=1.0):
     """The mean structural similarity of the two pictures' luminance (same size, at least
-    WINDOW pixels each way)."""
+    WINDOW pixels each way). A data range above 1 raises the constants that steady the index
+    where the pictures are flat, so flat areas count as more alike."""
     a, b = luminance(rgb_a), luminance(rgb_b)
     if a.shape != b.shape or min(a.shape) < WINDOW:
         raise ValueError(f"pictures of {a.shape} and {b.shape} cannot be compared")
@@ -44,7 +45,7 @@ def ssim(rgb_a, rgb_b):
     var_a = (_window_sums(a * a) / n - mean_a * mean_a) * scale
     var_b = (_window_sums(b * b) / n - mean_b * mean_b) * scale
     cov = (_window_sums(a * b) / n - mean_a * mean_b) * scale
-    c1, c2 = K1 * K1, K2 * K2
+    c1, c2 = (K1 * data_range) ** 2, (K2 * data_range) ** 2
     index = ((2 * mean_a * mean_b + c1) * (2 * cov + c2)) / (
         (mean_a * mean_a + mean_b * mean_b + c1) * (var_a + var_b + c2))
     return float(index.mean())

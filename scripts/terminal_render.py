@@ -257,11 +257,21 @@ class GlyphMasks:
 def draw(text, terminal, columns=None, rows=None):
     """Draws text as the terminal shows it. The grid is columns x rows cells, by default just
     large enough for every printed character. Returns an RGB uint8 array."""
-    drawn = list(cells(text, terminal))
-    if columns is None:
-        columns = max((c for _, c, *_ in drawn), default=-1) + 1
-    if rows is None:
-        rows = max((r for r, *_ in drawn), default=-1) + 1
+    return draw_cells(list(cells(text, terminal)), terminal, columns, rows)
+
+
+def grid_size(drawn):
+    """The columns and rows that just hold the cells drawn (a list from `cells`)."""
+    return (max((c for _, c, *_ in drawn), default=-1) + 1,
+            max((r for r, *_ in drawn), default=-1) + 1)
+
+
+def draw_cells(drawn, terminal, columns=None, rows=None):
+    """Draws the cells (a list from `cells`) on a grid of columns x rows, by default just large
+    enough for all of them. Returns an RGB uint8 array."""
+    fitted = grid_size(drawn)
+    columns = fitted[0] if columns is None else columns
+    rows = fitted[1] if rows is None else rows
     glyphs = GlyphMasks(terminal)
     masks, index = [np.zeros((terminal.cell_height, terminal.cell_width), np.float32)], {" ": 0}
     ids = np.zeros((rows, columns), np.int32)

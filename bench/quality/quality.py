@@ -25,10 +25,14 @@ from photos import PHOTOS, prepare, rows_for  # noqa: E402
 from picture_score import blurred_lab, mean_delta_e00, reference, ssim  # noqa: E402
 from report import Results, write_report  # noqa: E402
 from settings import PEERS, TESSARO, Runner  # noqa: E402
-from terminal_render import Terminal, cells, draw  # noqa: E402
+from terminal_render import Terminal, cells, draw_cells, grid_size  # noqa: E402
 
 # A dark terminal: black behind light grey, 8x16 px cells, DejaVu Sans Mono at 13 px.
 TERMINAL = Terminal()
+# The targets were set on SSIM as scikit-image 0.19 (Debian 12's) computes it for pictures of
+# floats when no data range is given: the float type's range, -1 to 1. The scores keep that
+# scale so that they compare with the targets; --ssim-range 1 gives the textbook form.
+SSIM_RANGE = 2.0
 
 
 def parse_arguments():
@@ -40,6 +44,8 @@ def parse_arguments():
     parser.add_argument("--verbose", action="store_true", help="also the scores of each photo")
     parser.add_argument("--keep", metavar="DIR", help="keep every document and drawing in DIR")
     parser.add_argument("--results", metavar="FILE", help="also write the tables to FILE")
+    parser.add_argument("--ssim-range", type=float, default=SSIM_RANGE,
+                        help=f"data range of the SSIM (default {SSIM_RANGE:g}, the targets' scale)")
     return parser.parse_args()
 
 
@@ -65,18 +71,18 @@ class Drawer:
             cell = (pixels.shape[1] / columns, pixels.shape[0] / rows)
             return pixels, cell, None
         text = open(path, encoding="utf-8", errors="replace").read()
-        shown = [(r, c) for r, c, *_ in cells(text, TERMINAL)]
-        grid = (max(c for _, c in shown) + 1, max(r for r, _ in shown) + 1) if shown else (0, 0)
+        drawn = list(cells(text, TERMINAL))
+        grid = grid_size(drawn)
         note = None if grid == (columns, rows) else f"drew {grid[0]}x{grid[1]} cells"
-        pixels = draw(text, TERMINAL, columns, rows)
+        pixels = draw_cells(drawn, TERMINAL, columns, rows)
         return pixels, (TERMINAL.cell_width, TERMINAL.cell_height), note
 
 
 class Bench:
     """Runs every setting on every photo and grid, and scores each drawing."""
 
-    def __init__(self, settings, runner, widths, folder, keep_drawings):
-        self.settings, self.runner = settings, runner
+    def __init__(self, settings, runner, widths, folder, keep_drawings, ssim_range):
+        self.settings, self.runner, self.ssim_range = settings, runner, ssim_range
         self.folder, self.keep_drawings = folder, keep_drawings
         self.results = Results(widths, [p.name for p in PHOTOS])
         self.drawer = Drawer()
@@ -116,7 +122,7 @@ class Bench:
         if self.keep_drawings:
             Image.fromarray(pixels).save(stem + ".png")
         photo_pixels, photo_lab = self.reference(image, pixels.shape, cell)
-        self.results.add(setting, photo, columns, ssim(pixels, photo_pixels),
+        self.results.add(setting, photo, columns, ssim(pixels, photo_pixels, self.ssim_range),
                          mean_delta_e00(blurred_lab(pixels, cell), photo_lab))
 
     def reference(self, image, shape, cell):
@@ -143,10 +149,11 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="quality-") as work:
-        results = Bench(settings, runner, widths, args.keep or work, bool(args.keep)).run()
+        results = Bench(settings, runner, widths, args.keep or work, bool(args.keep),
+                        args.ssim_range).run()
     for note in skipped:
         results.note(note)
-    text = write_report(results, verbose=args.verbose)
+    text = write_report(results, args.ssim_range, verbose=args.verbose)
     print(text)
     if args.results:
         with open(args.results, "w") as f:

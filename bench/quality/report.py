@@ -32,6 +32,10 @@ class Results:
     def note(self, text):
         self.notes.append(text)
 
+    def partial(self, row):
+        """Whether some photo was not scored at some width."""
+        return len(row.scores) < len(self.photos) * len(self.widths)
+
     def mean(self, row, columns, which):
         """The mean score over the photos that were scored, and how many they were."""
         values = [row.scores[(p, columns)][which] for p in self.photos
@@ -40,12 +44,11 @@ class Results:
 
 
 def _cell(results, row, which, digits):
-    parts, partial = [], False
+    parts = []
     for columns in results.widths:
         value, count = results.mean(row, columns, which)
         parts.append("–" if value is None else f"{value:.{digits}f}")
-        partial |= 0 < count < len(results.photos)
-    return " / ".join(parts) + (" *" if partial else "")
+    return " / ".join(parts) + (" *" if results.partial(row) else "")
 
 
 def _means_table(results):
@@ -103,11 +106,14 @@ def _photo_table(results):
     return lines
 
 
-def write_report(results, verbose=False):
+def write_report(results, ssim_range, verbose=False):
     """The tables as Markdown."""
-    out = [f"## Mean over the photos ({', '.join(results.photos)})", ""]
-    out += _means_table(results)
-    out += ["", "`*`: some photos were not scored; see the notes.", ""]
+    out = [f"## Mean over the photos ({', '.join(results.photos)})", "",
+           f"SSIM of luminance with a data range of {ssim_range:g}; ΔE00 after a blur of one "
+           "cell. bench/quality/README.md says how each is drawn and scored.", ""]
+    out += _means_table(results) + [""]
+    if any(results.partial(row) for row in results.rows.values()):
+        out += ["`*`: some photos were not scored; see the notes.", ""]
     targets = _targets_table(results)
     if targets:
         out += ["## Targets", ""] + targets + [""]
