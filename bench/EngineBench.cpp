@@ -12,7 +12,7 @@
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 #include "engine/TerminalRows.h"
 
 namespace tessaro {
@@ -55,8 +55,8 @@ void TimeRows(benchmark::State& state, Encode encode) {
 
 void EncodeRows(benchmark::State& state) {
     const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
-    const EncodedRamp ramp(MeasuredRamp());
-    TimeRows(state, [&](int y, std::string& line) { EncodeRow(PhotoLike(), y, ramp, mode, line); });
+    const HtmlRamp ramp(MeasuredRamp());
+    TimeRows(state, [&](int y, std::string& line) { EncodeHtmlRow(PhotoLike(), y, ramp, mode, line); });
 }
 BENCHMARK(EncodeRows)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -12,19 +12,31 @@ namespace tessaro::cli {
 
 namespace {
 
+// The ramps draw one value per cell: area sampling averages each cell whole, in one sub-sample.
+constexpr SubsampleGrid kOneAveragePerCell{1, 1};
+
+Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s) {
+    if (s.sampling == Sampling::Area)
+        return LoadAreaSampledRaster(file, extension, s.presentation.shape, kOneAveragePerCell,
+                                     s.budget, kConverterRules);
+    return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
+}
+
 Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
+        if (s.sampling == Sampling::Area)
+            return LoadAreaSampledFile(input, s.presentation.shape, kOneAveragePerCell, s.budget,
+                                       kConverterRules);
         return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadScaledRaster(spool.get(), s.stdinType, s.presentation.shape, s.budget,
-                            kConverterRules);
+    return LoadFrom(spool.get(), s.stdinType, s);
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -18,6 +18,7 @@ namespace tessaro::cli {
 struct ConversionSettings {
     Presentation presentation;  // format, colours and the raster's shape
     DocumentMode mode = DocumentMode::Letters;
+    Sampling sampling = Sampling::Centre;
     std::string stdinType;  // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;

@@ -58,6 +58,14 @@ std::vector<OptionRow> MakeRows() {
          .suggestions = {"0.5", "1"},
          .help = "lines per pixel row of the scaled picture, above 0 and\n"
                  "at most 10; 0.5 suits a terminal's tall cells (default 1)"},
+        {.longName = "sample",
+         .valueLabel = "HOW",
+         .apply = [](Options& o,
+                     std::string_view v) { o.sampling = ParseChoice(kSamplingChoices, v); },
+         .choices = ChoiceNames(kSamplingChoices),
+         .help = "how a character gets its colour and lightness: centre (the\n"
+                 "pixel under the middle of its cell) or area (the average\n"
+                 "of all the pixels its cell covers); default centre"},
         {.longName = "fit-terminal",
          .apply = [](Options& o, std::string_view) { o.fitTerminal = true; },
          .help = "choose the width so the picture fits the terminal: at\n"

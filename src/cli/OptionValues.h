@@ -39,6 +39,8 @@ inline constexpr Choice<OutputFormat> kFormatChoices[] = {
     {"html", OutputFormat::Html}, {"ansi", OutputFormat::Ansi}, {"text", OutputFormat::Text}};
 inline constexpr Choice<ColourChoice> kColourChoices[] = {
     {"auto", ColourChoice::Auto}, {"always", ColourChoice::Always}, {"never", ColourChoice::Never}};
+inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
+                                                       {"area", Sampling::Area}};
 inline constexpr Choice<RampKind> kRampKindChoices[] = {
     {"measured", RampKind::Measured}, {"fitted", RampKind::Fitted}, {"letters", RampKind::Letters}};
 

@@ -33,6 +33,10 @@ class UsageError : public std::runtime_error {
 // What a document is written as.
 enum class OutputFormat { Html, Ansi, Text };
 
+// How a cell gets its colour: from the pixel under its centre (the seed's look), or as the average
+// of every pixel under it.
+enum class Sampling { Centre, Area };
+
 // Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
 enum class ColourChoice { Auto, Always, Never };
 
@@ -44,6 +48,7 @@ struct Options {
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
     bool fitTerminal = false;
+    Sampling sampling = Sampling::Centre;
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;

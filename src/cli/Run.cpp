@@ -82,6 +82,7 @@ int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& g
         ChoosePresentation(o, env.terminal, toStdout && env.terminal.outIsTerminal);
     const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
     settings.mode = o.mode;
+    settings.sampling = o.sampling;
     settings.stdinType = o.stdinType.value_or("");
     settings.in = env.in;
     settings.out = env.out;

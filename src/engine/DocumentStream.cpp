@@ -3,9 +3,12 @@
 #include <stdio.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include "base/Error.h"
+#include "base/File.h"
 #include "base/Format.h"
 #include "base/Interrupts.h"
 
@@ -16,6 +19,21 @@ namespace {
 int LastError() {
     return errno != 0 ? errno : EIO;
 }
+
+// A stdio stream that writes into a growing buffer; the buffer is ours once the stream is closed.
+struct MemoryStream {
+    MemoryStream() : file(open_memstream(&data, &size)) {}
+    ~MemoryStream() {
+        file.reset();
+        std::free(data);
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+
+    char* data = nullptr;
+    std::size_t size = 0;
+    FilePtr file;
+};
 
 }  // namespace
 
@@ -57,6 +75,22 @@ void DocumentStream::ThrowWriteError(int error) const {
         throw IoError(Format("Ausgabe kann nicht geschrieben werden. %s", cause.c_str()), detail);
     throw IoError(
         Format("Datei %s kann nicht geschrieben werden. %s", name_.c_str(), cause.c_str()), detail);
+}
+
+std::string BytesWrittenBy(const std::function<void(std::FILE*)>& write) {
+    MemoryStream memory;
+    if (!memory.file) throw ResourceError();
+    try {
+        write(memory.file.get());
+    } catch (const IoError&) {
+        throw ResourceError();
+    }
+    memory.file.reset();  // only closing makes the buffer and its size final
+    try {
+        return std::string(memory.data, memory.size);
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
 }
 
 }  // namespace tessaro

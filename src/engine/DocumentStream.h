@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ class DocumentStream {
     std::string_view lineEnd_;
     std::string buffer_;
 };
+
+// The bytes `write` writes to a stdio stream, collected in memory: a document for the clipboard,
+// written by the very code that writes files. A stream in memory fails only for want of memory,
+// so its IoError, and running out, raise ResourceError.
+std::string BytesWrittenBy(const std::function<void(std::FILE*)>& write);
 
 }  // namespace tessaro

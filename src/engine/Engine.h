@@ -1,19 +1,30 @@
 #pragma once
 // The engine as its users see it: the picture raster, the document modes, the character ramps
 // and the glyphs they are measured from, the document writers (HTML, text, ANSI), and the page
-// as a reader sees it. The other engine headers are its insides.
+// as a reader sees it; and the symbol styles: symbol sets and their shapes, the matching of a
+// sub-sampled picture to styled cells, dithering, palettes and the styled documents. The other
+// engine headers are its insides.
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/AnsiDocument.h"
+#include "engine/CellGlyphSource.h"
+#include "engine/CellGrid.h"
+#include "engine/Dither.h"
 #include "engine/DocumentMode.h"
 #include "engine/DocumentStream.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
 #include "engine/GlyphSource.h"
 #include "engine/HtmlDocument.h"
+#include "engine/Palette.h"
 #include "engine/PictureSize.h"
+#include "engine/RampCells.h"
 #include "engine/Raster.h"
 #include "engine/ShownText.h"
+#include "engine/StyledDocument.h"
+#include "engine/SubsampleGrid.h"
+#include "engine/SymbolMatcher.h"
+#include "engine/SymbolSet.h"
+#include "engine/SymbolStyle.h"
+#include "engine/TerminalDocument.h"
 #include "engine/TerminalRows.h"
-#include "engine/TextDocument.h"

@@ -1,9 +1,5 @@
 #include "engine/FontconfigGlyphSource.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,27 +7,13 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/FreeTypeHandles.h"
 
 namespace tessaro {
 namespace {
 
 // 8 points at 96 pixels per inch, rounded as the desktop rounds font heights.
 constexpr FT_UInt kPixelsPerEm = 11;
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct LibraryDeleter {
-    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
-};
-using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
-
-struct FaceDeleter {
-    void operator()(FT_Face f) const { FT_Done_Face(f); }
-};
-using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
 struct MatchedFont {
     std::string file;
@@ -82,15 +64,6 @@ MatchedFont MatchFont(const std::string& requestedFamily) {
     }
     if (!IsCourierLikeFamily(font.family) || font.file.empty()) ThrowMissingFont(font.family);
     return font;
-}
-
-// Row y of a FreeType bitmap, whichever way its rows flow in memory.
-const unsigned char* BitmapRow(const FT_Bitmap& bitmap, unsigned y) {
-    const int pitch = bitmap.pitch;
-    if (pitch >= 0)
-        return bitmap.buffer + static_cast<std::size_t>(y) * static_cast<unsigned>(pitch);
-    const auto stride = static_cast<std::size_t>(-static_cast<long>(pitch));
-    return bitmap.buffer + static_cast<std::size_t>(bitmap.rows - 1 - y) * stride;
 }
 
 // Only fully inked pixels are black: a smoothed edge pixel counts as no ink.

@@ -1,15 +1,13 @@
 #include "engine/HtmlDocument.h"
 
 #include <array>
-#include <cstdlib>
 #include <new>
 #include <string_view>
 
 #include "base/Error.h"
-#include "base/File.h"
 #include "base/Format.h"
 #include "engine/DocumentStream.h"
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {
@@ -19,21 +17,6 @@ constexpr std::array<std::string_view, 5> kPrologue = {
     "\"http://www.w3.org/TR/html4/strict.dtd\">",
     "<html>", "<body>", "<pre>", "<code>"};
 constexpr std::array<std::string_view, 4> kEpilogue = {"</code>", "</pre>", "</body>", "</html>"};
-
-// A stdio stream that writes into a growing buffer; the buffer is ours once the stream is closed.
-struct MemoryStream {
-    MemoryStream() : file(open_memstream(&data, &size)) {}
-    ~MemoryStream() {
-        file.reset();
-        std::free(data);
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-
-    char* data = nullptr;
-    std::size_t size = 0;
-    FilePtr file;
-};
 
 template <std::size_t N>
 void WriteLines(DocumentStream& stream, const std::array<std::string_view, N>& lines) {
@@ -52,15 +35,10 @@ void WriteHtmlEpilogue(DocumentStream& stream) {
 
 void WriteHtmlRows(DocumentStream& stream, const Raster& picture, const GlyphRamp& ramp,
                    DocumentMode mode) {
-    const EncodedRamp encoded(ramp);
-    try {
-        for (int y = 0; y < picture.Height(); ++y) {
-            EncodeRow(picture, y, encoded, mode, stream.Pending());
-            stream.EndLine();
-        }
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
+    const HtmlRamp encoded(ramp);
+    WriteDocumentRows(stream, picture.Height(), [&](int y, std::string& line) {
+        EncodeHtmlRow(picture, y, encoded, mode, line);
+    });
 }
 
 void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
@@ -74,20 +52,8 @@ void WriteHtmlDocument(std::FILE* out, const Raster& picture, const GlyphRamp& r
 
 std::string HtmlDocumentBytes(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode) {
     // Written through the very code that writes files, so the bytes cannot drift from a saved
-    // page. A stream in memory fails only for want of memory.
-    MemoryStream memory;
-    if (!memory.file) throw ResourceError();
-    try {
-        WriteHtmlDocument(memory.file.get(), picture, ramp, mode);
-    } catch (const IoError&) {
-        throw ResourceError();
-    }
-    memory.file.reset();  // only closing makes the buffer and its size final
-    try {
-        return std::string(memory.data, memory.size);
-    } catch (const std::bad_alloc&) {
-        throw ResourceError();
-    }
+    // page.
+    return BytesWrittenBy([&](std::FILE* out) { WriteHtmlDocument(out, picture, ramp, mode); });
 }
 
 }  // namespace tessaro

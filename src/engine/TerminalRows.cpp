@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/CellMapping.h"
+#include "engine/TerminalDocument.h"
 #include "engine/Xterm256.h"
 
 namespace tessaro {
@@ -90,10 +90,7 @@ TerminalRamp::TerminalRamp(const GlyphRamp& ramp) {
 }
 
 char TerminalRamp::ForPixel(Pixel p) const {
-    const unsigned r = RedOf(p);
-    const unsigned g = GreenOf(p);
-    const unsigned b = BlueOf(p);
-    return cells_[SlotBySum()[std::max({r, g, b}) + std::min({r, g, b})]];
+    return cells_[static_cast<std::size_t>(LightnessSlot(p))];
 }
 
 void EncodeTextRow(const Raster& picture, int y, const TerminalRamp& ramp, std::string& line) {
@@ -113,25 +110,18 @@ void EncodeAnsiRow(const Raster& picture, int y, const TerminalRamp& ramp, Termi
     if (width == 0) return;
     // The reset's room at the end is also the slack PutDecimal's four-byte copies need.
     char* out = Reserve(line, width * (kLongestSgr + 1) + kReset.size());
-    const Pixel* row = picture.Row(y);
     const bool palette = colours == TerminalColours::Palette256;
-    std::size_t x = 0;
     unsigned shown = 256;  // the palette entry in force; none at the start of the line
-    while (x < width) {
-        const Pixel colour = row[x];
-        const std::size_t runStart = x;
-        while (++x < width && row[x] == colour) {
-        }
+    ForEachRun(picture, y, [&](Pixel colour, std::size_t, std::size_t count) {
         if (!palette) {
             out = PutTrueColour(out, colour);
         } else if (const unsigned index = NearestXterm256(colour); index != shown) {
             out = PutPaletteColour(out, index);
             shown = index;
         }
-        const char c = ramp.ForPixel(colour);
-        std::memset(out, c, x - runStart);
-        out += x - runStart;
-    }
+        std::memset(out, ramp.ForPixel(colour), count);
+        out += count;
+    });
     out = Put(out, kReset);
     CutAt(line, out);
 }

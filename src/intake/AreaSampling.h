@@ -16,17 +16,20 @@ namespace tessaro {
 
 // The cells are the ones the shape gives (SizeForShape: the same columns and lines as centre
 // sampling, with the same errors); the result is (columns·grid.x) × (lines·grid.y) sub-samples,
-// each the box average, over white, of the picture's pixels whose area it covers. Where a
-// sub-sample covers less than one pixel it takes the pixel under its centre. The picture is
-// read as a stream: it is never held whole, and the budget bounds what the reader costs on top
-// of the sums.
+// each the box average, over white, of the picture's pixels whose area it covers. Pixels cut by
+// a sub-sample's edge count with the part inside it, and the average is taken in linear light
+// (AreaAccumulator). Where a sub-sample covers less than one pixel it takes the pixel under its
+// centre. The picture is read as a stream and never held whole: the sink keeps one band of sums,
+// charged to the budget (BudgetError(Memory) before it is allocated), and the reader is held to
+// the budget as for centre sampling. std::invalid_argument for a grid outside 1 … kMaxSubsamples.
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
                            const DecodeBudget& budget = {}, const IntakeRules& rules = {});
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
                              const DecodeBudget& budget = {}, const IntakeRules& rules = {});
 
-// The same averages of a picture already in memory, for `columns` × `lines` cells.
+// The same averages of a picture already in memory, for `columns` × `lines` cells; ResourceError
+// for a negative count or sub-samples no raster can have.
 Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid);
 
 }  // namespace tessaro

@@ -13,8 +13,8 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/JpegCost.h"  // jpeglib.h
 #include "intake/JpegColumns.h"
+#include "intake/JpegCost.h"  // jpeglib.h
 #include "intake/JpegSource.h"
 
 namespace tessaro {
@@ -259,6 +259,11 @@ void JpegReader::Read(std::FILE* file, RowSink& sink) {
         JpegDecompressor::Fail(JERR_IMAGE_TOO_BIG);
     }
     cinfo->out_color_space = IsCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_RGBA;
+    if (chooseScale_) {
+        const int eighths = chooseScale_({cinfo->image_width, cinfo->image_height});
+        cinfo->scale_num = static_cast<unsigned>(std::clamp(eighths, 1, 8));
+        cinfo->scale_denom = 8;
+    }
     d.RequireWorkingMemory();
     if (!GuardedStart(cinfo)) {
         d.Fail();

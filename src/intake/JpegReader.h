@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "intake/PictureReader.h"
 
@@ -17,6 +19,17 @@ namespace tessaro {
 class JpegReader final : public PictureReader {
   public:
     void Read(std::FILE* file, RowSink& sink) override;
+
+    // Decoding at a reduced scale through libjpeg's DCT scaling, for a sink that averages areas
+    // and needs fewer pixels than the picture has: given the picture's size from its header, the
+    // chooser gives the scale in eighths (1 … 8; others are clamped), and the sink's Begin then
+    // gets the scaled size, ⌈size·n/8⌉. A smaller scale leaves out most of the inverse DCT (at
+    // 1/8 only each block's DC term is transformed). The budgets hold as at full scale.
+    using ScaleChooser = std::function<int(ImageSize)>;
+    void SetScaleChooser(ScaleChooser choose) { chooseScale_ = std::move(choose); }
+
+  private:
+    ScaleChooser chooseScale_;
 };
 
 }  // namespace tessaro

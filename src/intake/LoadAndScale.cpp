@@ -8,10 +8,10 @@
 #include "intake/OpenForReading.h"
 #include "intake/ReadWholePicture.h"
 #include "intake/SamplingSink.h"
+#include "intake/ScaleChecks.h"
 #include "intake/Scaling.h"
 
 namespace tessaro {
-namespace {
 
 void RefuseNegativeWidth(int width) {
     if (width < 0) {
@@ -20,8 +20,7 @@ void RefuseNegativeWidth(int width) {
     }
 }
 
-// Icons and metafiles cannot take a raster back; the text names the raster's class first.
-void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules = {}) {
+void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules) {
     if (rules.scaleIcons && kind.kind == PictureKind::Icon) return;
     if (!kind.takesRaster) {
         throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden", "TBitmap",
@@ -29,8 +28,6 @@ void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules = 
                               {ErrorReason::CannotScaleKind, {}, 0, std::string(kind.extension)});
     }
 }
-
-}  // namespace
 
 void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width) {
     RefuseNegativeWidth(width);
@@ -69,8 +66,8 @@ Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& bu
     return LoadScaledFile(path, RasterShape{width, 1.0, 0}, budget, rules);
 }
 
-Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
-                      const DecodeBudget& budget, const IntakeRules& rules) {
+Raster LoadScaledFile(const std::string& path, const RasterShape& shape, const DecodeBudget& budget,
+                      const IntakeRules& rules) {
     RefuseNegativeWidth(shape.width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension, rules.kinds);

@@ -142,6 +142,35 @@ TEST(Convert, StandardOutputAndStandardInputGiveTheFileDocument) {
     EXPECT_TRUE(wrongType.err.starts_with("-: ")) << wrongType.err;
 }
 
+// A checkerboard of single black and white pixels: every centre lands on one of them, every
+// cell's area holds both and gives off half of white's light, grey BCBCBC.
+TEST(Convert, AreaSamplingAveragesEachCell) {
+    TempDir dir;
+    const std::string picture = dir / "board.png";
+    WritePng(picture, kPictureWidth, kPictureHeight, [](int x, int y) {
+        const std::uint8_t v = (x + y) % 2 ? 0 : 255;
+        return Rgba{v, v, v, 255};
+    });
+    const auto document = [&](std::vector<std::string> extra, const Connections& with = {}) {
+        std::vector<std::string> args = {"-m", "ascii", "-w", "10", "-o", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult run = RunInProcess(args, with);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    const std::string centre = document({picture});
+    EXPECT_EQ(document({"--sample", "centre", picture}), centre);
+    EXPECT_EQ(centre.find("BCBCBC"), std::string::npos);
+
+    const std::string area = document({"--sample=area", picture});
+    EXPECT_NE(area.find("<font color=\"#BCBCBC\">"), std::string::npos) << area;
+    EXPECT_EQ(area.find("000000"), std::string::npos);
+    EXPECT_EQ(area.find("FFFFFF"), std::string::npos);
+    EXPECT_EQ(LineCount(area), LineCount(centre)) << "the same cells";
+    EXPECT_EQ(document({"--sample", "area", "--type", "png", "-"}, {.in = ReadFile(picture)}),
+              area);
+}
+
 TEST(Convert, DefaultOutputIsBesideThePicture) {
     TempDir dir;
     MakePicture(dir, "photo.JPG.bmp");

@@ -183,6 +183,13 @@ TEST(Options, TerminalShapeAndRampOptions) {
 }
 
 // Ramps with a space or a control character cannot come through Split.
+TEST(Options, SampleChoosesHowACellIsRead) {
+    EXPECT_EQ(ParseArguments(Split("a.png")).sampling, Sampling::Centre);
+    EXPECT_EQ(ParseArguments(Split("--sample area a.png")).sampling, Sampling::Area);
+    EXPECT_EQ(ParseArguments(Split("--sample=area --sample=centre a.png")).sampling,
+              Sampling::Centre);
+}
+
 TEST(Options, CharsTakePrintableAsciiOnly) {
     EXPECT_EQ(ParseArguments({"--chars", " .:-=+*#%@", "a.png"}).chars, " .:-=+*#%@");
     for (const std::string& bad :
@@ -252,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--chars ab --ramp-kind fitted a.png", "leave out --ramp-kind"},
         Refused{"--ramp --chars ab --ramp-kind fitted", "leave out --ramp-kind"},
         Refused{"--fit-terminal -w 80 a.png", "leave out --width"},
-        Refused{"--fit-terminal=yes a.png", "takes no value"}));
+        Refused{"--fit-terminal=yes a.png", "takes no value"},
+        Refused{"--sample center a.png", "--sample must be centre or area, not 'center'"},
+        Refused{"--sample a.png", "'a.png'"}));
 
 }  // namespace
 }  // namespace tessaro::cli

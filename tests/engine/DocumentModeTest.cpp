@@ -4,7 +4,7 @@
 
 #include "engine/DocumentMode.h"
 #include "engine/GlyphRamp.h"
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {
@@ -41,8 +41,8 @@ TEST(DocumentModeFromIndex, NoChoiceWritesLikeCharacters) {
     picture.Fill(kBlack);
     std::string byIndex;
     std::string byMode;
-    EncodeRow(picture, 0, ramp, DocumentModeFromIndex(-1), byIndex);
-    EncodeRow(picture, 0, ramp, DocumentMode::Characters, byMode);
+    EncodeHtmlRow(picture, 0, ramp, DocumentModeFromIndex(-1), byIndex);
+    EncodeHtmlRow(picture, 0, ramp, DocumentMode::Characters, byMode);
     EXPECT_EQ(byIndex, byMode);
     EXPECT_EQ(byIndex, "<font color=\"#000000\">##</font>");
 }

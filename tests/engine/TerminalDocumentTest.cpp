@@ -9,9 +9,8 @@
 
 #include "EngineTestSupport.h"
 #include "base/Error.h"
-#include "engine/AnsiDocument.h"
+#include "engine/TerminalDocument.h"
 #include "engine/TerminalRows.h"
-#include "engine/TextDocument.h"
 #include "engine/Xterm256.h"
 
 namespace tessaro {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {
@@ -67,27 +67,27 @@ class RowTable : public testing::TestWithParam<RowCase> {};
 TEST_P(RowTable, EncodesRuns) {
     const RowCase& c = GetParam();
     std::string line = "prefix|";
-    EncodeRow(RowOf(c.pixels), 0, kRamp, c.mode, line);
+    EncodeHtmlRow(RowOf(c.pixels), 0, kRamp, c.mode, line);
     EXPECT_EQ(line, "prefix|" + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowTable, testing::ValuesIn(kRows), test::CaseName<RowCase>);
 
-TEST(EncodeRow, EncodesTheRequestedRowOnly) {
+TEST(EncodeHtmlRow, EncodesTheRequestedRowOnly) {
     Raster picture(2, 3);
     picture.Set(0, 1, kBlack);
     std::string line;
-    EncodeRow(picture, 1, kRamp, kBare, line);
+    EncodeHtmlRow(picture, 1, kRamp, kBare, line);
     EXPECT_EQ(line, "#&nbsp;");
 }
 
-TEST(EncodeRow, EveryRampCharacterIsEscapedWhereNeeded) {
+TEST(EncodeHtmlRow, EveryRampCharacterIsEscapedWhereNeeded) {
     const GlyphRamp ramp =
         DistinctRamp({{5, ' '}, {10, '"'}, {15, '&'}, {20, '\''}, {25, '<'}, {30, '>'}, {35, ';'}});
     std::vector<Pixel> pixels;
     for (int slot : {5, 10, 15, 20, 25, 30, 35}) pixels.push_back(GreyForSlot(slot));
     std::string line;
-    EncodeRow(RowOf(pixels), 0, ramp, kBare, line);
+    EncodeHtmlRow(RowOf(pixels), 0, ramp, kBare, line);
     EXPECT_EQ(line, "&nbsp;&quot;&amp;&apos;&lt;&gt;;");
 }
 
@@ -116,14 +116,14 @@ std::vector<std::pair<std::string, std::string>> ParseTagged(const std::string& 
 
 // A noisy row from a small palette: the tagged text must cover every pixel exactly once, each run
 // maximal, each cell the ramp character of its pixel.
-TEST(EncodeRow, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
+TEST(EncodeHtmlRow, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
     const GlyphRamp ramp = DistinctRamp();
     const std::vector<Pixel> palette = {kBlack, kWhite, kRed, kGreen, MakePixel(10, 200, 90)};
     std::mt19937 random(7);
     std::vector<Pixel> pixels(500);
     for (Pixel& p : pixels) p = palette[random() % palette.size()];
     std::string line;
-    EncodeRow(RowOf(pixels), 0, ramp, kTagged, line);
+    EncodeHtmlRow(RowOf(pixels), 0, ramp, kTagged, line);
 
     std::size_t x = 0;
     for (const auto& [colour, cells] : ParseTagged(line)) {

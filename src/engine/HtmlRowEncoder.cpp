@@ -1,4 +1,4 @@
-#include "engine/RowEncoder.h"
+#include "engine/HtmlRowEncoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,12 +31,12 @@ char* PutColour(char* out, Pixel p) {
 
 // Writes count (at least 1) copies of a slot's cell text. Each copy moves all eight padded bytes
 // and advances by the text's length: no branch on the text, and the padding lands where the next
-// text goes; the row keeps EncodedRamp::kCellBytes of slack at its end.
-char* PutCells(char* out, const EncodedRamp& ramp, int slot, std::size_t count) {
+// text goes; the row keeps HtmlRamp::kCellBytes of slack at its end.
+char* PutCells(char* out, const HtmlRamp& ramp, int slot, std::size_t count) {
     const char* padded = ramp.PaddedText(slot);
     const std::size_t size = ramp.TextForSlot(slot).size();
     do {
-        std::memcpy(out, padded, EncodedRamp::kCellBytes);
+        std::memcpy(out, padded, HtmlRamp::kCellBytes);
         out += size;
     } while (--count != 0);
     return out;
@@ -44,7 +44,7 @@ char* PutCells(char* out, const EncodedRamp& ramp, int slot, std::size_t count) 
 
 }  // namespace
 
-EncodedRamp::EncodedRamp(const GlyphRamp& ramp) {
+HtmlRamp::HtmlRamp(const GlyphRamp& ramp) {
     for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i) {
         const std::string_view text = CellText(ramp[i]);
         cells_[i].size = std::min(text.size(), kCellBytes);
@@ -52,8 +52,8 @@ EncodedRamp::EncodedRamp(const GlyphRamp& ramp) {
     }
 }
 
-void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMode mode,
-               std::string& line) {
+void EncodeHtmlRow(const Raster& picture, int y, const HtmlRamp& ramp, DocumentMode mode,
+                   std::string& line) {
     const auto width = static_cast<std::size_t>(picture.Width());
     if (width == 0) return;
     const bool tagged = IsColoured(mode);
@@ -61,7 +61,7 @@ void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMo
     // through a plain pointer and cut back to what was used.
     const std::size_t start = line.size();
     const std::size_t perPixel = kMaxCellText + (tagged ? kMaxWrapper : 0);
-    line.resize(start + width * perPixel + EncodedRamp::kCellBytes);
+    line.resize(start + width * perPixel + HtmlRamp::kCellBytes);
     char* out = line.data() + start;
 
     ForEachRun(picture, y, [&](Pixel colour, std::size_t, std::size_t count) {
@@ -70,15 +70,15 @@ void EncodeRow(const Raster& picture, int y, const EncodedRamp& ramp, DocumentMo
             out = PutColour(out, colour);
             out = Put(out, kTagClose);
         }
-        out = PutCells(out, ramp, SlotOfPixel(colour), count);
+        out = PutCells(out, ramp, LightnessSlot(colour), count);
         if (tagged) out = Put(out, kTagEnd);
     });
     line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
-void EncodeRow(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode,
-               std::string& line) {
-    EncodeRow(picture, y, EncodedRamp(ramp), mode, line);
+void EncodeHtmlRow(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode,
+                   std::string& line) {
+    EncodeHtmlRow(picture, y, HtmlRamp(ramp), mode, line);
 }
 
 }  // namespace tessaro

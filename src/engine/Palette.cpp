@@ -1,0 +1,65 @@
+#include "engine/Palette.h"
+
+#include "engine/Xterm256.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+Pixel Xterm256Colour(unsigned index) {
+    if (index >= 232) {
+        const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+        return MakePixel(level, level, level);
+    }
+    const unsigned cube = index - 16;
+    return MakePixel(static_cast<std::uint8_t>(kCubeLevels[cube / 36]),
+                     static_cast<std::uint8_t>(kCubeLevels[cube / 6 % 6]),
+                     static_cast<std::uint8_t>(kCubeLevels[cube % 6]));
+}
+
+int Square(int v) {
+    return v * v;
+}
+
+}  // namespace
+
+const std::array<Pixel, 16>& Basic16Colours() {
+    static constexpr std::array<Pixel, 16> kColours = {
+        MakePixel(0, 0, 0),      MakePixel(205, 0, 0),     MakePixel(0, 205, 0),
+        MakePixel(205, 205, 0),  MakePixel(0, 0, 238),     MakePixel(205, 0, 205),
+        MakePixel(0, 205, 205),  MakePixel(229, 229, 229), MakePixel(127, 127, 127),
+        MakePixel(255, 0, 0),    MakePixel(0, 255, 0),     MakePixel(255, 255, 0),
+        MakePixel(92, 92, 255),  MakePixel(255, 0, 255),   MakePixel(0, 255, 255),
+        MakePixel(255, 255, 255)};
+    return kColours;
+}
+
+int NearestBasic16(Pixel p) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < 16; ++i) {
+        const Pixel c = Basic16Colours()[static_cast<std::size_t>(i)];
+        const int d = Square(RedOf(p) - RedOf(c)) + Square(GreenOf(p) - GreenOf(c)) +
+                      Square(BlueOf(p) - BlueOf(c));
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+Pixel NearestInPalette(Pixel p, Palette palette) {
+    switch (palette) {
+        case Palette::Xterm256:
+            return Xterm256Colour(NearestXterm256(p));
+        case Palette::Basic16:
+            return Basic16Colours()[static_cast<std::size_t>(NearestBasic16(p))];
+        case Palette::Full:
+            break;
+    }
+    return p;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,439 @@
+#include "engine/SymbolMatcher.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "base/Error.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kN = kMaskBits;
+// How many of the symbols nearest to the cell's own split are weighed exactly.
+constexpr int kCandidates = 6;
+
+struct Colour {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+Colour ColourOf(Pixel p) {
+    return {RedOf(p), GreenOf(p), BlueOf(p)};
+}
+
+int Distance(const Colour& a, const Colour& b) {
+    const int dr = a.r - b.r;
+    const int dg = a.g - b.g;
+    const int db = a.b - b.b;
+    return kChannelWeights[0] * dr * dr + kChannelWeights[1] * dg * dg +
+           kChannelWeights[2] * db * db;
+}
+
+struct Samples {
+    std::array<Colour, kN> at;
+    Colour total;  // sums of each channel
+};
+
+void Gather(const Raster& s, int column, int line, Samples& x) {
+    x.total = {};
+    for (int y = 0; y < kSymbolGrid.y; ++y) {
+        const Pixel* row = s.Row(line * kSymbolGrid.y + y) + column * kSymbolGrid.x;
+        for (int i = 0; i < kSymbolGrid.x; ++i) {
+            const Colour c = ColourOf(row[i]);
+            x.at[static_cast<std::size_t>(y * kSymbolGrid.x + i)] = c;
+            x.total.r += c.r;
+            x.total.g += c.g;
+            x.total.b += c.b;
+        }
+    }
+}
+
+void SetBit(CoverageMask& mask, int i) {
+    mask.words[static_cast<std::size_t>(i / 64)] |= std::uint64_t{1} << (i % 64);
+}
+
+// Calls visit(i) for every sub-sample the mask inks.
+template <typename Visit>
+void ForEachInked(const CoverageMask& mask, Visit&& visit) {
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t bits = mask.words[static_cast<std::size_t>(w)];
+        while (bits != 0) {
+            visit(w * 64 + __builtin_ctzll(bits));
+            bits &= bits - 1;
+        }
+    }
+}
+
+Colour Mean(const Colour& sum, int count) {
+    if (count <= 0) return {};
+    return {(sum.r + count / 2) / count, (sum.g + count / 2) / count, (sum.b + count / 2) / count};
+}
+
+Colour SumInked(const Samples& x, const CoverageMask& mask) {
+    Colour s;
+    ForEachInked(mask, [&](int i) {
+        const Colour& c = x.at[static_cast<std::size_t>(i)];
+        s.r += c.r;
+        s.g += c.g;
+        s.b += c.b;
+    });
+    return s;
+}
+
+Colour Minus(const Colour& a, const Colour& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+
+// The sub-samples nearer to `far` than to `near`, after a few rounds of moving each centre to
+// the mean of its own. `fixedNear` keeps `near` where it is (the backdrop).
+CoverageMask Split(const Samples& x, Colour near, Colour far, bool fixedNear) {
+    CoverageMask mask;
+    for (int round = 0; round < 3; ++round) {
+        CoverageMask next;
+        Colour farSum;
+        int farCount = 0;
+        for (int i = 0; i < kN; ++i) {
+            const Colour& c = x.at[static_cast<std::size_t>(i)];
+            if (Distance(c, far) < Distance(c, near)) {
+                SetBit(next, i);
+                farSum.r += c.r;
+                farSum.g += c.g;
+                farSum.b += c.b;
+                ++farCount;
+            }
+        }
+        if (next == mask && round > 0) break;
+        mask = next;
+        if (farCount == 0 || farCount == kN) break;
+        far = Mean(farSum, farCount);
+        if (!fixedNear) near = Mean(Minus(x.total, farSum), kN - farCount);
+    }
+    return mask;
+}
+
+int FarthestFrom(const Samples& x, const Colour& from) {
+    int best = 0;
+    int bestDistance = -1;
+    for (int i = 0; i < kN; ++i) {
+        const int d = Distance(x.at[static_cast<std::size_t>(i)], from);
+        if (d > bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The few symbols whose masks differ least from `split`; with `eitherWay` a mask's complement
+// counts as the mask (its colours swap).
+class Candidates {
+  public:
+    Candidates(const SymbolTable& table, const CoverageMask& split, bool eitherWay) {
+        const auto count = static_cast<int>(table.symbols.size());
+        for (int s = 0; s < count; ++s) {
+            int d = table.symbols[static_cast<std::size_t>(s)].mask.Differences(split);
+            if (eitherWay) d = std::min(d, kN - d);
+            Offer(s, d);
+        }
+    }
+    int Size() const { return size_; }
+    int operator[](int k) const { return index_[static_cast<std::size_t>(k)]; }
+
+  private:
+    void Offer(int symbol, int score) {
+        if (size_ == kCandidates && score >= score_[kCandidates - 1]) return;
+        int k = size_ < kCandidates ? size_++ : kCandidates - 1;
+        while (k > 0 && score_[static_cast<std::size_t>(k - 1)] > score) {
+            score_[static_cast<std::size_t>(k)] = score_[static_cast<std::size_t>(k - 1)];
+            index_[static_cast<std::size_t>(k)] = index_[static_cast<std::size_t>(k - 1)];
+            --k;
+        }
+        score_[static_cast<std::size_t>(k)] = score;
+        index_[static_cast<std::size_t>(k)] = symbol;
+    }
+
+    std::array<int, kCandidates> index_{};
+    std::array<int, kCandidates> score_{};
+    int size_ = 0;
+};
+
+struct Fit {
+    int symbol = 0;
+    int inked = 0;  // sub-samples the symbol inks
+    Colour foreground;
+    Colour background;
+};
+
+double WeightedSquares(const Colour& sum, int count) {
+    if (count == 0) return 0;
+    return (kChannelWeights[0] * static_cast<double>(sum.r) * sum.r +
+            kChannelWeights[1] * static_cast<double>(sum.g) * sum.g +
+            kChannelWeights[2] * static_cast<double>(sum.b) * sum.b) /
+           count;
+}
+
+// Both colours free: the error is Σ|x|² − |S₁|²/n₁ − |S₀|²/n₀, so the best symbol has the
+// largest |S₁|²/n₁ + |S₀|²/n₀.
+Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
+    const int a = FarthestFrom(x, Mean(x.total, kN));
+    const int b = FarthestFrom(x, x.at[static_cast<std::size_t>(a)]);
+    const CoverageMask split =
+        Split(x, x.at[static_cast<std::size_t>(a)], x.at[static_cast<std::size_t>(b)], false);
+    const Candidates candidates(table, split, true);
+    Fit best;
+    double bestScore = -1;
+    for (int k = 0; k < candidates.Size(); ++k) {
+        const CoverageMask& mask = table.symbols[static_cast<std::size_t>(candidates[k])].mask;
+        const int inked = mask.Count();
+        const Colour in = SumInked(x, mask);
+        const Colour out = Minus(x.total, in);
+        const double score = WeightedSquares(in, inked) + WeightedSquares(out, kN - inked);
+        if (score > bestScore) {
+            bestScore = score;
+            best = {candidates[k], inked, Mean(in, inked), Mean(out, kN - inked)};
+        }
+    }
+    if (best.inked == 0) best.foreground = best.background;
+    if (best.inked == kN) best.background = best.foreground;
+    return best;
+}
+
+// The background fixed: error Σ_in |x − f|² + Σ_out |x − bg|².
+Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& backdrop) {
+    const int far = FarthestFrom(x, backdrop);
+    const CoverageMask split = Split(x, backdrop, x.at[static_cast<std::size_t>(far)], true);
+    const Candidates candidates(table, split, false);
+    std::array<int, kN> toBackdrop{};
+    int allToBackdrop = 0;
+    for (int i = 0; i < kN; ++i) {
+        toBackdrop[static_cast<std::size_t>(i)] =
+            Distance(x.at[static_cast<std::size_t>(i)], backdrop);
+        allToBackdrop += toBackdrop[static_cast<std::size_t>(i)];
+    }
+    Fit best;
+    double bestError = -1;
+    for (int k = 0; k < candidates.Size(); ++k) {
+        const CoverageMask& mask = table.symbols[static_cast<std::size_t>(candidates[k])].mask;
+        const int inked = mask.Count();
+        const Colour in = SumInked(x, mask);
+        double squares = 0;
+        double inToBackdrop = 0;
+        ForEachInked(mask, [&](int i) {
+            const Colour& c = x.at[static_cast<std::size_t>(i)];
+            squares += Distance(c, {});
+            inToBackdrop += toBackdrop[static_cast<std::size_t>(i)];
+        });
+        const double error = squares - WeightedSquares(in, inked) + allToBackdrop - inToBackdrop;
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            best = {candidates[k], inked, inked > 0 ? Mean(in, inked) : backdrop, backdrop};
+        }
+    }
+    return best;
+}
+
+// Tone alone, ink f on background g: the error of a symbol is Σ_in (y − f)² + Σ_out (y − g)²,
+// which is a constant plus (g − f)(2·Σ_in y − n·(f + g)), and the cell's mean tone against the
+// symbol's, n·(t − shown)². Every symbol is weighed: the sums over a mask come from one table of
+// row sums per cell.
+class ToneMatcher {
+  public:
+    ToneMatcher(const SymbolTable& table, const DefaultColours& colours)
+        : ink_(Tone(ColourOf(colours.ink))), ground_(Tone(ColourOf(colours.background))) {
+        for (const Symbol& s : table.symbols) {
+            std::array<std::uint8_t, kMaskRows> rows{};
+            for (int y = 0; y < kMaskRows; ++y) rows[static_cast<std::size_t>(y)] = s.mask.Row(y);
+            rows_.push_back(rows);
+            counts_.push_back(s.mask.Count());
+        }
+    }
+
+    static int Tone(const Colour& c) {
+        return kChannelWeights[0] * c.r + kChannelWeights[1] * c.g + kChannelWeights[2] * c.b;
+    }
+    // The tone range between the two default colours, for the dithering's step.
+    int Range() const { return std::abs(ink_ - ground_); }
+
+    // The best symbol for the cell with `shift` added to every sub-sample's tone; sets `shown`
+    // to the mean tone that symbol draws and `wanted` to the cell's shifted mean.
+    int Match(const Samples& x, double shift, double& wanted, double& shown) {
+        int total = 0;
+        for (int y = 0; y < kMaskRows; ++y) {
+            int* sums = rowSums_[static_cast<std::size_t>(y)].data();
+            sums[0] = 0;
+            for (unsigned v = 1; v < 256; ++v) {
+                const int i = y * kSymbolGrid.x + __builtin_ctz(v);
+                sums[v] = sums[v & (v - 1)] + Tone(x.at[static_cast<std::size_t>(i)]);
+            }
+            total += sums[255];
+        }
+        wanted = static_cast<double>(total) / kN + shift;
+        const double f = ink_;
+        const double g = ground_;
+        int best = 0;
+        double bestError = 0;
+        for (std::size_t s = 0; s < rows_.size(); ++s) {
+            int sum = 0;
+            for (int y = 0; y < kMaskRows; ++y)
+                sum += rowSums_[static_cast<std::size_t>(y)][rows_[s][static_cast<std::size_t>(y)]];
+            const int n = counts_[s];
+            const double inSum = sum + n * shift;
+            const double tone = g + (f - g) * n / kN;
+            const double error =
+                (g - f) * (2 * inSum - n * (f + g)) + kN * (wanted - tone) * (wanted - tone);
+            if (s == 0 || error < bestError) {
+                best = static_cast<int>(s);
+                bestError = error;
+            }
+        }
+        shown = g + (f - g) * counts_[static_cast<std::size_t>(best)] / kN;
+        return best;
+    }
+
+  private:
+    int ink_;
+    int ground_;
+    std::vector<std::array<std::uint8_t, kMaskRows>> rows_;
+    std::vector<int> counts_;
+    std::array<std::array<int, 256>, kMaskRows> rowSums_{};
+};
+
+int Clamp(double v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(std::lround(v)));
+}
+
+Pixel PixelOf(const Colour& c) {
+    return MakePixel(static_cast<std::uint8_t>(Clamp(c.r)), static_cast<std::uint8_t>(Clamp(c.g)),
+                     static_cast<std::uint8_t>(Clamp(c.b)));
+}
+
+Pixel Quantise(const Colour& c, const double* offset, Palette palette) {
+    return NearestInPalette(MakePixel(static_cast<std::uint8_t>(Clamp(c.r + offset[0])),
+                                      static_cast<std::uint8_t>(Clamp(c.g + offset[1])),
+                                      static_cast<std::uint8_t>(Clamp(c.b + offset[2]))),
+                            palette);
+}
+
+// The distance between neighbouring colours of a palette, roughly: the ordered offsets' scale.
+double PaletteStep(Palette palette) {
+    return palette == Palette::Basic16 ? 128.0 : 40.0;
+}
+
+class Matcher {
+  public:
+    Matcher(const Raster& subsamples, const SymbolTable& table, const SymbolStyle& style)
+        : subsamples_(subsamples),
+          table_(table),
+          style_(style),
+          colours_(DefaultColoursOn(style.backdrop)),
+          tone_(table, colours_),
+          grid_(subsamples.Width() / kSymbolGrid.x, subsamples.Height() / kSymbolGrid.y),
+          errors_(grid_.Columns(), 3) {}
+
+    CellGrid Run() {
+        if (table_.symbols.empty()) return std::move(grid_);
+        for (int line = 0; line < grid_.Lines(); ++line) {
+            errors_.StartLine(line);
+            const bool forward = style_.dither != Dither::Diffusion || errors_.LeftToRight();
+            for (int k = 0; k < grid_.Columns(); ++k) {
+                const int column = forward ? k : grid_.Columns() - 1 - k;
+                Gather(subsamples_, column, line, samples_);
+                if (style_.monochrome)
+                    MatchTone(column, line);
+                else
+                    MatchColour(column, line);
+            }
+        }
+        return std::move(grid_);
+    }
+
+  private:
+    void MatchTone(int column, int line) {
+        double shift = 0;
+        if (style_.dither == Dither::Ordered)
+            shift = OrderedOffset(column, line) * tone_.Range() / 8;
+        else if (style_.dither == Dither::Diffusion)
+            shift = errors_.At(column)[0];
+        double wanted = 0;
+        double shown = 0;
+        const int s = tone_.Match(samples_, shift, wanted, shown);
+        grid_.At(column, line).symbol = table_.symbols[static_cast<std::size_t>(s)].code;
+        if (style_.dither == Dither::Diffusion) {
+            const double left[3] = {wanted - shown, 0, 0};
+            errors_.Spread(column, left);
+        }
+    }
+
+    void MatchColour(int column, int line) {
+        const Colour backdrop = ColourOf(colours_.background);
+        const Fit fit = style_.foregroundOnly ? FitForeground(samples_, table_, backdrop)
+                                              : FitTwoColours(samples_, table_);
+        StyledCell& cell = grid_.At(column, line);
+        cell.symbol = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
+        cell.foregroundSet = true;
+        cell.backgroundSet = !style_.foregroundOnly;
+        if (style_.palette == Palette::Full) {
+            cell.foreground = PixelOf(fit.foreground);
+            cell.background = PixelOf(fit.background);
+        } else {
+            Quantised(fit, column, line, cell);
+        }
+        if (!cell.backgroundSet) cell.background = kBlack;
+    }
+
+    void Quantised(const Fit& fit, int column, int line, StyledCell& cell) {
+        double offset[3] = {0, 0, 0};
+        if (style_.dither == Dither::Ordered) {
+            offset[0] = offset[1] = offset[2] =
+                OrderedOffset(column, line) * PaletteStep(style_.palette);
+        } else if (style_.dither == Dither::Diffusion) {
+            const double* e = errors_.At(column);
+            std::copy(e, e + 3, offset);
+        }
+        cell.foreground = Quantise(fit.foreground, offset, style_.palette);
+        cell.background = cell.backgroundSet ? Quantise(fit.background, offset, style_.palette)
+                                             : colours_.background;
+        if (style_.dither != Dither::Diffusion) return;
+        // What the cell should have shown on average, against what it shows.
+        const double n1 = fit.inked;
+        const double n0 = kN - fit.inked;
+        const Colour f = ColourOf(cell.foreground);
+        const Colour g = ColourOf(cell.background);
+        const double left[3] = {
+            (n1 * fit.foreground.r + n0 * fit.background.r - n1 * f.r - n0 * g.r) / kN + offset[0],
+            (n1 * fit.foreground.g + n0 * fit.background.g - n1 * f.g - n0 * g.g) / kN + offset[1],
+            (n1 * fit.foreground.b + n0 * fit.background.b - n1 * f.b - n0 * g.b) / kN + offset[2]};
+        errors_.Spread(column, left);
+    }
+
+    const Raster& subsamples_;
+    const SymbolTable& table_;
+    SymbolStyle style_;
+    DefaultColours colours_;
+    ToneMatcher tone_;
+    CellGrid grid_;
+    DiffusionErrors errors_;
+    Samples samples_;
+};
+
+}  // namespace
+
+DefaultColours DefaultColoursOn(Backdrop backdrop) {
+    if (backdrop == Backdrop::Dark) return {MakePixel(204, 204, 204), MakePixel(24, 24, 24)};
+    return {kBlack, kWhite};
+}
+
+CellGrid MatchSymbols(const Raster& subsamples, const SymbolTable& table,
+                      const SymbolStyle& style) {
+    try {
+        return Matcher(subsamples, table, style).Run();
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+}
+
+}  // namespace tessaro

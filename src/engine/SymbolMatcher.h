@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/CellGrid.h"
+#include "engine/Raster.h"
+#include "engine/SymbolSet.h"
+#include "engine/SymbolStyle.h"
+
+namespace tessaro {
+
+// The styled cells of a picture given as sub-samples: subsamples is (columns · grid.x) ×
+// (lines · grid.y) pixels laid out as SubsampleGrid.h says, for table.grid (kSymbolGrid); a
+// remainder of a cell at the right or bottom edge is ignored.
+//
+// Each cell takes the symbol whose coverage mask, drawn in its best colours, comes nearest to
+// the cell's sub-samples (squared error, channels weighted by kChannelWeights):
+// - in colour, the foreground is the mean of the sub-samples the symbol inks and the background
+//   the mean of the others; the cell's two clusters of colour preselect the few symbols whose
+//   masks split them best, and of those the one with the least error wins;
+// - with foregroundOnly the background is the backdrop's, left unset;
+// - monochrome matches the tone alone against the default colours of the backdrop, weighing
+//   both the shape and the cell's mean tone, and sets no colours.
+// Colours are then brought into the style's palette, and dithering spreads what the palette or
+// the symbols' tones could not show. An empty table gives spaces. Raises ResourceError when
+// memory runs out.
+CellGrid MatchSymbols(const Raster& subsamples, const SymbolTable& table, const SymbolStyle& style);
+
+}  // namespace tessaro

@@ -1,0 +1,83 @@
+#include "intake/AreaSampling.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/File.h"
+#include "intake/AreaAccumulator.h"
+#include "intake/AreaSink.h"
+#include "intake/JpegReader.h"
+#include "intake/KindTable.h"
+#include "intake/OpenForReading.h"
+#include "intake/ScaleChecks.h"
+
+namespace tessaro {
+namespace {
+
+// The smallest DCT scale, in eighths, at which the decoded picture (⌈size·n/8⌉, as libjpeg
+// rounds) still gives every sub-sample at least one pixel on both axes.
+int SmallestJpegScale(ImageSize picture, ImageSize subsamples) {
+    for (int n = 1; n < 8; ++n) {
+        const std::uint64_t w = (std::uint64_t{picture.width} * n + 7) / 8;
+        const std::uint64_t h = (std::uint64_t{picture.height} * n + 7) / 8;
+        if (w >= subsamples.width && h >= subsamples.height) return n;
+    }
+    return 8;
+}
+
+// A JPEG is decoded only as finely as the sub-samples need; its cells still come from the
+// picture's own size.
+void DecodeJpegAtScale(PictureReader& reader, AreaSink& sink) {
+    auto* jpeg = dynamic_cast<JpegReader*>(&reader);
+    if (jpeg == nullptr) return;
+    jpeg->SetScaleChooser([&sink](ImageSize picture) {
+        sink.FixCells(picture);
+        const std::optional<ImageSize> subsamples = sink.Subsamples();
+        return subsamples ? SmallestJpegScale(picture, *subsamples) : 8;
+    });
+}
+
+}  // namespace
+
+Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
+                             const RasterShape& shape, SubsampleGrid grid,
+                             const DecodeBudget& budget, const IntakeRules& rules) {
+    RefuseNegativeWidth(shape.width);
+    SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
+    const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
+    AreaSink sink(shape, grid, budget);
+    const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
+    DecodeJpegAtScale(*reader, sink);
+    ReadTagged(kind, *reader, seekableFile, sink);
+    Raster sampled = sink.Take();
+    RequireTakesRaster(kind, rules);
+    return sampled;
+}
+
+Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
+                           const DecodeBudget& budget, const IntakeRules& rules) {
+    RefuseNegativeWidth(shape.width);
+    const std::string extension = ExtensionOf(path);
+    RequireKind(extension, rules.kinds);
+    FilePtr file = OpenPictureFile(path);
+    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules);
+}
+
+Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid) {
+    const ImageSize size = SubsampleSize(columns, lines, grid);
+    if (picture.Empty() || size.width == 0 || size.height == 0) {
+        return Raster(static_cast<int>(size.width), static_cast<int>(size.height));
+    }
+    // The picture is the caller's; the sums are held to what a reader may hold by default.
+    RequireMemory(DecodeBudget{}, AreaAccumulator::HeldBytes(size.width));
+    AreaAccumulator sums(
+        {static_cast<std::uint32_t>(picture.Width()), static_cast<std::uint32_t>(picture.Height())},
+        static_cast<int>(size.width), static_cast<int>(size.height));
+    for (int y = 0; y < picture.Height(); ++y) {
+        sums.AddRow(static_cast<std::uint32_t>(y), picture.Row(y));
+    }
+    return sums.Take();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,85 @@
+#include "intake/AreaSink.h"
+
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "base/Error.h"
+#include "intake/OverWhite.h"
+#include "intake/RasterSink.h"
+
+namespace tessaro {
+
+ImageSize SubsampleSize(std::int64_t columns, std::int64_t lines, SubsampleGrid grid) {
+    if (grid.x < 1 || grid.x > kMaxSubsamples || grid.y < 1 || grid.y > kMaxSubsamples) {
+        throw std::invalid_argument("sub-sample grid outside 1 … kMaxSubsamples");
+    }
+    if (columns < 0 || lines < 0) {
+        throw ResourceError();
+    }
+    // Both factors are below 2^31 and 2^5: the products cannot overflow.
+    const std::int64_t width = columns * grid.x;
+    const std::int64_t height = lines * grid.y;
+    const std::int64_t largest = std::numeric_limits<int>::max();
+    if (width > largest || height > largest ||
+        !PictureSizeAllowed(static_cast<std::uint64_t>(width),
+                            static_cast<std::uint64_t>(height))) {
+        throw ResourceError();
+    }
+    return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
+void AreaSink::FixCells(ImageSize pictureSize) {
+    try {
+        const ShapedSize cells = SizeForShape(RasterDimension(pictureSize.width),
+                                              RasterDimension(pictureSize.height), shape_);
+        subsamples_ = SubsampleSize(cells.width, cells.height, grid_);
+    } catch (const Error&) {
+        sizingError_ = std::current_exception();
+    }
+}
+
+std::optional<ImageSize> AreaSink::Subsamples() const {
+    return sizingError_ ? std::nullopt : subsamples_;
+}
+
+void AreaSink::Begin(ImageSize size) {
+    if (!subsamples_ && !sizingError_) {
+        FixCells(size);
+    }
+    if (sizingError_ || subsamples_->width == 0 || subsamples_->height == 0 || size.width == 0 ||
+        size.height == 0) {
+        return;  // an error for Take, or nothing to sample
+    }
+    RequireMemory(budget_, AreaAccumulator::HeldBytes(subsamples_->width) +
+                               std::uint64_t{size.width} * sizeof(Pixel));
+    sums_.emplace(size, static_cast<int>(subsamples_->width),
+                  static_cast<int>(subsamples_->height));
+    row_.resize(size.width);
+}
+
+void AreaSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
+    if (!sums_) {
+        return;
+    }
+    for (std::size_t x = 0; x < row_.size(); ++x) {
+        row_[x] = OverWhite(rgba + 4 * x);
+    }
+    sums_->AddRow(y, row_.data());
+}
+
+Raster AreaSink::Take() {
+    if (sizingError_) {
+        std::rethrow_exception(sizingError_);
+    }
+    if (sums_) {
+        return sums_->Take();
+    }
+    Raster none;
+    if (subsamples_) {
+        none.Resize(static_cast<int>(subsamples_->width), static_cast<int>(subsamples_->height));
+    }
+    return none;
+}
+
+}  // namespace tessaro

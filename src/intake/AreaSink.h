@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "engine/Raster.h"
+#include "engine/SubsampleGrid.h"
+#include "intake/AreaAccumulator.h"
+#include "intake/DecodeBudget.h"
+#include "intake/RowSink.h"
+#include "intake/Scaling.h"
+
+namespace tessaro {
+
+// Averages the picture over the cells of a shape while it is decoded (AreaAccumulator): takes
+// every row and column, lays each row over white, and keeps only the sums of one band of
+// sub-samples. The cells are the ones SizeForShape gives for the picture's size, so area and
+// centre sampling draw the same grid.
+//
+// As in SamplingSink, a size that cannot be sampled (a picture 0 pixels wide, a raster too large)
+// is only reported by Take(), after the reader has finished, so damage in the file is reported
+// first. The sums and the row laid over white are charged to the budget in Begin, before they
+// are allocated: BudgetError(Memory) stops the reader there.
+class AreaSink final : public RowSink {
+  public:
+    AreaSink(const RasterShape& shape, SubsampleGrid grid, const DecodeBudget& budget)
+        : shape_(shape), grid_(grid), budget_(budget) {}
+
+    // For a reader that delivers the picture scaled down (a JPEG decoded with DCT scaling): the
+    // cells come from the picture's own size, given here before Begin, which then gets the size
+    // of the rows that will arrive.
+    void FixCells(ImageSize pictureSize);
+    // The sub-samples the cells hold (columns·grid.x × lines·grid.y) once FixCells or Begin has
+    // run; nothing when the size could not be sampled.
+    std::optional<ImageSize> Subsamples() const;
+
+    void Begin(ImageSize size) override;
+    bool WantsRow(std::uint32_t) const override { return true; }
+    void Row(std::uint32_t y, const std::uint8_t* rgba) override;
+
+    // The sub-samples; raises the error deferred from Begin.
+    Raster Take();
+
+  private:
+    RasterShape shape_;
+    SubsampleGrid grid_;
+    DecodeBudget budget_;
+    std::optional<ImageSize> subsamples_;
+    std::exception_ptr sizingError_;
+    std::optional<AreaAccumulator> sums_;
+    std::vector<Pixel> row_;
+};
+
+// The sub-samples of columns × lines cells of the grid, checked against the picture cap;
+// ResourceError when no raster can have them. std::invalid_argument for a grid outside
+// 1 … kMaxSubsamples on either axis.
+ImageSize SubsampleSize(std::int64_t columns, std::int64_t lines, SubsampleGrid grid);
+
+}  // namespace tessaro

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Error.h"
+#include "intake/AreaSampling.h"
+#include "intake/AreaSink.h"
+#include "intake/JpegReader.h"
+#include "intake/LinearLight.h"
+#include "support/Fixtures.h"
+#include "support/GifWebpBytes.h"
+#include "support/PictureBytes.h"
+
+namespace tessaro::test {
+namespace {
+
+// ---- an independent reference: the box average written out in double precision ----------
+
+double ToLight(int code) {
+    const double s = code / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+int ToCode(double light) {
+    const double s = light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(s * 255));
+}
+
+// The source pixels one sub-sample i of m along an axis of n pixels reads, with their weights:
+// the part of each pixel inside [i·n/m, (i+1)·n/m), or the pixel under its centre when m > n.
+std::vector<std::pair<int, double>> Weights(int n, int m, int i) {
+    if (m > n) {
+        return {{static_cast<int>((2.0 * i + 1) * n / (2.0 * m)), 1.0}};
+    }
+    const double a = static_cast<double>(i) * n / m;
+    const double b = static_cast<double>(i + 1) * n / m;
+    std::vector<std::pair<int, double>> weights;
+    for (int p = static_cast<int>(std::floor(a)); p < b; ++p) {
+        const double w = std::min<double>(p + 1, b) - std::max<double>(p, a);
+        if (w > 0) weights.emplace_back(p, w);
+    }
+    return weights;
+}
+
+Raster ReferenceAverages(const Raster& picture, int width, int height) {
+    Raster out(width, height);
+    for (int j = 0; j < height; ++j) {
+        const auto rows = Weights(picture.Height(), height, j);
+        for (int i = 0; i < width; ++i) {
+            const auto columns = Weights(picture.Width(), width, i);
+            double sum[3] = {};
+            double total = 0;
+            for (const auto& [y, wy] : rows) {
+                for (const auto& [x, wx] : columns) {
+                    const Pixel p = picture.At(x, y);
+                    sum[0] += wx * wy * ToLight(RedOf(p));
+                    sum[1] += wx * wy * ToLight(GreenOf(p));
+                    sum[2] += wx * wy * ToLight(BlueOf(p));
+                    total += wx * wy;
+                }
+            }
+            out.Set(i, j,
+                    MakePixel(static_cast<std::uint8_t>(ToCode(sum[0] / total)),
+                              static_cast<std::uint8_t>(ToCode(sum[1] / total)),
+                              static_cast<std::uint8_t>(ToCode(sum[2] / total))));
+        }
+    }
+    return out;
+}
+
+// Noise with full-range extremes, so that averaging in sRGB instead of light would show.
+Raster Noise(int width, int height, std::uint32_t seed = 1) {
+    Raster r(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto c = [&](int shift) {
+                const std::uint8_t v = static_cast<std::uint8_t>(seed >> shift);
+                return v < 64 ? std::uint8_t{0} : v > 192 ? std::uint8_t{255} : v;
+            };
+            r.Set(x, y, MakePixel(c(8), c(16), c(24)));
+        }
+    }
+    return r;
+}
+
+// The implementation holds each pixel's light in 16 bits; the reference in double precision.
+// That rounding moves an average by far less than one sRGB step, but it can tip a value lying
+// near the midpoint between two codes: one code either way is allowed, no more.
+constexpr int kLightRounding = 1;
+
+// ---- the light tables --------------------------------------------------------------------
+
+TEST(LinearLight, EveryCodeComesBackAndEveryLightGoesToTheNearestCode) {
+    const LinearLight& t = LinearLight::Tables();
+    for (int c = 0; c < 256; ++c) {
+        ASSERT_EQ(t.ToSrgb(t.ToLinear(static_cast<std::uint8_t>(c))), c);
+        ASSERT_EQ(t.ToLinear(static_cast<std::uint8_t>(c)), std::lround(ToLight(c) * kLinearMax));
+    }
+    for (std::uint32_t v = 0; v <= kLinearMax; ++v) {
+        ASSERT_EQ(t.ToSrgb(v), ToCode(static_cast<double>(v) / kLinearMax)) << v;
+    }
+}
+
+// ---- averages of a picture in memory -----------------------------------------------------
+
+struct AreaCase {
+    const char* name;
+    int pictureWidth;
+    int pictureHeight;
+    int columns;
+    int lines;
+    SubsampleGrid grid;
+};
+
+const AreaCase kAreaCases[] = {
+    {"odd sizes, whole cells", 7, 5, 3, 2, {1, 1}},
+    {"odd sizes, sub-samples", 37, 29, 4, 3, {2, 3}},
+    {"many pixels per cell", 160, 96, 5, 3, {1, 1}},
+    {"many pixels per sub-sample", 101, 77, 3, 2, {4, 4}},
+    {"a little over one pixel each", 23, 17, 2, 2, {8, 7}},
+    {"one pixel per cell", 6, 4, 6, 4, {1, 1}},
+    {"one pixel per sub-sample", 12, 12, 3, 2, {4, 6}},
+    {"sub-samples smaller than a pixel", 3, 2, 5, 4, {2, 2}},
+    {"smaller across, larger down", 3, 40, 4, 3, {2, 2}},
+    {"larger across, smaller down", 40, 3, 3, 5, {1, 1}},
+    {"one row", 50, 1, 4, 1, {1, 1}},
+};
+
+TEST(AreaSample, MatchesTheReferenceAverages) {
+    for (const AreaCase& c : kAreaCases) {
+        SCOPED_TRACE(c.name);
+        const Raster picture = Noise(c.pictureWidth, c.pictureHeight);
+        const Raster averaged = AreaSample(picture, c.columns, c.lines, c.grid);
+        const Raster expected =
+            ReferenceAverages(picture, c.columns * c.grid.x, c.lines * c.grid.y);
+        ASSERT_EQ(averaged.Width(), expected.Width());
+        ASSERT_EQ(averaged.Height(), expected.Height());
+        EXPECT_LE(MaxChannelDifference(averaged, expected), kLightRounding);
+    }
+}
+
+// Where no sub-sample spans more than a pixel there is nothing to average: the result is
+// centre sampling's, to the bit.
+TEST(AreaSample, NoLargerThanAPixelIsCentreSampling) {
+    for (const AreaCase& c : kAreaCases) {
+        const int width = c.columns * c.grid.x;
+        const int height = c.lines * c.grid.y;
+        if (width < c.pictureWidth || height < c.pictureHeight) continue;
+        SCOPED_TRACE(c.name);
+        const Raster picture = Noise(c.pictureWidth, c.pictureHeight);
+        Raster centre(width, height);
+        ScaleNearest(picture, centre);
+        EXPECT_EQ(AreaSample(picture, c.columns, c.lines, c.grid), centre);
+    }
+}
+
+// A black and white checkerboard seen from afar gives off half the light of white: code 188.
+TEST(AreaSample, AveragesLightNotCodes) {
+    Raster board(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) board.Set(x, y, (x + y) % 2 ? kBlack : kWhite);
+    }
+    const Raster grey = AreaSample(board, 1, 1, {1, 1});
+    EXPECT_EQ(grey.At(0, 0), MakePixel(188, 188, 188));
+}
+
+TEST(AreaSample, SizesAtTheEdges) {
+    const Raster picture = Noise(5, 5);
+    EXPECT_TRUE(AreaSample(picture, 0, 3, {2, 2}).Empty());
+    EXPECT_EQ(AreaSample(Raster(), 2, 3, {2, 2}), Raster(4, 6));  // nothing read: white
+    EXPECT_THROW(AreaSample(picture, -1, 3, {1, 1}), ResourceError);
+    EXPECT_THROW(AreaSample(picture, 1 << 28, 2, {1, 1}), ResourceError);
+    EXPECT_THROW(AreaSample(picture, 1 << 27, 1, {16, 1}), ResourceError);
+    EXPECT_THROW(AreaSample(picture, 2, 2, {0, 1}), std::invalid_argument);
+    EXPECT_THROW(AreaSample(picture, 2, 2, {1, kMaxSubsamples + 1}), std::invalid_argument);
+}
+
+// ---- reading a file ----------------------------------------------------------------------
+
+class AreaSampledFile : public testing::Test {
+  public:
+    std::string Put(const std::string& name, const Bytes& bytes) { return dir.Write(name, bytes); }
+    TempDir dir;
+};
+
+// The RGBA bytes of a noise picture with every level of opacity.
+Bytes TranslucentNoise(int width, int height) {
+    const Raster colours = Noise(width, height, 7);
+    Bytes rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = colours.At(x, y);
+            rgba.insert(rgba.end(), {RedOf(p), GreenOf(p), BlueOf(p),
+                                     static_cast<std::uint8_t>((x * 31 + y * 17) % 256)});
+        }
+    }
+    return rgba;
+}
+
+// Each pixel laid over white in proportion to its opacity, worked out in double precision.
+Raster OverWhiteReference(int width, int height, const Bytes& rgba) {
+    Raster r(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = rgba.data() + 4 * (static_cast<std::size_t>(y) * width + x);
+            const double a = p[3] / 255.0;
+            const auto over = [&](int c) {
+                return static_cast<std::uint8_t>(std::lround(c * a + 255 * (1 - a)));
+            };
+            r.Set(x, y, MakePixel(over(p[0]), over(p[1]), over(p[2])));
+        }
+    }
+    return r;
+}
+
+TEST_F(AreaSampledFile, AlphaIsLaidOverWhiteBeforeAveraging) {
+    const int w = 53;
+    const int h = 41;
+    const Bytes rgba = TranslucentNoise(w, h);
+    for (bool interlaced : {false, true}) {
+        const std::string path = Put("alpha.png", EncodeRgbaPng(w, h, rgba, interlaced));
+        const RasterShape shape{6, 0.5, 0};
+        const Raster averaged = LoadAreaSampledFile(path, shape, {3, 4});
+        const ShapedSize cells = SizeForShape(w, h, shape);
+        ASSERT_EQ(averaged.Width(), cells.width * 3);
+        ASSERT_EQ(averaged.Height(), cells.height * 4);
+        EXPECT_LE(
+            MaxChannelDifference(averaged, ReferenceAverages(OverWhiteReference(w, h, rgba),
+                                                             averaged.Width(), averaged.Height())),
+            kLightRounding);
+    }
+}
+
+// Every kind streams through the same sums as a picture read whole: the same bits. (JPEGs are
+// decoded at a reduced scale where the sub-samples allow, below.)
+TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
+    const std::uint32_t w = 211;
+    const std::uint32_t h = 157;
+    const Bytes rgb = GradientRgb(w, h);
+    const Bytes rgba = TranslucentNoise(w, h);
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } kinds[] = {
+        {"a.png", EncodeRgbaPng(w, h, rgba)},
+        {"interlaced.png", EncodeRgbaPng(w, h, rgba, true)},
+        // A JPEG whose sub-samples need every pixel is decoded at full scale.
+        {"grey.JPG", EncodeJpeg({w, h, 1, GradientRgb(w, h, 1), 85})},
+        {"upside-down.tif", EncodeTiff({w, h, 3, false, 4, 7, 0, 1, rgb})},
+        {"tiles.tiff", EncodeTiff({w, h, 3, false, 1, 0, 32, 1, rgb})},
+        {"b.bmp",
+         BmpFile(DibPicture::Of(static_cast<std::int32_t>(w), -static_cast<std::int32_t>(h), 32)
+                     .Pixels(rgba))},
+        {"w.webp", EncodeWebpLossless(w, h, rgba)},
+    };
+    const struct {
+        RasterShape shape;
+        SubsampleGrid grid;
+    } grids[] = {{{80, 0.5, 0}, {1, 1}},
+                 {{20, 0.5, 0}, {8, 8}},
+                 {{300, 1.0, 0}, {2, 2}},
+                 {{40, 0.5, 10}, {2, 4}}};
+    for (const auto& kind : kinds) {
+        const std::string path = Put(kind.file, kind.bytes);
+        const bool fullScale = std::string(kind.file).ends_with(".JPG");
+        const Raster whole = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0}, {}, kConverterRules);
+        ASSERT_EQ(whole.Height(), int{h});
+        for (const auto& g : grids) {
+            if (fullScale && g.shape.width < 150) continue;
+            SCOPED_TRACE(std::string(kind.file) + " at " + std::to_string(g.shape.width));
+            const ShapedSize cells = SizeForShape(whole.Width(), whole.Height(), g.shape);
+            const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, kConverterRules);
+            EXPECT_EQ(averaged, AreaSample(whole, cells.width, cells.height, g.grid));
+        }
+    }
+}
+
+// ---- JPEG through DCT scaling -----------------------------------------------------------
+
+// Smooth shading with a little grain: what a photo holds within an 8 × 8 block.
+Bytes PhotoLike(std::uint32_t width, std::uint32_t height, int components) {
+    Bytes samples;
+    std::uint32_t seed = 5;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const double grain = static_cast<int>(seed >> 28) - 8;
+            const double shade[3] = {128 + 90 * std::sin(x / 23.0 + y / 31.0),
+                                     128 + 90 * std::cos(x / 17.0 - y / 29.0),
+                                     255.0 * (x + y) / (width + height)};
+            for (int c = 0; c < components; ++c) {
+                samples.push_back(
+                    static_cast<std::uint8_t>(std::clamp(shade[c] + grain, 0.0, 255.0)));
+            }
+        }
+    }
+    return samples;
+}
+
+// A JPEG is decoded only as finely as its sub-samples need (down to 1/8 scale, where each 8 × 8
+// block becomes one pixel), and the averages agree with those of the full decode within
+// kDctScaling. The scaled decode is not the full one box-averaged: each scaled pixel is its
+// block's mean in coded YCbCr, that is of gamma-encoded values, rounded to 8 bits and
+// converted to RGB once more, and its chroma is upsampled from fewer samples. On photo-like
+// content (smooth shading, grain of ±8 codes) that moves a sub-sample by up to 4 codes with
+// libjpeg-turbo 2.1; 6 leaves room for another build's IDCT rounding. A scaled decode read one
+// scaled pixel out of place would be off by some 30 codes on this shading.
+constexpr int kDctScaling = 6;
+
+// The reader hands the chooser the picture's own size and the sink the scaled one.
+TEST(JpegScale, TheSinkGetsTheScaledSize) {
+    const std::uint32_t w = 203;
+    const std::uint32_t h = 61;
+    const Bytes jpeg = EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90});
+    for (int eighths : {1, 3, 8, 0, 12}) {
+        SCOPED_TRACE(eighths);
+        JpegReader reader;
+        ImageSize asked;
+        reader.SetScaleChooser([&](ImageSize picture) {
+            asked = picture;
+            return eighths;
+        });
+        ProbeSink sink;
+        DecodeInto(reader, jpeg, sink);
+        EXPECT_EQ(asked.width, w);
+        EXPECT_EQ(asked.height, h);
+        const std::uint32_t n = static_cast<std::uint32_t>(std::clamp(eighths, 1, 8));
+        EXPECT_EQ(sink.size.width, (w * n + 7) / 8);
+        EXPECT_EQ(sink.size.height, (h * n + 7) / 8);
+        EXPECT_EQ(sink.rowsSeen.size(), sink.size.height);
+    }
+}
+
+TEST_F(AreaSampledFile, JpegScaledDecodingMatchesAveragesOfTheFullDecode) {
+    const std::uint32_t w = 1200;
+    const std::uint32_t h = 800;
+    JpegRecipe c420{w, h, 3, PhotoLike(w, h, 3), 90};
+    c420.lumaH = c420.lumaV = 2;
+    JpegRecipe progressive = c420;
+    progressive.progressive = true;
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } pictures[] = {
+        {"c420.jpg", EncodeJpeg(c420)},
+        {"progressive.jpg", EncodeJpeg(progressive)},
+        {"c444.jpg", EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90})},
+        {"grey.jpg", EncodeJpeg({w, h, 1, PhotoLike(w, h, 1), 90})},
+    };
+    const struct {
+        RasterShape shape;
+        SubsampleGrid grid;
+        int tolerance;
+    } grids[] = {
+        {{80, 0.5, 0}, {1, 1}, kDctScaling},   // 1/8: about two pixels per sub-sample
+        {{150, 1.0, 0}, {1, 1}, kDctScaling},  // 1/8: one pixel per sub-sample
+        {{40, 0.5, 0}, {8, 8}, kDctScaling},   // 3/8
+        {{80, 0.5, 0}, {8, 8}, kDctScaling},   // 5/8
+        {{700, 1.0, 0}, {2, 2}, 0},            // every pixel needed: full scale, exact
+    };
+    for (const auto& picture : pictures) {
+        const std::string path = Put(picture.file, picture.bytes);
+        const Raster full = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0});
+        for (const auto& g : grids) {
+            SCOPED_TRACE(std::string(picture.file) + " at " + std::to_string(g.shape.width) +
+                         " × " + std::to_string(g.grid.x));
+            const ShapedSize cells = SizeForShape(int{w}, int{h}, g.shape);
+            const Raster expected = AreaSample(full, cells.width, cells.height, g.grid);
+            const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid);
+            ASSERT_EQ(averaged.Width(), expected.Width());
+            ASSERT_EQ(averaged.Height(), expected.Height());
+            EXPECT_LE(MaxChannelDifference(averaged, expected), g.tolerance);
+        }
+    }
+}
+
+// Any error centre sampling raises for a file and shape, area sampling raises too.
+TEST_F(AreaSampledFile, FailsAsCentreSamplingDoes) {
+    const struct {
+        const char* file;
+        Bytes bytes;
+        int width;
+    } cases[] = {
+        {"plan.emf.wmf", {}, 80},
+        {"photo.jpg", EncodeRgbaPng(4, 4, Bytes(64, 9)), 80},
+        {"empty.bmp", BmpFile(DibPicture::Of(0, 5, 24)), 80},
+        {"tall.png", EncodeRgbaPng(1, 1000, Bytes(4000, 9)), 100000},
+        {"fine.png", EncodeRgbaPng(4, 4, Bytes(64, 9)), -3},
+        {"bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"), 80},
+        // Damage in the pixels is reported before a size that cannot be sampled.
+        {"bad.png", ReadFileBytes(TESSARO_TEST_DATA "/bad/png_bad_crc.png"), 1 << 30},
+    };
+    const auto raised = [](const auto& run) -> std::string {
+        try {
+            run();
+        } catch (const Error& e) {
+            return std::string(typeid(e).name()) + ": " + e.what();
+        }
+        return "nothing";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.width));
+        const std::string path = Put(c.file, c.bytes);
+        const RasterShape shape{c.width, 0.5, 0};
+        const std::string centre = raised([&] { LoadScaledFile(path, shape); });
+        ASSERT_NE(centre, "nothing");
+        EXPECT_EQ(raised([&] { LoadAreaSampledFile(path, shape, {1, 1}); }), centre);
+    }
+}
+
+// ---- what it holds -----------------------------------------------------------------------
+
+// A 1200 × 800 photo is 3.8 MB of RGBA; area sampling it under a budget of a few rows shows that
+// neither the reader nor the sink holds it. The sink charges its sums and its row before it
+// allocates them, so an output too wide for the budget is refused before anything is read.
+TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
+    const std::uint32_t w = 1200;
+    const std::uint32_t h = 800;
+    const std::string path = Put("large.png", EncodeRgbaPng(w, h, GradientRgb(w, h, 4)));
+    const RasterShape shape{80, 0.5, 0};
+    const SubsampleGrid grid{8, 8};
+    const std::uint64_t sums = 2 * (80 * 8) * 3 * 8;
+    const std::uint64_t readerRows = std::uint64_t{w} * (8 * 2 + 4);
+    const std::uint64_t sinkNeeds = sums + std::uint64_t{w} * 4;
+    DecodeBudget tight{std::max(readerRows, sinkNeeds), DecodeBudget::kDefaultScanBlocks};
+    EXPECT_EQ(LoadAreaSampledFile(path, shape, grid, tight).Width(), 640);
+
+    const std::string small = Put("small.png", EncodeRgbaPng(64, 8, GradientRgb(64, 8, 4)));
+    const RasterShape wide{4000, 0.02, 0};
+    const std::uint64_t wideNeeds = 2 * (4000 * 16) * 3 * 8 + 64 * 4;
+    DecodeBudget over{wideNeeds - 1, DecodeBudget::kDefaultScanBlocks};
+    try {
+        LoadAreaSampledFile(small, wide, {16, 1}, over);
+        ADD_FAILURE() << "no BudgetError";
+    } catch (const BudgetError& e) {
+        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_EQ(e.Needed(), wideNeeds);
+    }
+    over.memoryBytes = wideNeeds;
+    EXPECT_EQ(LoadAreaSampledFile(small, wide, {16, 1}, over).Width(), 64000);
+}
+
+}  // namespace
+}  // namespace tessaro::test
