@@ -118,7 +118,8 @@ class Runner:
             form = ["-f", "html"] if setting.page else ["-f", "ansi", "--color", "always"]
             command = [self.convert, "-q", *form, *setting.args, "-w", str(columns),
                        "--cell-aspect", "0.5", "-o", path, photo]
-            env = dict(os.environ, COLORTERM="truecolor")
+            # Symbols are written in UTF-8, which the converter takes from the locale.
+            env = dict(os.environ, COLORTERM="truecolor", LC_ALL="C.UTF-8")
             env.pop("NO_COLOR", None)
             _run(command, env=env)
             return path
