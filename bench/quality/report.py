@@ -3,9 +3,9 @@ setting, the targets by class, and with --verbose each photo's scores."""
 from dataclasses import dataclass, field
 from statistics import mean
 
-from settings import ASCII_ONE, ASCII_TWO, MONO, SYMBOLS
+from settings import ASCII_TWO, MONO, ONE_COLOUR, SYMBOLS
 
-CLASSES = [SYMBOLS, ASCII_TWO, ASCII_ONE, MONO]
+CLASSES = [SYMBOLS, ASCII_TWO, ONE_COLOUR, MONO]
 
 # What Tessaro's best setting in a class must reach at 80 columns, on the mean of the photos:
 # (least SSIM, most mean CIEDE2000 or None), and it must also beat the class's best peer.

@@ -14,7 +14,7 @@ from dataclasses import dataclass, field
 
 SYMBOLS = "symbols, two colours"
 ASCII_TWO = "ASCII, two colours"
-ASCII_ONE = "ASCII, one colour"
+ONE_COLOUR = "one colour per cell"
 MONO = "monochrome"
 
 
@@ -43,18 +43,18 @@ def _symbols(sets, kind=SYMBOLS, extra=(), needs=()):
 
 TESSARO = [
     # The seed's looks, which must stay as they are.
-    _tessaro("-m ascii --invert", ASCII_ONE, ["-m", "ascii", "--invert"]),
-    _tessaro("-m ascii --ramp-kind fitted", ASCII_ONE, ["-m", "ascii", "--ramp-kind", "fitted"]),
-    _tessaro("-m ascii --ramp-kind fitted --invert", ASCII_ONE,
+    _tessaro("-m ascii --invert", ONE_COLOUR, ["-m", "ascii", "--invert"]),
+    _tessaro("-m ascii --ramp-kind fitted", ONE_COLOUR, ["-m", "ascii", "--ramp-kind", "fitted"]),
+    _tessaro("-m ascii --ramp-kind fitted --invert", ONE_COLOUR,
              ["-m", "ascii", "--ramp-kind", "fitted", "--invert"]),
     _tessaro("-m mono --invert", MONO, ["-m", "mono", "--invert"]),
     _tessaro("-m mono --ramp-kind fitted --invert", MONO,
              ["-m", "mono", "--ramp-kind", "fitted", "--invert"]),
-    _tessaro("-f html -m ascii (page)", ASCII_ONE, ["-m", "ascii"], page=True),
+    _tessaro("-f html -m ascii (page)", ONE_COLOUR, ["-m", "ascii"], page=True),
     # The seed's ramps over each cell's area.
-    _tessaro("-m ascii --invert --sample area", ASCII_ONE,
+    _tessaro("-m ascii --invert --sample area", ONE_COLOUR,
              ["-m", "ascii", "--invert", "--sample", "area"], ["--sample"]),
-    _tessaro("-m ascii --ramp-kind fitted --invert --sample area", ASCII_ONE,
+    _tessaro("-m ascii --ramp-kind fitted --invert --sample area", ONE_COLOUR,
              ["-m", "ascii", "--ramp-kind", "fitted", "--invert", "--sample", "area"], ["--sample"]),
     # Shapes and two colours per cell.
     _symbols("block"),
@@ -64,18 +64,25 @@ TESSARO = [
     _symbols("block,quad"),
     _symbols("block,quad,sextant"),
     _symbols("ascii", ASCII_TWO),
-    _symbols("block", extra=["--dither", "diffusion"], needs=["--dither"]),
+    # Fewer colours, for older terminals.
     _symbols("block", extra=["--palette", "256"], needs=["--palette"]),
+    _symbols("block", extra=["--palette", "256", "--dither", "diffusion"],
+             needs=["--palette", "--dither"]),
     _symbols("block", extra=["--palette", "16", "--dither", "diffusion"],
              needs=["--palette", "--dither"]),
-    _symbols("block", extra=["--background", "dark"], needs=["--background"]),
-    _symbols("ascii", ASCII_ONE, extra=["--fg-only"], needs=["--fg-only"]),
-    _symbols("ascii", ASCII_ONE, extra=["--fg-only", "--background", "dark"],
+    # One colour per cell, on the terminal's own background.
+    _symbols("ascii", ONE_COLOUR, extra=["--fg-only"], needs=["--fg-only"]),
+    _symbols("ascii", ONE_COLOUR, extra=["--fg-only", "--background", "dark"],
              needs=["--fg-only", "--background"]),
-    _symbols("block", MONO, extra=["-m", "mono"]),
-    _symbols("block,quad,sextant", MONO, extra=["-m", "mono"]),
+    _symbols("block,quad,sextant", ONE_COLOUR, extra=["--fg-only", "--background", "dark"],
+             needs=["--fg-only", "--background"]),
+    # In tone alone, drawn in the terminal's own colours, which are light on dark.
+    _symbols("block", MONO, extra=["-m", "mono", "--background", "dark"], needs=["--background"]),
+    _symbols("block,quad,sextant", MONO, extra=["-m", "mono", "--background", "dark"],
+             needs=["--background"]),
     _symbols("ascii", MONO, extra=["-m", "mono", "--background", "dark"], needs=["--background"]),
-    _symbols("braille", MONO, extra=["-m", "mono", "--dither", "diffusion"], needs=["--dither"]),
+    _symbols("braille", MONO, extra=["-m", "mono", "--background", "dark", "--dither", "diffusion"],
+             needs=["--background", "--dither"]),
     # The same styles as pages.
     _tessaro("-f html --symbols block (page)", SYMBOLS, ["--symbols", "block"], ["--symbols"],
              page=True),
@@ -86,10 +93,10 @@ TESSARO = [
 PEERS = [
     Setting("chafa", "default symbols", SYMBOLS, []),
     Setting("chafa", "--symbols ascii", ASCII_TWO, ["--symbols", "ascii"]),
-    Setting("chafa", "--fg-only", ASCII_ONE, ["--fg-only"]),
+    Setting("chafa", "--fg-only", ONE_COLOUR, ["--fg-only"]),
     Setting("chafa", "--colors none", MONO, ["--colors", "none"]),
     Setting("jp2a", "--colors --fill", ASCII_TWO, ["--colors", "--color-depth=24", "--fill"]),
-    Setting("jp2a", "--colors", ASCII_ONE, ["--colors", "--color-depth=24"]),
+    Setting("jp2a", "--colors", ONE_COLOUR, ["--colors", "--color-depth=24"]),
     Setting("jp2a", "(mono)", MONO, []),
     Setting("img2txt", "(16 colours)", ASCII_TWO, []),
 ]
