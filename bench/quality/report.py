@@ -80,13 +80,13 @@ def _targets_table(results):
         ours, our_row = _best(results, kind, True)
         peer, peer_row = _best(results, kind, False)
         target = f"SSIM ≥ {least_ssim}" + (f", ΔE00 ≤ {most_delta_e}" if most_delta_e else "")
+        peer_text = "–" if peer_row is None else f"{peer:.3f} ({peer_row.setting.name})"
         if our_row is None:
-            lines.append(f"| {kind} | {target} | – | – | not measured |")
+            lines.append(f"| {kind} | {target} | – | {peer_text} | not measured |")
             continue
         delta_e = results.mean(our_row, TARGET_COLUMNS, 1)[0]
         met = ours >= least_ssim and (most_delta_e is None or delta_e <= most_delta_e) and (
             peer is None or ours > peer)
-        peer_text = "–" if peer_row is None else f"{peer:.3f} ({peer_row.setting.name})"
         lines.append(f"| {kind} | {target} | {ours:.3f}, ΔE00 {delta_e:.2f} "
                      f"({our_row.setting.name}) | {peer_text} | {'yes' if met else 'no'} |")
     return lines
