@@ -9,7 +9,7 @@ packages=(
   # decoders and glyph rasteriser
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev
   libwebp-dev libgif-dev
-  libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35
+  libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35 fonts-dejavu-core fonts-unifont
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils
   # update check

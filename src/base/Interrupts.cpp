@@ -61,6 +61,25 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
+struct SavedMode {
+    int fd = -1;
+    struct termios mode {};
+};
+
+SavedMode& TheSavedMode() {
+    static auto* saved = new SavedMode;
+    return *saved;
+}
+
+void RestoreTerminalMode() {
+    SavedMode saved;
+    {
+        std::lock_guard lock(FarewellMutex());
+        saved = TheSavedMode();
+    }
+    if (saved.fd >= 0) ::tcsetattr(saved.fd, TCSANOW, &saved.mode);
+}
+
 void SayFarewell() {
     Farewell farewell;
     {
@@ -91,6 +110,7 @@ sigset_t CleanupSignals() {
     // end of the process instead of leaving a file the cleanup has already passed by.
     RegistryMutex().lock();
     for (const auto& path : Registry()) ::unlink(path.c_str());
+    RestoreTerminalMode();
     SayFarewell();
     // Die of the signal itself: scripts and shells tell an interrupted run by its status.
     ::signal(sig, SIG_DFL);
@@ -122,6 +142,16 @@ int CreateRegisteredTemporary(std::string& templ) {
 void UnregisterTemporary(const std::string& path) {
     std::lock_guard lock(RegistryMutex());
     Registry().erase(path);
+}
+
+void SetInterruptTerminalMode(int fd, const struct termios& mode) {
+    std::lock_guard lock(FarewellMutex());
+    TheSavedMode() = {fd, mode};
+}
+
+void ClearInterruptTerminalMode() {
+    std::lock_guard lock(FarewellMutex());
+    TheSavedMode() = {};
 }
 
 void SetInterruptFarewell(int fd, std::string bytes) {

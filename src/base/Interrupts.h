@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <mutex>
 #include <string>
 
@@ -28,6 +30,12 @@ void InstallInterruptCleanup();
 // the converter's colour reset, so an interrupted picture never leaves a terminal drawing in its
 // last colour. Empty bytes (the start) write nothing.
 void SetInterruptFarewell(int fd, std::string bytes);
+
+// A terminal mode the cleanup puts back on fd before the farewell: a run that switched the
+// terminal out of its line mode (to read an answer to a query) must not leave it so when
+// interrupted. ClearInterruptTerminalMode forgets it once the mode is back.
+void SetInterruptTerminalMode(int fd, const struct termios& mode);
+void ClearInterruptTerminalMode();
 
 // Held by a document writer while it hands bytes to fd, so the farewell comes after a whole
 // write, never in the middle of an escape sequence nor before the rest of one. Only writes to the

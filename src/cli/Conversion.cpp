@@ -15,28 +15,40 @@ namespace {
 // The ramps draw one value per cell: area sampling averages each cell whole, in one sub-sample.
 constexpr SubsampleGrid kOneAveragePerCell{1, 1};
 
-Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s) {
-    if (s.sampling == Sampling::Area)
-        return LoadAreaSampledRaster(file, extension, s.presentation.shape, kOneAveragePerCell,
-                                     s.budget, kConverterRules);
+// How a picture is read: by centre sampling, or as the averages of `grid` areas per cell.
+struct Reading {
+    bool area = false;
+    SubsampleGrid grid = kOneAveragePerCell;
+};
+
+Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
+                Reading how) {
+    if (how.area)
+        return LoadAreaSampledRaster(file, extension, s.presentation.shape, how.grid, s.budget,
+                                     kConverterRules);
     return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
 }
 
-Raster LoadPicture(const std::string& input, const ConversionSettings& s) {
+Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
-        if (s.sampling == Sampling::Area)
-            return LoadAreaSampledFile(input, s.presentation.shape, kOneAveragePerCell, s.budget,
+        if (how.area)
+            return LoadAreaSampledFile(input, s.presentation.shape, how.grid, s.budget,
                                        kConverterRules);
         return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadFrom(spool.get(), s.stdinType, s);
+    return LoadFrom(spool.get(), s.stdinType, s, how);
+}
+
+// The raster of a ramp document: one pixel per character, under its centre or averaged.
+Raster LoadRampPicture(const std::string& input, const ConversionSettings& s) {
+    return LoadPicture(input, s, {s.sampling == Sampling::Area, kOneAveragePerCell});
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -60,20 +72,58 @@ void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
     }
 }
 
+void WriteStyled(std::FILE* out, const CellGrid& cells, const ConversionSettings& s,
+                 const std::string& name) {
+    switch (s.presentation.format) {
+        case OutputFormat::Ansi:
+            WriteStyledAnsi(out, cells, s.style.palette, name);
+            return;
+        case OutputFormat::Text:
+            WriteStyledText(out, cells, name);
+            return;
+        case OutputFormat::Html:
+            WriteStyledHtml(out, cells, s.style.page, name);
+            return;
+    }
+}
+
+// The document's cells, or nothing for the ramp documents, which are written from the raster.
+std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& ramp,
+                                    const ConversionSettings& s, Raster& picture) {
+    switch (s.style.look) {
+        case StylePlan::Look::Symbols:
+            return MatchSymbols(LoadPicture(input, s, {true, s.symbolTable->grid}), *s.symbolTable,
+                                s.style.symbols);
+        case StylePlan::Look::RampCells:
+            picture = LoadRampPicture(input, s);
+            return RampCells(picture, ramp(), s.style.ramp);
+        case StylePlan::Look::Ramp:
+            break;
+    }
+    picture = LoadRampPicture(input, s);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
                                           const RampGetter& ramp, const ConversionSettings& s) {
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
-    const Raster picture = LoadPicture(input, s);
-    const GlyphRamp& glyphRamp = ramp();
+    Raster picture;
+    const std::optional<CellGrid> cells = StyledCells(input, ramp, s, picture);
+    auto write = [&](std::FILE* out, const std::string& name) {
+        if (cells)
+            WriteStyled(out, *cells, s, name);
+        else
+            WriteDocument(out, picture, ramp(), s, name);
+    };
     if (target.toStdout) {
-        WriteDocument(s.out, picture, glyphRamp, s, {});
+        write(s.out, {});
         return std::nullopt;
     }
     AtomicFile file(target.path);
-    WriteDocument(file.Stream(), picture, glyphRamp, s, target.path);
+    write(file.Stream(), target.path);
     file.Commit();
     return AbsolutePath(target.path);
 }

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/Options.h"
 #include "cli/OutputPlan.h"
 #include "cli/Presentation.h"
+#include "cli/StylePlan.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 
@@ -18,8 +20,10 @@ namespace tessaro::cli {
 struct ConversionSettings {
     Presentation presentation;  // format, colours and the raster's shape
     DocumentMode mode = DocumentMode::Letters;
-    Sampling sampling = Sampling::Centre;
-    std::string stdinType;  // the kind of the picture on standard input
+    StylePlan style;                                 // ramp documents, ramp cells or symbols
+    std::shared_ptr<const SymbolTable> symbolTable;  // the symbols of a symbol style
+    Sampling sampling = Sampling::Centre;            // of the ramps; symbols always take areas
+    std::string stdinType;                           // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::uint64_t stdinLimit = kDefaultStdinLimit;

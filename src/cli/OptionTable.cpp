@@ -32,7 +32,11 @@ std::vector<OptionRow> MakeRows() {
         {.shortName = 'm',
          .longName = "mode",
          .valueLabel = "MODE",
-         .apply = [](Options& o, std::string_view v) { o.mode = ParseChoice(kModeChoices, v); },
+         .apply =
+             [](Options& o, std::string_view v) {
+                 o.mode = ParseChoice(kModeChoices, v);
+                 o.modeGiven = true;
+             },
          .choices = ChoiceNames(kModeChoices),
          .help = "mono (plain characters), acgt (coloured letters A, C, G, T)\n"
                  "or ascii (coloured characters); default acgt"},
@@ -88,6 +92,47 @@ std::vector<OptionRow> MakeRows() {
          .apply = [](Options& o, std::string_view) { o.invert = true; },
          .help = "turn the ramp round: dense characters for light pixels,\n"
                  "for dark terminal backgrounds"},
+        {.longName = "symbols",
+         .valueLabel = "SETS",
+         .apply = [](Options& o, std::string_view v) { o.symbols = ParseSymbols(v); },
+         .suggestions = {"ascii", "block", "quad", "sextant", "braille", "block,sextant", "none"},
+         .help = "draw shapes that follow the picture, each cell a symbol\n"
+                 "in two colours: a comma list of ascii, block, quad,\n"
+                 "sextant (a page shows them with the font of Debian's\n"
+                 "fonts-unifont) and braille; none is\n"
+                 "the ramp's own look; UTF-8 output; -m mono draws the\n"
+                 "shapes in tone alone"},
+        {.longName = "fg-only",
+         .apply = [](Options& o, std::string_view) { o.foregroundOnly = true; },
+         .help = "colour only the symbols, leaving the background to the\n"
+                 "terminal or the page"},
+        {.longName = "dither",
+         .valueLabel = "HOW",
+         .apply = [](Options& o, std::string_view v) { o.dither = ParseChoice(kDitherChoices, v); },
+         .choices = ChoiceNames(kDitherChoices),
+         .help = "none, ordered (a fixed pattern, steady from frame to\n"
+                 "frame) or diffusion (the best stills): spread what the\n"
+                 "ramp, the symbols or the palette cannot show"},
+        {.longName = "palette",
+         .valueLabel = "COLOURS",
+         .apply = [](Options& o,
+                     std::string_view v) { o.palette = ParseChoice(kPaletteChoices, v); },
+         .choices = ChoiceNames(kPaletteChoices),
+         .help = "the colours used: full (24-bit), 256 (xterm's) or 16\n"
+                 "(the basic ANSI colours); default: what the terminal\n"
+                 "takes, full in a page"},
+        {.longName = "background",
+         .valueLabel = "SHADE",
+         .apply =
+             [](Options& o, std::string_view v) {
+                 o.background = ParseChoice(kBackgroundChoices, v);
+                 o.askBackground = !o.background;
+             },
+         .choices = ChoiceNames(kBackgroundChoices),
+         .help = "what is behind the characters: dark, light or auto (ask\n"
+                 "the terminal when standard input and output are one);\n"
+                 "symbols are matched against it, and on dark a ramp\n"
+                 "turns round (--invert still forces that)"},
         {.shortName = 'o',
          .longName = "output",
          .valueLabel = "PATH",

@@ -77,4 +77,32 @@ std::uint64_t ParseLimit(std::string_view text) {
     return *value;
 }
 
+std::vector<std::string_view> SymbolSetNames() {
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < kSymbolSetCount; ++i)
+        names.push_back(NameOf(static_cast<SymbolSetName>(i)));
+    names.push_back("none");
+    return names;
+}
+
+std::optional<SymbolSets> ParseSymbols(std::string_view text) {
+    if (text == "none") return std::nullopt;
+    SymbolSets sets;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        if (!name.empty()) {
+            const auto set = SymbolSetFromName(name);
+            if (!set)
+                throw UsageError("must be a list of " + ListOfAlternatives(SymbolSetNames()) +
+                                 " separated by commas, not " + Quoted(name));
+            sets.Add(*set);
+        }
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    if (sets.Empty()) throw UsageError("needs at least one symbol set, such as block or braille");
+    return sets;
+}
+
 }  // namespace tessaro::cli

@@ -40,9 +40,17 @@ inline constexpr Choice<OutputFormat> kFormatChoices[] = {
 inline constexpr Choice<ColourChoice> kColourChoices[] = {
     {"auto", ColourChoice::Auto}, {"always", ColourChoice::Always}, {"never", ColourChoice::Never}};
 inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
-                                                       {"area", Sampling::Area}};
+                                                        {"area", Sampling::Area}};
 inline constexpr Choice<RampKind> kRampKindChoices[] = {
     {"measured", RampKind::Measured}, {"fitted", RampKind::Fitted}, {"letters", RampKind::Letters}};
+
+inline constexpr Choice<Dither> kDitherChoices[] = {
+    {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
+inline constexpr Choice<Palette> kPaletteChoices[] = {
+    {"full", Palette::Full}, {"256", Palette::Xterm256}, {"16", Palette::Basic16}};
+// auto asks the terminal: nothing until it has answered.
+inline constexpr Choice<std::optional<Backdrop>> kBackgroundChoices[] = {
+    {"dark", Backdrop::Dark}, {"light", Backdrop::Light}, {"auto", std::nullopt}};
 
 // "a, b or c": the alternatives as a sentence names them.
 std::string ListOfAlternatives(const std::vector<std::string_view>& names);
@@ -70,5 +78,9 @@ unsigned ParseJobs(std::string_view text);
 std::uint64_t ParseSeed(std::string_view text);
 std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
+// A comma-separated list of symbol sets ("block,braille"); "none" alone is the ramp's own look.
+std::optional<SymbolSets> ParseSymbols(std::string_view text);
+// The names --symbols takes, "none" last.
+std::vector<std::string_view> SymbolSetNames();
 
 }  // namespace tessaro::cli

@@ -81,11 +81,36 @@ class Scanner {
     std::size_t i_ = 0;
 };
 
+// The ramp has tones to spread between only with two characters or more, and the letters ramp
+// has none at all.
+bool RampHasTones(const Options& o) {
+    if (o.chars)
+        return std::count(o.chars->begin(), o.chars->end(), o.chars->front()) !=
+               static_cast<std::ptrdiff_t>(o.chars->size());
+    return o.rampKind.value_or(RampKindOf(o.mode)) != RampKind::Letters;
+}
+
+void CheckStyle(const Options& o) {
+    if (o.symbols && o.modeGiven && o.mode == DocumentMode::Letters)
+        throw UsageError("--symbols draws shapes, not the acgt letters: use -m ascii or -m mono");
+    if (o.symbols && (o.chars || o.rampKind))
+        throw UsageError("--symbols draws shapes, not a ramp: leave out --chars and --ramp-kind");
+    if (o.dither && *o.dither != Dither::None && !o.symbols && !RampHasTones(o))
+        throw UsageError(
+            "--dither spreads tone between a ramp's characters, and this ramp has only one "
+            "tone");
+    if (o.foregroundOnly && o.format == OutputFormat::Text)
+        throw UsageError("--fg-only colours the symbols, and the text format has no colours");
+    if (o.foregroundOnly && o.mode == DocumentMode::Monochrome && o.modeGiven)
+        throw UsageError("--fg-only colours the symbols, and -m mono has no colours");
+}
+
 void CheckCombination(const Options& o) {
     if (o.chars && o.rampKind)
         throw UsageError("--chars is a ramp of its own: leave out --ramp-kind");
     if (o.fitTerminal && o.widthGiven)
         throw UsageError("--fit-terminal chooses the width: leave out --width");
+    CheckStyle(o);
     if (o.showHelp || o.showVersion || o.printRamp) return;
     if (o.inputs.empty()) throw UsageError("no picture given");
     const auto stdinCount = std::count(o.inputs.begin(), o.inputs.end(), "-");

@@ -44,6 +44,7 @@ struct Options {
     int width = 80;
     bool widthGiven = false;  // without -w a terminal may choose the width
     DocumentMode mode = DocumentMode::Letters;
+    bool modeGiven = false;              // symbols draw coloured cells unless -m says otherwise
     std::optional<OutputFormat> format;  // nothing: ansi on a terminal, else html
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
@@ -52,7 +53,13 @@ struct Options {
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
-    std::optional<std::string> output;  // "-" is standard output
+    std::optional<SymbolSets> symbols;  // nothing (or "none"): the ramp's characters
+    bool foregroundOnly = false;
+    std::optional<Dither> dither;
+    std::optional<Palette> palette;
+    std::optional<Backdrop> background;  // dark or light, given or (auto) asked of the terminal
+    bool askBackground = false;          // --background auto
+    std::optional<std::string> output;   // "-" is standard output
     bool open = false;
     bool printRamp = false;
     std::optional<std::uint64_t> seed;

@@ -15,7 +15,9 @@ GlyphRamp BuildChosen(const RampChoice& choice, GlyphSource& glyphs, std::uint64
 }  // namespace
 
 RampChoice RampChoiceFor(const Options& o) {
-    return {o.rampKind.value_or(RampKindOf(o.mode)), o.chars, o.invert};
+    // On a dark background a ramp turns round by itself.
+    return {o.rampKind.value_or(RampKindOf(o.mode)), o.chars,
+            o.invert || o.background == Backdrop::Dark};
 }
 
 RampPlan::RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,

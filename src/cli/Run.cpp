@@ -17,6 +17,7 @@
 #include "cli/Printable.h"
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
+#include "cli/StylePlan.h"
 #include "engine/Engine.h"
 
 namespace tessaro::cli {
@@ -73,13 +74,27 @@ class ColourResetOnInterrupt {
     bool armed_ = false;
 };
 
+Presentation PresentationFor(const Options& o, const std::vector<Target>& targets,
+                             const Environment& env) {
+    return ChoosePresentation(o, env.terminal, AnyToStdout(targets) && env.terminal.outIsTerminal);
+}
+
+// The symbols a symbol style draws with, built once for the whole run; the ascii set's shapes
+// come from the monospace font.
+std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style) {
+    if (style.look != StylePlan::Look::Symbols) return nullptr;
+    FontconfigCellGlyphs glyphs;
+    return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &glyphs));
+}
+
 int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
     const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs);
     const bool toStdout = AnyToStdout(targets);
     ConversionSettings settings;
-    settings.presentation =
-        ChoosePresentation(o, env.terminal, toStdout && env.terminal.outIsTerminal);
+    settings.presentation = PresentationFor(o, targets, env);
+    settings.style = ChooseStyle(o, settings.presentation);
+    settings.symbolTable = SymbolsFor(settings.style);
     const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
     settings.mode = o.mode;
     settings.sampling = o.sampling;
@@ -113,7 +128,12 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
             std::fprintf(env.out, "%s\n", VersionText().c_str());
             return kExitConverted;
         }
-        if (!options.printRamp) targets = PlanTargets(options);
+        if (options.askBackground && env.askBackground) options.background = env.askBackground();
+        if (!options.printRamp) {
+            targets = PlanTargets(options);
+            CheckSymbolsFitLocale(options, PresentationFor(options, targets, env),
+                                  env.terminal.utf8);
+        }
     } catch (const UsageError& e) {
         return ReportUsage(env.err, e.what());
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct Environment {
     GlyphSource* glyphs = nullptr;     // nullptr: the system's Courier through fontconfig
     unsigned cores = 0;                // 0: ask the system
     std::optional<std::uint64_t> availableMemory;  // nothing: ask the system
+    // Asks the terminal for its background (--background auto); nothing when it cannot tell.
+    std::function<std::optional<Backdrop>()> askBackground;
 };
 
 // The whole converter: parses args (without the program name), converts, reports, and returns

@@ -1,6 +1,7 @@
 #include "cli/Terminal.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "cli/Options.h"
@@ -35,6 +36,17 @@ TerminalFacts ReadTerminalFacts(bool outIsTerminal, int windowColumns, int windo
     const char* colourTerm = lookup("COLORTERM");
     const std::string_view term = colourTerm ? colourTerm : "";
     facts.trueColour = term == "truecolor" || term == "24bit";
+    facts.utf8 = false;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = lookup(name);
+        if (!value || !*value) continue;
+        std::string folded;
+        for (const char* c = value; *c; ++c)
+            if (*c != '-')
+                folded += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+        facts.utf8 = folded.find("utf8") != std::string::npos;
+        break;
+    }
     return facts;
 }
 

@@ -1,12 +1,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/Interrupts.h"
 #include "cli/Run.h"
+#include "cli/TerminalBackground.h"
 #include "platform/XdgOpener.h"
 
 namespace {
@@ -41,5 +43,10 @@ int main(int argc, char** argv) {
     env.terminal = tessaro::cli::ReadTerminalFacts(
         ::isatty(STDOUT_FILENO) == 1, window.ws_col, window.ws_row,
         [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+    // A terminal answers at once; one that does not within 100 ms is taken as no answer.
+    env.askBackground = [] {
+        return tessaro::cli::AskTerminalBackground(STDIN_FILENO, STDOUT_FILENO,
+                                                   std::chrono::milliseconds(100));
+    };
     return tessaro::cli::RunConverter(args, env);
 }

@@ -70,7 +70,7 @@ void EncodeHtmlRow(const Raster& picture, int y, const HtmlRamp& ramp, DocumentM
             out = PutColour(out, colour);
             out = Put(out, kTagClose);
         }
-        out = PutCells(out, ramp, LightnessSlot(colour), count);
+        out = PutCells(out, ramp, RampSlotOf(colour), count);
         if (tagged) out = Put(out, kTagEnd);
     });
     line.resize(static_cast<std::size_t>(out - line.data()));

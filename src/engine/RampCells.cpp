@@ -68,7 +68,7 @@ class RampDither {
 
     char Glyph(Pixel p, int x, int y) {
         if (style_.dither == Dither::None || levels_.size() < 2)
-            return ramp_[static_cast<std::size_t>(LightnessSlot(p))];
+            return ramp_[static_cast<std::size_t>(RampSlotOf(p))];
         double slot = ExactSlot(p);
         if (style_.dither == Dither::Ordered) slot += OrderedOffset(x, y) * step_;
         if (style_.dither == Dither::Diffusion) slot += tone_.At(x)[0];

@@ -24,7 +24,7 @@ struct RampLevel {
 std::vector<RampLevel> RampLevels(const GlyphRamp& ramp);
 
 // One cell per pixel, its character chosen by the pixel's lightness like every ramp document's
-// (LightnessSlot); with dithering the slot's remainder between the ramp's distinct characters is
+// (RampSlotOf); with dithering the slot's remainder between the ramp's distinct characters is
 // spread over the neighbours, and likewise a colour's distance to the palette. Without dithering
 // and in Full the cells show exactly the characters and colours the ramp documents show. Raises
 // ResourceError when memory runs out.

@@ -16,7 +16,7 @@ std::uint32_t Narrow(std::size_t n) {
 void ShowRow(const Raster& picture, int y, const GlyphRamp& ramp, bool coloured, ShownLine& line) {
     line.text.reserve(static_cast<std::size_t>(picture.Width()));
     ForEachRun(picture, y, [&](Pixel colour, std::size_t start, std::size_t count) {
-        line.text.append(count, ramp[static_cast<std::size_t>(LightnessSlot(colour))]);
+        line.text.append(count, ramp[static_cast<std::size_t>(RampSlotOf(colour))]);
         if (coloured) line.runs.push_back({Narrow(start), Narrow(count), colour});
     });
     if (!coloured && !line.text.empty()) line.runs.push_back({0, Narrow(line.text.size()), kBlack});

@@ -182,11 +182,12 @@ void AppendUtf8(char32_t code, std::string& out) {
 }
 
 std::string FontStackFor(SymbolSets sets) {
-    // DejaVu Sans Mono has ASCII, the blocks, the quadrants and braille; the sextants (Unicode
-    // 13) come from fonts that have "Symbols for Legacy Computing".
+    // DejaVu Sans Mono has ASCII, the blocks and the quadrants. Braille comes from DejaVu Sans;
+    // the sextants (Unicode 13's "Symbols for Legacy Computing") from Cascadia Mono where it is
+    // installed, else from GNU Unifont's upper planes (Debian's fonts-unifont).
     std::string stack = "\"DejaVu Sans Mono\"";
-    if (sets.Has(SymbolSetName::Sextant))
-        stack += ",\"Cascadia Mono\",\"Noto Sans Symbols 2\",Unifont";
+    if (sets.Has(SymbolSetName::Braille)) stack += ",\"DejaVu Sans\"";
+    if (sets.Has(SymbolSetName::Sextant)) stack += ",\"Cascadia Mono\",\"Unifont Upper\"";
     return stack + ",monospace";
 }
 

@@ -236,10 +236,12 @@ Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& back
     return best;
 }
 
-// Tone alone, ink f on background g: the error of a symbol is Σ_in (y − f)² + Σ_out (y − g)²,
-// which is a constant plus (g − f)(2·Σ_in y − n·(f + g)), and the cell's mean tone against the
-// symbol's, n·(t − shown)². Every symbol is weighed: the sums over a mask come from one table of
-// row sums per cell.
+// Tone alone, ink f on background g. A symbol is weighed by how well its shape follows the
+// cell's own light and dark, −2·(f − g)·Σ_in (y − ȳ), and by how near its mean tone comes to the
+// cell's, N·(t − shown)². The first term leaves out the symbol's own spread, which would push a
+// flat area to the extremes, full or empty, whatever its grey; so a flat area takes the symbol of
+// its tone, and a cell in a symbol's own shape and colours takes that symbol alone. Every symbol
+// is weighed: the sums over a mask come from one table of row sums per cell.
 class ToneMatcher {
   public:
     ToneMatcher(const SymbolTable& table, const DefaultColours& colours)
@@ -271,7 +273,8 @@ class ToneMatcher {
             }
             total += sums[255];
         }
-        wanted = static_cast<double>(total) / kN + shift;
+        const double mean = static_cast<double>(total) / kN;
+        wanted = mean + shift;
         const double f = ink_;
         const double g = ground_;
         int best = 0;
@@ -281,10 +284,8 @@ class ToneMatcher {
             for (int y = 0; y < kMaskRows; ++y)
                 sum += rowSums_[static_cast<std::size_t>(y)][rows_[s][static_cast<std::size_t>(y)]];
             const int n = counts_[s];
-            const double inSum = sum + n * shift;
             const double tone = g + (f - g) * n / kN;
-            const double error =
-                (g - f) * (2 * inSum - n * (f + g)) + kN * (wanted - tone) * (wanted - tone);
+            const double error = -2 * (f - g) * (sum - n * mean) + kN * (wanted - tone) * (wanted - tone);
             if (s == 0 || error < bestError) {
                 best = static_cast<int>(s);
                 bestError = error;

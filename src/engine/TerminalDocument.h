@@ -19,7 +19,7 @@ namespace tessaro {
 
 // The ramp slot a pixel's lightness chooses (see CellMapping.h). Every writer and the preview
 // look it up here.
-inline int LightnessSlot(Pixel p) {
+inline int RampSlotOf(Pixel p) {
     const unsigned r = RedOf(p);
     const unsigned g = GreenOf(p);
     const unsigned b = BlueOf(p);

@@ -90,7 +90,7 @@ TerminalRamp::TerminalRamp(const GlyphRamp& ramp) {
 }
 
 char TerminalRamp::ForPixel(Pixel p) const {
-    return cells_[static_cast<std::size_t>(LightnessSlot(p))];
+    return cells_[static_cast<std::size_t>(RampSlotOf(p))];
 }
 
 void EncodeTextRow(const Raster& picture, int y, const TerminalRamp& ramp, std::string& line) {

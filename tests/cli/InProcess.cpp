@@ -41,6 +41,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const Connections& 
     env.errIsTerminal = with.errIsTerminal;
     env.columns = 40;
     env.glyphs = with.glyphs;
+    env.terminal.utf8 = with.utf8Locale;
     RunResult result;
     result.status = RunConverter(args, env);
     result.out = Contents(outFile.get());

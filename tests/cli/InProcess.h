@@ -22,6 +22,7 @@ struct Connections {
     std::FILE* out = nullptr;       // replaces the captured standard output (a device, say)
     bool errIsTerminal = false;     // stderr taken for a terminal 40 columns wide
     GlyphSource* glyphs = nullptr;  // nullptr: the system's Courier
+    bool utf8Locale = true;         // the locale's character set is UTF-8
 };
 
 // Runs the converter inside the test process with captured streams.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/CellMapping.h"
 #include "base/HexDigits.h"
+#include "engine/CellMapping.h"
 #include "engine/reference/Reference.h"
 
 namespace tessaro {

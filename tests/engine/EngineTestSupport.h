@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ inline GlyphRamp DistinctRamp(const std::vector<std::pair<int, char>>& placed = 
     for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i) ramp[i] = kChars[i];
     for (auto [slot, c] : placed) ramp[static_cast<std::size_t>(slot)] = c;
     return ramp;
+}
+
+// What `write(file)` writes to a temporary stdio file.
+template <typename Write>
+std::string Written(Write&& write) {
+    std::FILE* f = std::tmpfile();
+    write(f);
+    std::rewind(f);
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
+    std::fclose(f);
+    return bytes;
 }
 
 // A raster of one row holding the given pixels.

@@ -38,17 +38,6 @@ Raster Rows(const std::vector<std::vector<Pixel>>& rows) {
     return r;
 }
 
-template <typename Write>
-std::string Written(Write&& write) {
-    std::FILE* f = std::tmpfile();
-    write(f);
-    std::rewind(f);
-    std::string bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 std::string Ansi(const Raster& picture, TerminalColours colours,
                  const GlyphRamp& ramp = MarkedRamp()) {
     return Written([&](std::FILE* f) { WriteAnsiDocument(f, picture, ramp, colours); });

@@ -1,0 +1,188 @@
+// The symbol styles' options: every combination that makes sense converts, the ones that do not
+// are usage errors naming the option, and options that ask for nothing new leave the ramp
+// documents byte for byte as they are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Fixtures.h"
+#include "InProcess.h"
+#include "cli/Options.h"
+#include "cli/Terminal.h"
+
+namespace tessaro::cli {
+namespace {
+
+using namespace test;
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 36;
+
+struct Refused {
+    const char* line;
+    const char* mentions;
+};
+
+class RefusedStyles : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedStyles, AreUsageErrorsNamingTheOption) {
+    const RunResult r = RunInProcess(Split(GetParam().line));
+    EXPECT_EQ(r.status, 2) << GetParam().line;
+    EXPECT_NE(r.err.find(GetParam().mentions), std::string::npos) << GetParam().line << "\n"
+                                                                  << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedStyles,
+    testing::Values(
+        Refused{"--symbols= a.png", "--symbols needs at least one symbol set"},
+        Refused{"--symbols , a.png", "--symbols needs at least one symbol set"},
+        Refused{"--symbols block,dots a.png",
+                "--symbols must be a list of ascii, block, quad, sextant, braille or none "
+                "separated by commas, not 'dots'"},
+        Refused{"--symbols Block a.png", "'Block'"},
+        Refused{"-m acgt --symbols block a.png", "--symbols draws shapes, not the acgt letters"},
+        Refused{"--symbols block --chars ab a.png", "leave out --chars"},
+        Refused{"--dither ordered --chars xxx a.png", "--dither spreads tone"},
+        Refused{"--dither diffusion a.png", "--dither spreads tone"},
+        Refused{"--dither diffusion --ramp-kind letters -m ascii a.png", "--dither"},
+        Refused{"--fg-only -f text --symbols block a.png", "--fg-only"},
+        Refused{"--fg-only -m mono --symbols block a.png", "--fg-only"},
+        Refused{"--dither sometimes a.png", "--dither must be none, ordered or diffusion"},
+        Refused{"--palette 8 a.png", "--palette must be full, 256 or 16, not '8'"},
+        Refused{"--background grey a.png", "--background must be dark, light or auto"},
+        Refused{"--sample corner a.png", "--sample must be centre or area"}));
+
+TEST(StyleOptions, NonAsciiSetsNeedAUtf8LocaleOutsideAPage) {
+    TempDir dir;
+    const std::string picture = dir / "p.png";
+    WritePng(picture, kWidth, kHeight, PhotoLike);
+    Connections c;
+    c.utf8Locale = false;
+    const RunResult refused =
+        RunInProcess({"--symbols", "sextant", "-f", "ansi", "-o", "-", picture}, c);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--symbols"), std::string::npos);
+    EXPECT_NE(refused.err.find("UTF-8"), std::string::npos);
+    // ASCII needs nothing of the locale, and a page declares its own character set.
+    EXPECT_EQ(RunInProcess({"--symbols", "ascii", "-f", "text", "-o", "-", picture}, c).status, 0);
+    EXPECT_EQ(RunInProcess({"--symbols", "braille", "-o", "-", picture}, c).status, 0);
+}
+
+TEST(StyleOptions, LocaleIsReadFromTheFirstVariableSet) {
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        bool utf8;
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, "C.UTF-8", true}, Case{nullptr, nullptr, "de_DE.utf8", true},
+          Case{"C", nullptr, "en_US.UTF-8", false}, Case{nullptr, "POSIX", nullptr, false},
+          Case{"", nullptr, "en_GB.UTF-8", true}, Case{nullptr, nullptr, nullptr, false}}) {
+        const TerminalFacts facts =
+            ReadTerminalFacts(false, 0, 0, [&](const char* name) -> const char* {
+                const std::string n = name;
+                return n == "LC_ALL"     ? c.lcAll
+                       : n == "LC_CTYPE" ? c.lcCtype
+                       : n == "LANG"     ? c.lang
+                                         : nullptr;
+            });
+        EXPECT_EQ(facts.utf8, c.utf8) << (c.lang ? c.lang : "-");
+    }
+}
+
+// What each combination's document must show.
+struct Combination {
+    const char* options;
+    const char* has;     // a piece every such document holds
+    const char* hasNot;  // a piece it must not hold
+};
+
+class Combinations : public testing::TestWithParam<Combination> {};
+
+TEST_P(Combinations, ConvertAndShowTheirStyle) {
+    TempDir dir;
+    const std::string picture = dir / "p.png";
+    WritePng(picture, kWidth, kHeight, PhotoLike);
+    const Combination& c = GetParam();
+    std::vector<std::string> args = Split(c.options);
+    args.insert(args.end(), {"-w", "20", "-o", "-", picture});
+    const RunResult r = RunInProcess(args);
+    ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_NE(r.out.find(c.has), std::string::npos) << c.options << "\n" << r.out;
+    if (*c.hasNot) {
+        EXPECT_EQ(r.out.find(c.hasNot), std::string::npos) << c.options;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Combinations,
+    testing::Values(
+        Combination{"--symbols block", "background-color:#", "<font"},
+        Combination{"--symbols block -f ansi --palette full", "\x1b[38;2;", ""},
+        Combination{"--symbols quad,sextant -f ansi --palette 256 --dither diffusion", "\x1b[38;5;",
+                    "38;2;"},
+        Combination{"--symbols braille -f ansi --palette 16 --dither ordered", "\x1b[", "38;"},
+        Combination{"--symbols ascii --fg-only -f ansi --palette full", "\x1b[38;2;", ";48;2;"},
+        Combination{"--symbols ascii,block --fg-only", "<span style=\"color:#",
+                    ";background-color:#"},
+        Combination{"--symbols block -m ascii --background dark -f ansi --palette full", "48;2;",
+                    ""},
+        Combination{"--symbols block,braille -m mono -f ansi --palette full", "\xe2", "\x1b["},
+        Combination{"--symbols sextant -m mono --dither diffusion --background dark", "Cascadia",
+                    "<span"},
+        Combination{"--symbols block -f text", "\xe2\x96", "\x1b["},
+        Combination{"--symbols ascii -f text --dither ordered", "\n", "\x1b["},
+        Combination{"-m ascii --dither diffusion -f ansi --palette 16", "\x1b[", "38;2;"},
+        Combination{"-m mono --dither ordered -f text", "\n", "\x1b["},
+        Combination{"-m ascii --palette 256", "<span style=\"color:#", "<font"},
+        Combination{"-m ascii --sample area -f ansi --palette full", "\x1b[38;5;", ""},
+        Combination{"-m ascii --background dark -f text", "\n", ""}));
+
+// Options that ask for nothing new leave every ramp document as it was, byte for byte.
+TEST(StyleOptions, NeutralOptionsKeepTheRampDocuments) {
+    TempDir dir;
+    const std::string picture = dir / "p.png";
+    WritePng(picture, kWidth, kHeight, PhotoLike);
+    for (const char* base :
+         {"-m ascii", "-m mono", "-m acgt --seed 3", "-m ascii -f ansi --color always",
+          "-m ascii -f text --cell-aspect 0.5"}) {
+        std::vector<std::string> plain = Split(base);
+        plain.insert(plain.end(), {"-w", "30", "-o", "-", picture});
+        const RunResult reference = RunInProcess(plain);
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        for (const char* neutral : {"--symbols none", "--sample centre", "--dither none",
+                                    "--palette full", "--background light", "--fg-only"}) {
+            // --fg-only is refused where nothing is coloured.
+            const std::string b = base;
+            const bool uncoloured =
+                b.find("text") != std::string::npos || b.find("mono") != std::string::npos;
+            if (std::string(neutral) == "--fg-only" && uncoloured) continue;
+            std::vector<std::string> args = Split(std::string(neutral) + " " + base);
+            args.insert(args.end(), {"-w", "30", "-o", "-", picture});
+            const RunResult r = RunInProcess(args);
+            ASSERT_EQ(r.status, 0) << neutral << " " << base << "\n" << r.err;
+            EXPECT_EQ(r.out, reference.out) << neutral << " " << base;
+        }
+    }
+}
+
+TEST(StyleOptions, DarkBackgroundTurnsTheRampRoundLikeInvert) {
+    TempDir dir;
+    const std::string picture = dir / "p.png";
+    WritePng(picture, kWidth, kHeight, PhotoLike);
+    const auto run = [&](const std::string& options) {
+        std::vector<std::string> args = Split(options);
+        args.insert(args.end(), {"-m", "ascii", "-f", "text", "-w", "30", "-o", "-", picture});
+        return RunInProcess(args).out;
+    };
+    EXPECT_EQ(run("--background dark"), run("--invert"));
+    EXPECT_EQ(run("--background dark --invert"), run("--invert"));
+    EXPECT_NE(run("--background dark"), run("--background light"));
+}
+
+}  // namespace
+}  // namespace tessaro::cli

@@ -1,0 +1,135 @@
+// Dithering keeps the mean tone and colour of a flat area, whatever the palette, the symbols or
+// the ramp can show of it; without dithering a flat area is one level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "EngineTestSupport.h"
+#include "engine/RampCells.h"
+#include "engine/SymbolMatcher.h"
+#include "engine/SymbolSet.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kColumns = 48;
+constexpr int kLines = 32;
+
+Raster Flat(int width, int height, Pixel p) {
+    Raster r(width, height);
+    r.Fill(p);
+    return r;
+}
+
+double MeanChannel(const CellGrid& grid, int channel) {
+    double sum = 0;
+    for (int l = 0; l < grid.Lines(); ++l)
+        for (int c = 0; c < grid.Columns(); ++c) {
+            const Pixel p = grid.At(c, l).background;
+            sum += channel == 0 ? RedOf(p) : channel == 1 ? GreenOf(p) : BlueOf(p);
+        }
+    return sum / (grid.Lines() * grid.Columns());
+}
+
+struct PaletteCase {
+    const char* name;
+    Palette palette;
+    Dither dither;
+    Pixel colour;
+    double tolerance;  // per channel, in 0..255
+};
+
+class PaletteDither : public testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PaletteDither, FlatColourKeepsItsMean) {
+    const PaletteCase& c = GetParam();
+    SymbolStyle style;
+    style.palette = c.palette;
+    style.dither = c.dither;
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
+    const CellGrid grid = MatchSymbols(
+        Flat(kColumns * kSymbolGrid.x, kLines * kSymbolGrid.y, c.colour), table, style);
+    EXPECT_NEAR(MeanChannel(grid, 0), RedOf(c.colour), c.tolerance);
+    EXPECT_NEAR(MeanChannel(grid, 1), GreenOf(c.colour), c.tolerance);
+    EXPECT_NEAR(MeanChannel(grid, 2), BlueOf(c.colour), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaletteDither,
+    testing::Values(PaletteCase{"basic16_diffusion", Palette::Basic16, Dither::Diffusion,
+                                MakePixel(100, 150, 60), 4.0},
+                    PaletteCase{"basic16_ordered", Palette::Basic16, Dither::Ordered,
+                                MakePixel(128, 128, 128), 12.0},
+                    PaletteCase{"xterm256_diffusion", Palette::Xterm256, Dither::Diffusion,
+                                MakePixel(77, 181, 33), 2.0},
+                    PaletteCase{"xterm256_ordered", Palette::Xterm256, Dither::Ordered,
+                                MakePixel(117, 117, 200), 6.0}),
+    test::CaseName<PaletteCase>);
+
+TEST(PaletteDither, WithoutDitheringAFlatAreaIsOnePaletteColour) {
+    SymbolStyle style;
+    style.palette = Palette::Basic16;
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
+    const CellGrid grid = MatchSymbols(
+        Flat(8 * kSymbolGrid.x, 4 * kSymbolGrid.y, MakePixel(100, 150, 60)), table, style);
+    for (int l = 0; l < grid.Lines(); ++l)
+        for (int c = 0; c < grid.Columns(); ++c)
+            EXPECT_TRUE(grid.At(c, l).SameColours(grid.At(0, 0)));
+}
+
+// The mean tone the cells of a monochrome style draw, as a share of the way from background
+// (0) to ink (1).
+double MeanInk(const CellGrid& grid, const SymbolTable& table) {
+    double inked = 0;
+    for (int l = 0; l < grid.Lines(); ++l)
+        for (int c = 0; c < grid.Columns(); ++c)
+            for (const Symbol& s : table.symbols)
+                if (s.code == grid.At(c, l).symbol) inked += s.mask.Count();
+    return inked / (grid.Lines() * grid.Columns() * kMaskBits);
+}
+
+TEST(ToneDither, MonochromeKeepsTheMeanToneOfFlatGreys) {
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
+    for (Dither dither : {Dither::Diffusion, Dither::Ordered}) {
+        for (int grey : {40, 96, 128, 170, 230}) {
+            SymbolStyle style;
+            style.monochrome = true;
+            style.dither = dither;
+            const auto g = static_cast<std::uint8_t>(grey);
+            const CellGrid grid = MatchSymbols(
+                Flat(kColumns * kSymbolGrid.x, kLines * kSymbolGrid.y, MakePixel(g, g, g)), table,
+                style);
+            // Black ink on white: the share of ink is the darkness.
+            EXPECT_NEAR(MeanInk(grid, table), 1.0 - grey / 255.0, 0.03)
+                << "grey " << grey << " dither " << static_cast<int>(dither);
+        }
+    }
+}
+
+TEST(ToneDither, RampKeepsTheMeanSlotBetweenItsFewCharacters) {
+    // Three characters at slots 0, 31 and 63: a flat grey between them is drawn as a mix.
+    GlyphRamp ramp;
+    for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i)
+        ramp[i] = i < 31 ? '.' : (i < 63 ? '+' : '#');
+    const std::vector<RampLevel> levels = RampLevels(ramp);
+    ASSERT_EQ(levels.size(), 3u);
+    for (Dither dither : {Dither::Diffusion, Dither::Ordered}) {
+        for (int grey : {60, 128, 200}) {
+            const auto g = static_cast<std::uint8_t>(grey);
+            const CellGrid grid = RampCells(Flat(kColumns, kLines, MakePixel(g, g, g)), ramp,
+                                            {false, dither, Palette::Full});
+            double slots = 0;
+            for (int l = 0; l < kLines; ++l)
+                for (int c = 0; c < kColumns; ++c)
+                    for (const RampLevel& level : levels)
+                        if (static_cast<char32_t>(level.glyph) == grid.At(c, l).symbol)
+                            slots += level.slot;
+            const double wanted = std::clamp(64.0 - 64.0 * grey / 255.0 - 0.5, 0.0, 63.0);
+            EXPECT_NEAR(slots / (kColumns * kLines), wanted, 1.5) << grey;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessaro

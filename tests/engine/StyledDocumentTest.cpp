@@ -1,0 +1,141 @@
+// The styled documents: runs of equal colours merged, SGR forms per palette, HTML spans and
+// escapes, UTF-8 symbols; and the ramp's cells agree with the ramp documents.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "EngineTestSupport.h"
+#include "engine/RampCells.h"
+#include "engine/StyledDocument.h"
+#include "engine/TerminalDocument.h"
+
+namespace tessaro {
+namespace {
+
+using test::Written;
+
+constexpr Pixel kRed = MakePixel(255, 0, 0);
+constexpr Pixel kBlue = MakePixel(0, 0, 255);
+
+StyledCell Two(char32_t symbol, Pixel fg, Pixel bg) {
+    return {symbol, fg, bg, true, true};
+}
+
+// One line: ▀ red on blue twice, then ▄ blue on red, then a bare 'a'.
+CellGrid Sample() {
+    CellGrid grid(4, 1);
+    grid.At(0, 0) = Two(U'\u2580', kRed, kBlue);
+    grid.At(1, 0) = Two(U'\u2580', kRed, kBlue);
+    grid.At(2, 0) = Two(U'\u2584', kBlue, kRed);
+    grid.At(3, 0) = {U'a', kBlack, kBlack, false, false};
+    return grid;
+}
+
+struct AnsiCase {
+    const char* name;
+    Palette palette;
+    std::string expected;
+};
+
+class StyledAnsi : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(StyledAnsi, OneSequencePerRunAndTheResetAtTheEnd) {
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledAnsi(f, Sample(), GetParam().palette); }),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StyledAnsi,
+    testing::Values(
+        AnsiCase{"full", Palette::Full,
+                 "\x1b[38;2;255;0;0;48;2;0;0;255m\xe2\x96\x80\xe2\x96\x80"
+                 "\x1b[38;2;0;0;255;48;2;255;0;0m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"},
+        AnsiCase{"xterm256", Palette::Xterm256,
+                 "\x1b[38;5;196;48;5;21m\xe2\x96\x80\xe2\x96\x80"
+                 "\x1b[38;5;21;48;5;196m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"},
+        AnsiCase{
+            "basic16", Palette::Basic16,
+            "\x1b[91;44m\xe2\x96\x80\xe2\x96\x80\x1b[34;101m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"}),
+    test::CaseName<AnsiCase>);
+
+TEST(StyledText, BareSymbolsInUtf8) {
+    CellGrid grid(3, 2);
+    grid.At(0, 0).symbol = U'\U0001FB00';
+    grid.At(1, 0).symbol = U'\u2800';
+    grid.At(2, 0).symbol = U'<';
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledText(f, grid); }),
+              "\xf0\x9f\xac\x80\xe2\xa0\x80<\n   \n");
+    // Without colours the ANSI document is the same bare text.
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledAnsi(f, grid, Palette::Full); }),
+              "\xf0\x9f\xac\x80\xe2\xa0\x80<\n   \n");
+}
+
+TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
+    CellGrid grid = Sample();
+    grid.At(3, 0).symbol = U'&';
+    const std::string page =
+        StyledHtmlBytes(grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
+    EXPECT_NE(
+        page.find(
+            "<span style=\"color:#FF0000;background-color:#0000FF\">\xe2\x96\x80\xe2\x96\x80</span>"
+            "<span style=\"color:#0000FF;background-color:#FF0000\">\xe2\x96\x84</span>&amp;\r\n"),
+        std::string::npos)
+        << page;
+    EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
+    EXPECT_NE(page.find("line-height:14px"), std::string::npos);
+    EXPECT_NE(page.find(FontStackFor({SymbolSetName::Sextant})), std::string::npos);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE HTML PUBLIC"));
+    EXPECT_TRUE(page.ends_with("</code>\r\n</pre>\r\n</body>\r\n</html>\r\n"));
+    // The bytes in memory are the file's.
+    EXPECT_EQ(Written([&](std::FILE* f) {
+                  WriteStyledHtml(
+                      f, grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
+              }),
+              page);
+}
+
+TEST(StyledHtml, FontStackNamesAFontForEachSetUsed) {
+    EXPECT_EQ(FontStackFor({SymbolSetName::Ascii, SymbolSetName::Block, SymbolSetName::Quad}),
+              "\"DejaVu Sans Mono\",monospace");
+    EXPECT_EQ(FontStackFor({SymbolSetName::Braille}),
+              "\"DejaVu Sans Mono\",\"DejaVu Sans\",monospace");
+    EXPECT_NE(FontStackFor({SymbolSetName::Sextant}).find("\"Unifont Upper\""), std::string::npos);
+}
+
+TEST(RampCells, WithoutDitheringTheCellsAreTheRampDocumentsCharacters) {
+    Raster picture(37, 5);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.Set(
+                x, y,
+                MakePixel(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 50),
+                          static_cast<std::uint8_t>(x * y)));
+    const GlyphRamp ramp = test::DistinctRamp();
+    const CellGrid cells = RampCells(picture, ramp, {false, Dither::None, Palette::Full});
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledText(f, cells); }),
+              Written([&](std::FILE* f) { WriteTextDocument(f, picture, ramp); }));
+    const CellGrid coloured = RampCells(picture, ramp, {true, Dither::None, Palette::Full});
+    EXPECT_EQ(coloured.At(36, 4).foreground, picture.At(36, 4));
+}
+
+TEST(RampSlotOf, AgreesWithTheDocumentedForm) {
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 7) {
+                const Pixel p =
+                    MakePixel(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                              static_cast<std::uint8_t>(b));
+                ASSERT_EQ(RampSlotOf(p), LightnessSlot(p));
+            }
+}
+
+TEST(Utf8, EveryLengthAndTheReplacementForNonScalars) {
+    std::string out;
+    for (char32_t c : {U'A', U'\u00e9', U'\u2588', U'\U0001FB3B'}) AppendUtf8(c, out);
+    AppendUtf8(static_cast<char32_t>(0xD800), out);
+    EXPECT_EQ(out, "A\xc3\xa9\xe2\x96\x88\xf0\x9f\xac\xbb\xef\xbf\xbd");
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,222 @@
+// Matching sub-samples to symbols: every symbol of every set is found again from a cell drawn in
+// its own shape, in two colours, over a fixed background, and in tone alone; the sets' shapes
+// and code points; the choice of colours.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/CellGlyphSource.h"
+#include "engine/SymbolMatcher.h"
+#include "engine/SymbolSet.h"
+
+namespace tessaro {
+namespace {
+
+constexpr Pixel kTeal = MakePixel(20, 140, 130);
+constexpr Pixel kPlum = MakePixel(200, 60, 170);
+
+CoverageMask Complement(const CoverageMask& m) {
+    CoverageMask c;
+    c.words[0] = ~m.words[0];
+    c.words[1] = ~m.words[1] & ((std::uint64_t{1} << (kMaskBits - 64)) - 1);
+    return c;
+}
+
+// One cell of sub-samples: `ink` where the mask inks, `ground` elsewhere.
+Raster CellOf(const CoverageMask& mask, Pixel ink, Pixel ground) {
+    Raster r(kSymbolGrid.x, kSymbolGrid.y);
+    for (int y = 0; y < kSymbolGrid.y; ++y)
+        for (int x = 0; x < kSymbolGrid.x; ++x) r.Set(x, y, mask.Test(x, y) ? ink : ground);
+    return r;
+}
+
+const Symbol* Find(const SymbolTable& table, char32_t code) {
+    for (const Symbol& s : table.symbols)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+bool HasMask(const SymbolTable& table, const CoverageMask& mask) {
+    for (const Symbol& s : table.symbols)
+        if (s.mask == mask) return true;
+    return false;
+}
+
+struct SetCase {
+    const char* name;
+    SymbolSets sets;
+};
+
+class EverySymbol : public testing::TestWithParam<SetCase> {
+  protected:
+    SymbolTable Table() {
+        return BuildSymbolTable(GetParam().sets,
+                                GetParam().sets.Has(SymbolSetName::Ascii) ? &glyphs_ : nullptr);
+    }
+    FontconfigCellGlyphs glyphs_;
+};
+
+TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
+    const SymbolTable table = Table();
+    ASSERT_FALSE(table.symbols.empty());
+    for (const Symbol& s : table.symbols) {
+        const CellGrid grid = MatchSymbols(CellOf(s.mask, kTeal, kPlum), table, {});
+        const StyledCell& cell = grid.At(0, 0);
+        const Symbol* chosen = Find(table, cell.symbol);
+        ASSERT_NE(chosen, nullptr);
+        // Both colours are free, so a shape and its complement in swapped colours draw the same
+        // cell; the table's own shape wins unless the table has both.
+        if (!HasMask(table, Complement(s.mask))) {
+            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+        }
+        EXPECT_EQ(CellOf(chosen->mask, cell.foreground, cell.background),
+                  CellOf(s.mask, kTeal, kPlum))
+            << std::hex << static_cast<unsigned>(s.code);
+        EXPECT_TRUE(cell.foregroundSet && cell.backgroundSet);
+    }
+}
+
+TEST_P(EverySymbol, ForegroundOnlyFindsTheSymbolOverTheBackdrop) {
+    const SymbolTable table = Table();
+    SymbolStyle style;
+    style.foregroundOnly = true;
+    for (Backdrop backdrop : {Backdrop::Light, Backdrop::Dark}) {
+        style.backdrop = backdrop;
+        const Pixel ground = DefaultColoursOn(backdrop).background;
+        for (const Symbol& s : table.symbols) {
+            const StyledCell cell =
+                MatchSymbols(CellOf(s.mask, kTeal, ground), table, style).At(0, 0);
+            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_FALSE(cell.backgroundSet);
+            if (s.mask.Count() > 0) {
+                EXPECT_EQ(cell.foreground, kTeal);
+            }
+        }
+    }
+}
+
+TEST_P(EverySymbol, MonochromeFindsTheSymbolInTheDefaultColours) {
+    const SymbolTable table = Table();
+    SymbolStyle style;
+    style.monochrome = true;
+    for (Backdrop backdrop : {Backdrop::Light, Backdrop::Dark}) {
+        style.backdrop = backdrop;
+        const DefaultColours colours = DefaultColoursOn(backdrop);
+        for (const Symbol& s : table.symbols) {
+            const StyledCell cell =
+                MatchSymbols(CellOf(s.mask, colours.ink, colours.background), table, style)
+                    .At(0, 0);
+            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_FALSE(cell.foregroundSet || cell.backgroundSet);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, EverySymbol,
+                         testing::Values(SetCase{"ascii", {SymbolSetName::Ascii}},
+                                         SetCase{"block", {SymbolSetName::Block}},
+                                         SetCase{"quad", {SymbolSetName::Quad}},
+                                         SetCase{"sextant", {SymbolSetName::Sextant}},
+                                         SetCase{"braille", {SymbolSetName::Braille}},
+                                         SetCase{"all",
+                                                 {SymbolSetName::Ascii, SymbolSetName::Block,
+                                                  SymbolSetName::Quad, SymbolSetName::Sextant,
+                                                  SymbolSetName::Braille}}),
+                         test::CaseName<SetCase>);
+
+TEST(SymbolSets, GeometricSetsHaveEveryPatternOnceWithItsCodePoint) {
+    struct Expected {
+        SymbolSetName set;
+        std::size_t count;
+        std::vector<std::pair<char32_t, std::vector<std::pair<int, int>>>> samples;
+    };
+    // A few code points with one inked sub-sample each they must cover.
+    const std::vector<Expected> table = {
+        {SymbolSetName::Block, 15, {{U'\u2584', {{0, 11}, {7, 6}}}, {U'\u258F', {{0, 0}}}}},
+        {SymbolSetName::Quad, 16, {{U'\u2598', {{0, 0}, {3, 5}}}, {U'\u259F', {{7, 0}, {0, 11}}}}},
+        {SymbolSetName::Sextant,
+         64,
+         {{U'\U0001FB00', {{0, 0}, {3, 3}}}, {U'\U0001FB3B', {{7, 0}, {0, 11}}}}},
+        {SymbolSetName::Braille, 256, {{U'\u2801', {{1, 1}}}, {U'\u28C0', {{1, 10}, {5, 10}}}}},
+    };
+    for (const Expected& e : table) {
+        const std::vector<Symbol> symbols = GeometricSymbols(e.set);
+        EXPECT_EQ(symbols.size(), e.count) << NameOf(e.set);
+        std::set<char32_t> codes;
+        std::set<std::pair<std::uint64_t, std::uint64_t>> masks;
+        for (const Symbol& s : symbols) {
+            codes.insert(s.code);
+            masks.insert({s.mask.words[0], s.mask.words[1]});
+        }
+        EXPECT_EQ(codes.size(), e.count) << NameOf(e.set);
+        EXPECT_EQ(masks.size(), e.count) << NameOf(e.set);
+        for (const auto& [code, inked] : e.samples) {
+            const auto it = std::find_if(symbols.begin(), symbols.end(),
+                                         [&](const Symbol& s) { return s.code == code; });
+            ASSERT_NE(it, symbols.end()) << std::hex << static_cast<unsigned>(code);
+            for (auto [x, y] : inked)
+                EXPECT_TRUE(it->mask.Test(x, y)) << std::hex << static_cast<unsigned>(code);
+            EXPECT_LT(it->mask.Count(), kMaskBits);
+        }
+    }
+}
+
+TEST(SymbolSets, NamesGoBothWays) {
+    for (const char* name : {"ascii", "block", "quad", "sextant", "braille"}) {
+        const auto set = SymbolSetFromName(name);
+        ASSERT_TRUE(set.has_value()) << name;
+        EXPECT_EQ(NameOf(*set), name);
+    }
+    EXPECT_FALSE(SymbolSetFromName("Block").has_value());
+    EXPECT_FALSE(SymbolSetFromName("").has_value());
+}
+
+TEST(SymbolSets, AsciiShapesAreDrawnAndDistinguishable) {
+    FontconfigCellGlyphs glyphs;
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Ascii}, &glyphs);
+    // Letters that differ in a font drawn at this size keep shapes of their own.
+    EXPECT_GT(table.symbols.size(), 80u);
+    const Symbol* space = Find(table, U' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->mask.Count(), 0);
+    const Symbol* underscore = Find(table, U'_');
+    ASSERT_NE(underscore, nullptr);
+    EXPECT_TRUE(underscore->mask.Test(4, 11) || underscore->mask.Test(4, 10));
+    EXPECT_FALSE(underscore->mask.Test(4, 2));
+}
+
+TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {
+    Raster picture(3 * kSymbolGrid.x + 5, 2 * kSymbolGrid.y + 11);
+    picture.Fill(kTeal);
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Quad}, nullptr);
+    const CellGrid grid = MatchSymbols(picture, table, {});
+    EXPECT_EQ(grid.Columns(), 3);
+    EXPECT_EQ(grid.Lines(), 2);
+    // A flat cell is one colour, foreground and background alike, so neighbours share a run.
+    EXPECT_EQ(grid.At(2, 1).foreground, kTeal);
+    EXPECT_EQ(grid.At(2, 1).background, kTeal);
+    const CellGrid empty = MatchSymbols(picture, SymbolTable{}, {});
+    EXPECT_EQ(empty.At(1, 1).symbol, U' ');
+}
+
+TEST(MatchSymbols, ColoursAreTheMeansOfTheInkedAndTheOtherSubSamples) {
+    // The upper half in two shades of teal-ish, the lower half plum: the half block wins and
+    // its foreground is the mean of the upper shades.
+    Raster cell(kSymbolGrid.x, kSymbolGrid.y);
+    for (int y = 0; y < kSymbolGrid.y; ++y)
+        for (int x = 0; x < kSymbolGrid.x; ++x)
+            cell.Set(x, y,
+                     y >= 6 ? kPlum : (x % 2 ? MakePixel(20, 140, 130) : MakePixel(40, 160, 150)));
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
+    const StyledCell c = MatchSymbols(cell, table, {}).At(0, 0);
+    const bool upper = c.symbol == U'\u2580';
+    ASSERT_TRUE(upper || c.symbol == U'\u2584');
+    EXPECT_EQ(upper ? c.foreground : c.background, MakePixel(30, 150, 140));
+    EXPECT_EQ(upper ? c.background : c.foreground, kPlum);
+}
+
+}  // namespace
+}  // namespace tessaro
