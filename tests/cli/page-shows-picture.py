@@ -45,6 +45,9 @@ CASES = [
     # The seed's page draws each pixel as a letter on white, dense where the picture is dark;
     # only dark shapes on white read as a picture in it.
     Case("the seed's page", ["-m", "ascii"], 255, 0.5, 0.115),
+    # Block symbols in two colours fill their cells, so on a grey that is not the page's white
+    # a gap between lines or cells shows as a stripe and costs far more than this margin.
+    Case("a page of block symbols", ["--symbols", "block"], 200, 0.8, 0.2),
 ]
 
 
@@ -63,9 +66,10 @@ def check(case, convert, pages, work):
     source, page = os.path.join(work, "picture.png"), os.path.join(work, "page.html")
     image = picture(case.background)
     image.save(source)
+    # Symbols are written in UTF-8, which the converter takes from the locale.
     subprocess.run([convert, "-q", "-f", "html", *case.options, "-w", str(COLUMNS),
                     "--cell-aspect", str(ROWS / (COLUMNS * image.height / image.width)),
-                    "-o", page, source], check=True)
+                    "-o", page, source], check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     shown, box = pages.render(page, (1200, 800))
     size = (shown.shape[1], shown.shape[0])
     score = ssim(shown, reference(image, size))
