@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
   # desktop integration checks and the Debian package
   appstream desktop-file-utils dpkg-dev file
+  # checking the package as a distribution would (lintian; hardening-check is in devscripts)
+  lintian devscripts debootstrap
 )
 
 missing=()
