@@ -26,7 +26,8 @@ set(CPACK_PACKAGE_CONTACT "${TESSARO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # CPack puts the summary on the Description line itself and indents every line of the body by one
 # space (an empty line becomes " ."), so the body is written here without either; list items are
-# indented once more, which keeps them as they are.
+# indented once more, which keeps them as they are. CPack strips the last line, so that one must
+# not be indented.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn pictures into character pictures: HTML pages or terminal text")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Tessaro scales a picture to a width in characters and writes it as an HTML
@@ -41,7 +42,9 @@ The package holds two programs:
  * tessaro-convert, the command-line converter for batches and pipelines,
    reads PNG, JPEG, TIFF, BMP, ICO, GIF and WebP pictures, from files or
    standard input, and writes HTML pages, text coloured with ANSI escape
-   sequences for a terminal, or bare text.")
+   sequences for a terminal, or bare text.
+
+Both come with man pages; the converter also with bash completion.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARO_HOMEPAGE})

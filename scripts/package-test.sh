@@ -54,11 +54,14 @@ dpkg-deb --field "$deb" Depends
 unpacked=$(mktemp -d /tmp/tessaro-unpacked.XXXXXX)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
+# Every feature dpkg-buildflags turns on must be found. Control-flow protection is left out of
+# the check because bookworm's dpkg-buildflags does not ask for it (-fcf-protection).
 for program in tessaro tessaro-convert; do
-  hardening-check "$unpacked/usr/bin/$program"
+  hardening-check --nocfprotection "$unpacked/usr/bin/$program"
 done
 
-# Every override of a lintian tag is in data/lintian-overrides, its reason on the line above it.
+# No tag is overridden: a tag that has to be lives in an overrides file installed with the
+# package, with its reason written on the line above it.
 lintian -EvIL +pedantic --fail-on error,warning --profile debian "$deb"
 echo "lintian: no errors or warnings"
 [ -z "${NO_ROOT:-}" ] || exit 0
