@@ -3,18 +3,6 @@
 namespace tessaro {
 namespace {
 
-// Ends the drawing however the recording leaves.
-class DrawingSession {
-  public:
-    explicit DrawingSession(GlyphSource& glyphs) : glyphs_(glyphs) { glyphs_.Begin(); }
-    ~DrawingSession() { glyphs_.End(); }
-    DrawingSession(const DrawingSession&) = delete;
-    DrawingSession& operator=(const DrawingSession&) = delete;
-
-  private:
-    GlyphSource& glyphs_;
-};
-
 constexpr std::uint64_t Bit(int x, int y) {
     return std::uint64_t{1} << (y * kMeasureSize + x);
 }
@@ -24,7 +12,7 @@ constexpr std::uint64_t Bit(int x, int y) {
 GlyphInk RecordGlyphInk(GlyphSource& glyphs) {
     GlyphInk ink;
     Raster surface(kGlyphSurfaceSize, kGlyphSurfaceSize);
-    const DrawingSession session(glyphs);
+    const GlyphSession session(glyphs);
     for (std::size_t i = 0; i < GlyphInk::kCharacters; ++i) {
         for (int y = 0; y < kMeasureSize; ++y)
             for (int x = 0; x < kMeasureSize; ++x) surface.Set(x, y, kWhite);

@@ -30,4 +30,16 @@ class GlyphSource {
     virtual std::string FontFile() const { return {}; }
 };
 
+// Begins drawing on a glyph source and ends it however the scope is left.
+class GlyphSession {
+  public:
+    explicit GlyphSession(GlyphSource& glyphs) : glyphs_(glyphs) { glyphs_.Begin(); }
+    ~GlyphSession() { glyphs_.End(); }
+    GlyphSession(const GlyphSession&) = delete;
+    GlyphSession& operator=(const GlyphSession&) = delete;
+
+  private:
+    GlyphSource& glyphs_;
+};
+
 }  // namespace tessaro
