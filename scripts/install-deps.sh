@@ -20,6 +20,8 @@ packages=(
   python3-pil python3-numpy fonts-dejavu-core
   # desktop integration checks and the Debian package
   appstream desktop-file-utils shared-mime-info dpkg-dev file
+  # checking the package as a distribution would (lintian; hardening-check is in devscripts)
+  lintian devscripts debootstrap
 )
 
 missing=()
