@@ -341,6 +341,9 @@ void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
             sink.Row(y, out);
         }
     }
+    if (deflated && !deflated->Finish(line.data())) {
+        tif.Fail("Cannot read TIFF image data");
+    }
     if (bottomUp) {
         parked->Deliver();
     }
