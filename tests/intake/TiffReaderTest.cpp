@@ -384,6 +384,24 @@ TEST(TiffReader, DeflatedStripWithoutItsSumIsDamaged) {
     EXPECT_EQ(intact.rowsSeen, (std::vector<std::uint32_t>{0, 10}));
 }
 
+// An allocation libtiff itself refuses (its limit is the memory budget) is the memory reason,
+// as for every other kind, not damage: an 8×8 picture at a budget smaller than libtiff's own
+// state.
+TEST(TiffReader, LibtiffsOwnAllocationRefusalIsTheMemoryBudget) {
+    const Bytes tiff = EncodeTiff({8, 8, 4, false, ORIENTATION_TOPLEFT, 0, 0, COMPRESSION_NONE,
+                                   GradientRgb(8, 8, 4)});
+    TiffReader reader;
+    DecodeBudget budget;
+    budget.memoryBytes = 60 * 1024;
+    reader.SetBudget(budget);
+    ProbeSink sink;
+    const auto refused = DecodeBudgetError(reader, tiff, sink);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GT(refused->Needed(), budget.memoryBytes);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
+}
+
 // A single tile cannot be read in parts: past the budget it is refused, saying how much it needs.
 TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     const Bytes tiff = EncodeTiff(
