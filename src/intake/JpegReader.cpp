@@ -158,9 +158,10 @@ std::uint32_t UnwantedRun(const RowSink& sink, std::uint32_t y, std::uint32_t he
 // Passes over `count` rows nobody wants, starting the skip only where a row group begins.
 //
 // libjpeg hands out rows in row groups of max_v_samp_factor rows, whatever each component's own
-// factor and the DCT scaling (one group per DCT row of the smallest scaled block, min_DCT_scaled_size
-// groups to an iMCU row). Its upsampler works a whole group at a time, and libjpeg-turbo's
-// jpeg_skip_scanlines (2.1) assumes that the group in hand is either untouched or fully handed out:
+// factor and the DCT scaling (one group per DCT row of the smallest scaled block,
+// min_DCT_scaled_size groups to an iMCU row). Its upsampler works a whole group at a time, and
+// libjpeg-turbo's jpeg_skip_scanlines (2.1) assumes that the group in hand is either untouched or
+// fully handed out:
 // - without context rows, a skip that ends inside the iMCU row moves the group counter on by
 //   count / max_v_samp_factor groups while the upsampler still holds the rest of the current
 //   group, so every row after it comes from the wrong group;

@@ -155,7 +155,8 @@ class TiffHandle {
     [[noreturn]] void Fail(const char* fallback) const {
         if (messages_.refusedAllocation > 0) {
             throw BudgetError(BudgetLimit::Memory,
-                              std::max(messages_.refusedAllocation, memoryBytes_ + 1), memoryBytes_);
+                              std::max(messages_.refusedAllocation, memoryBytes_ + 1),
+                              memoryBytes_);
         }
         throw DecodeError(messages_.first[0] != '\0' ? messages_.first : fallback);
     }

@@ -388,8 +388,8 @@ TEST(TiffReader, DeflatedStripWithoutItsSumIsDamaged) {
 // as for every other kind, not damage: an 8×8 picture at a budget smaller than libtiff's own
 // state.
 TEST(TiffReader, LibtiffsOwnAllocationRefusalIsTheMemoryBudget) {
-    const Bytes tiff = EncodeTiff({8, 8, 4, false, ORIENTATION_TOPLEFT, 0, 0, COMPRESSION_NONE,
-                                   GradientRgb(8, 8, 4)});
+    const Bytes tiff = EncodeTiff(
+        {8, 8, 4, false, ORIENTATION_TOPLEFT, 0, 0, COMPRESSION_NONE, GradientRgb(8, 8, 4)});
     TiffReader reader;
     DecodeBudget budget;
     budget.memoryBytes = 60 * 1024;
