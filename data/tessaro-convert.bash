@@ -36,7 +36,7 @@ _tessaro_convert() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return 0
             ;;
-        --memory-limit|--stdin-limit|--scan-limit)
+        --memory-limit|--stdin-limit|--scan-limit|--cell-limit)
             COMPREPLY=($(compgen -W "64M 256M 512M 1G 2G 4G" -- "$cur"))
             return 0
             ;;
@@ -48,7 +48,7 @@ _tessaro_convert() {
     if [[ "$cur" == -* ]]; then
         COMPREPLY=($(compgen -W "-w --width -m --mode -f --format --color --cell-aspect
             --fit-terminal --ramp-kind --chars --invert -o --output --open --ramp --seed -j --jobs
-            --type --memory-limit --stdin-limit --scan-limit -q --quiet --version -h --help" -- "$cur"))
+            --type --memory-limit --stdin-limit --scan-limit --cell-limit -q --quiet --version -h --help" -- "$cur"))
         return 0
     fi
 

@@ -160,6 +160,8 @@ void Apply(Options& o, const OptionInfo& option, const std::string& value) {
         o.memoryLimit = ParseLimit("--memory-limit", value);
     else if (name == "scan-limit")
         o.scanLimit = ParseLimit("--scan-limit", value);
+    else if (name == "cell-limit")
+        o.cellLimit = ParseLimit("--cell-limit", value);
     else if (name == "stdin-limit")
         o.stdinLimit = ParseLimit("--stdin-limit", value);
     else if (name == "quiet")
@@ -262,6 +264,7 @@ const std::vector<OptionInfo>& KnownOptions() {
         {'\0', "version", false},    {'h', "help", false},        {'f', "format", true},
         {'\0', "color", true},       {'\0', "cell-aspect", true}, {'\0', "fit-terminal", false},
         {'\0', "ramp-kind", true},   {'\0', "chars", true},       {'\0', "invert", false},
+        {'\0', "cell-limit", true},
     };
     return options;
 }
