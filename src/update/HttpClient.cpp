@@ -10,7 +10,6 @@
 namespace tessaro {
 namespace {
 
-
 void InitCurlOnce() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
