@@ -22,8 +22,8 @@ class SamplingSink final : public RowSink {
     explicit SamplingSink(int width) : shape_{width, 1.0, 0} {}
     // Lines and width as the shape gives them for the picture's size; rows are centre-sampled
     // just as columns are, so every cell holds one of the picture's own pixels.
-    // With maxCells above 0, a raster of more cells is refused (BudgetError Cells) before it is
-    // allocated.
+    // With maxCells above 0, a raster of more cells (within the picture cap, beyond which the
+    // raster refuses itself) is refused with BudgetError Cells before it is allocated.
     explicit SamplingSink(const RasterShape& shape, std::uint64_t maxCells = 0)
         : shape_(shape), maxCells_(maxCells) {}
 
