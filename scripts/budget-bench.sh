@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the worst small files cost the readers, and that legitimate large pictures still convert.
 # Makes one file of each case in a temporary folder (bench/budget/make_files.py, cjpeg for the
-# baseline JPEG) and measures, for each:
+# baseline JPEG, bench/budget/MakeWebp.cpp for the lossless WebP) and measures, for each:
 #   - the converter, tessaro-convert -w 80: wall time and peak RSS (/usr/bin/time);
 #   - the desktop program's decode path, ReadPicture keeping the whole picture
 #     (bench/budget/WindowDecode.cpp): wall time and peak RSS.
@@ -16,7 +16,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build/release}" && pwd)
 convert=$build/src/cli/tessaro-convert
 window=$build/bench/budget/window_decode
-for tool in "$convert" "$window" /usr/bin/time cjpeg python3; do
+webp=$build/bench/budget/make_webp
+for tool in "$convert" "$window" "$webp" /usr/bin/time cjpeg python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 
@@ -25,6 +26,11 @@ trap 'rm -rf "$work"' EXIT
 python3 "$top/bench/budget/make_files.py" "$work"
 cjpeg -quality 90 "$work/gradient.ppm" >"$work/baseline.jpg"
 rm -f "$work/gradient.ppm"
+# 7900² lossless without a palette: libwebp's own ARGB copy doubles what it needs (refused at
+# the default memory limit); a 1×40000 GIF asks for 256 million characters at 80 columns
+# (refused by the cell limit); a 16384² deflated TIFF whose strip's Adler-32 sum is altered is
+# inflated whole by the reader and refused as damaged.
+"$webp" "$work/lossless-7900.webp"
 # The hostile JPEGs (hundreds of AC refinement scans; a few KB of progressive CMYK claiming
 # 16384²) come from their own generator; REFINEMENT_JPEG and CMYK_JPEG name other files to use.
 python3 "$top/scripts/hostile-jpegs.py" "$work/jpegs" >/dev/null
@@ -40,7 +46,8 @@ status=0
 printf '%-26s %9s | %8s %10s %-4s | %8s %10s %-4s | %s\n' case "file" "conv s" "conv MiB" ok \
     "win s" "win MiB" ok "outcome (window)"
 for name in refinements.jpg refinements-8192.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
-    interlaced.png rle-padded.bmp padded.ico baseline.jpg plain.png; do
+    deflate16-damaged-sum.tif lossless-7900.webp tall-1x40000.gif interlaced.png rle-padded.bmp \
+    padded.ico baseline.jpg plain.png; do
     file=$work/$name
     [[ -e $file ]] || { printf '%-26s (not made: see REFINEMENT_JPEG, CMYK_JPEG)\n' "$name"; continue; }
     size=$(du -k --apparent-size "$file" | cut -f1)

@@ -138,6 +138,58 @@ def write_ppm(path):
             out.write(row * CHUNK_ROWS)
 
 
+def write_tall_gif(path, height=40000):
+    """1 x height pixels of one colour: a small file that asks for a document of 3.2 million
+    lines at 80 columns. LZW codes of 3 bits, a clear code before every 2 pixels, so the table
+    never needs wider codes."""
+    codes = []
+    for y in range(height):
+        if y % 2 == 0:
+            codes.append(4)  # clear
+        codes.append(1)
+    codes.append(5)  # end of information
+    bits = 0
+    count = 0
+    data = bytearray()
+    for code in codes:
+        bits |= code << count
+        count += 3
+        while count >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        data.append(bits & 0xFF)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + bytes(data[i:i + 255])
+                      for i in range(0, len(data), 255))
+    with open(path, "wb") as out:
+        out.write(b"GIF89a" + struct.pack("<HHBBB", 1, height, 0x80, 0, 0))
+        out.write(bytes([0, 0, 0, 255, 255, 255]))
+        out.write(b"," + struct.pack("<HHHHB", 0, 0, 1, height, 0))
+        out.write(bytes([2]) + blocks + b"\x00;")
+
+
+def write_damaged_tiff(path):
+    """The one-strip deflated TIFF with one byte of its Adler-32 sum altered: every row inflates,
+    and only the sum at the strip's end tells the damage."""
+    write_tiff(path, SIDE)
+    with open(path, "r+b") as out:
+        ifd = struct.unpack("<I", out.read(8)[4:8])[0]
+        out.seek(ifd)
+        entries = struct.unpack("<H", out.read(2))[0]
+        start = count = 0
+        for _ in range(entries):
+            tag, kind, n, value = struct.unpack("<HHII", out.read(12))
+            if tag == 273:
+                start = value
+            if tag == 279:
+                count = value
+        out.seek(start + count - 1)
+        last = out.read(1)[0]
+        out.seek(start + count - 1)
+        out.write(bytes([last ^ 0x10]))
+
+
 MAKERS = {
     "interlaced.png": lambda p: write_png(p, True),
     "plain.png": lambda p: write_png(p, False),
@@ -146,6 +198,8 @@ MAKERS = {
     "rle-padded.bmp": write_bmp,
     "padded.ico": write_ico,
     "gradient.ppm": write_ppm,
+    "tall-1x40000.gif": write_tall_gif,
+    "deflate16-damaged-sum.tif": write_damaged_tiff,
 }
 
 if __name__ == "__main__":

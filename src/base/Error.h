@@ -25,6 +25,7 @@ enum class ErrorReason {
     OutOfResources,    // an allocation or buffer that cannot be had
     MemoryBudgetOver,  // decoding needs more working memory than the budget allows
     ScanBudgetOver,    // a JPEG needs more scan work than the budget allows
+    CellBudgetOver,    // the scaled picture would have more cells than the budget allows
     CannotScaleKind,   // subject: the kind's extension (icon, metafile)
     CannotCopyKind,    // subject: the kind's extension (metafile)
     NegativeWidth,

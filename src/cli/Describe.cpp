@@ -71,6 +71,7 @@ std::string DescribeForConverter(const Error& error) {
             return "not enough memory for this picture";
         case ErrorReason::MemoryBudgetOver:
         case ErrorReason::ScanBudgetOver:
+        case ErrorReason::CellBudgetOver:
             if (const auto* budget = dynamic_cast<const BudgetError*>(&error))
                 return BudgetMessage(*budget);
             return "picture needs more than its decoding budget";

@@ -14,6 +14,10 @@ std::string BudgetMessage(const BudgetError& error) {
             return "picture needs " + FormatSize(error.Needed()) +
                    " of working memory, over the limit of " + FormatSize(error.Allowed()) +
                    " (raise it with --memory-limit)";
+        case BudgetLimit::Cells:
+            return "document would have " + std::to_string(error.Needed()) +
+                   " characters, over the limit of " + std::to_string(error.Allowed()) +
+                   " (raise it with --cell-limit)";
         case BudgetLimit::ScanWork:
             break;
     }

@@ -180,6 +180,13 @@ std::vector<OptionRow> MakeRows() {
          .help = "decoding work one progressive JPEG may take, in 8x8 blocks\n"
                  "summed over its scans (default 64M); more is refused",
          .helpBelowHeading = true},
+        {.longName = "cell-limit",
+         .valueLabel = "N",
+         .apply = [](Options& o, std::string_view v) { o.cellLimit = ParseLimit(v); },
+         .suggestions = {"100M", "400M"},
+         .help = "characters one document may have, width times lines\n"
+                 "(default 100M); a larger document is refused",
+         .helpBelowHeading = true},
         {.longName = "stdin-limit",
          .valueLabel = "SIZE",
          .apply = [](Options& o, std::string_view v) { o.stdinLimit = ParseLimit(v); },

@@ -68,6 +68,7 @@ struct Options {
     std::uint64_t memoryLimit = DecodeBudget::kDefaultMemoryBytes;  // per picture
     std::uint64_t stdinLimit = kDefaultStdinLimit;
     std::uint64_t scanLimit = DecodeBudget::kDefaultScanBlocks;  // progressive JPEG blocks
+    std::uint64_t cellLimit = DecodeBudget::kDefaultCells;       // characters of one document
     bool quiet = false;
     bool showVersion = false;
     bool showHelp = false;

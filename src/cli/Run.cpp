@@ -117,6 +117,7 @@ int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& g
     settings.stdinLimit = o.stdinLimit;
     settings.budget.memoryBytes = o.memoryLimit;
     settings.budget.scanBlocks = o.scanLimit;
+    settings.budget.cells = o.cellLimit;
     const bool progress = o.inputs.size() > 1 && env.errIsTerminal && !o.quiet;
     Reporter reporter(env.err, progress, o.inputs.size(), env.columns);
     const BatchResult result = RunBatch(o.inputs, targets, ramps, settings, JobsFor(o, env),

@@ -24,12 +24,31 @@ struct DecodeBudget {
     // scans after about 4 s. A baseline picture is one scan, its blocks counted once.
     static constexpr std::uint64_t kDefaultScanBlocks = std::uint64_t{64} << 20;
 
+    // The cells of the converter's scaled picture, one character of the document each. A small
+    // picture can ask for a huge document: 1 × 40000 pixels at 80 columns is 3.2 million lines.
+    // 100M cells are a raster of 400 MiB and a text document of 100 MiB; an HTML page takes up
+    // to about 30 bytes a cell where every character has its own colour.
+    static constexpr std::uint64_t kDefaultCells = std::uint64_t{100} << 20;
+
     std::uint64_t memoryBytes = kDefaultMemoryBytes;
     std::uint64_t scanBlocks = kDefaultScanBlocks;
+    std::uint64_t cells = kDefaultCells;
 };
 
 // Which limit a picture went over; the programs word it and say how to raise it.
-enum class BudgetLimit { Memory, ScanWork };
+enum class BudgetLimit { Memory, ScanWork, Cells };
+
+constexpr ErrorReason ReasonOf(BudgetLimit limit) {
+    switch (limit) {
+        case BudgetLimit::Memory:
+            return ErrorReason::MemoryBudgetOver;
+        case BudgetLimit::ScanWork:
+            return ErrorReason::ScanBudgetOver;
+        case BudgetLimit::Cells:
+            break;
+    }
+    return ErrorReason::CellBudgetOver;
+}
 
 // A picture that would cost more than its budget allows. The text is the desktop program's
 // ("Systemressourcen erschöpft"), as for any impossible allocation; the converter words the
@@ -37,11 +56,7 @@ enum class BudgetLimit { Memory, ScanWork };
 class BudgetError : public ResourceError {
   public:
     BudgetError(BudgetLimit limit, std::uint64_t needed, std::uint64_t allowed)
-        : ResourceError(kText, {limit == BudgetLimit::Memory ? ErrorReason::MemoryBudgetOver
-                                                             : ErrorReason::ScanBudgetOver,
-                                {},
-                                0,
-                                {}}),
+        : ResourceError(kText, {ReasonOf(limit), {}, 0, {}}),
           limit_(limit),
           needed_(needed),
           allowed_(allowed) {}

@@ -155,66 +155,33 @@ std::uint32_t UnwantedRun(const RowSink& sink, std::uint32_t y, std::uint32_t he
     return n;
 }
 
-// Whether jpeg_skip_scanlines may start on any row. libjpeg-turbo's (2.1) gives wrong rows when
-// it starts inside a row group of an upsampler that works without neighbouring rows (largest
-// vertical sampling factor 2 to 4 with plain replication: 1×3, 1×4, 3×2, 4×2, ...): it advances
-// the group counter as if the group had been handed out whole. With one row per group, or when
-// every component is either full size or upsampled smoothly from the rows above and below
-// (4:2:0 and 4:4:0 of any but the narrowest pictures), there is no partial group to get wrong.
-bool SkipsFromAnyRow(j_decompress_ptr cinfo) {
-    if (cinfo->max_v_samp_factor == 1) {
-        return true;
-    }
-    if (!cinfo->do_fancy_upsampling) {
-        return false;
-    }
-    for (int i = 0; i < cinfo->num_components; ++i) {
-        const jpeg_component_info& c = cinfo->comp_info[i];
-        if (!c.component_needed) {
-            continue;
-        }
-        const int hIn = c.h_samp_factor * c.DCT_scaled_size / cinfo->min_DCT_scaled_size;
-        const int vIn = c.v_samp_factor * c.DCT_scaled_size / cinfo->min_DCT_scaled_size;
-        const bool fullSize = hIn == cinfo->max_h_samp_factor && vIn == cinfo->max_v_samp_factor;
-        const bool smooth =
-            vIn * 2 == cinfo->max_v_samp_factor &&
-            (hIn == cinfo->max_h_samp_factor || hIn * 2 == cinfo->max_h_samp_factor) &&
-            c.downsampled_width > 2;
-        if (!fullSize && !smooth) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Passes over `count` rows nobody wants. Where a skip may not start on any row (see
-// SkipsFromAnyRow), only whole iMCU rows from an iMCU boundary are skipped: there the main buffer
-// and the upsampler are empty for every layout. Rows before the next boundary and after the last
-// whole iMCU row are decoded into `scratch` and dropped.
-void PassOver(JpegDecompressor& d, std::uint32_t count, std::vector<std::uint8_t>& scratch,
-              bool anyRow) {
+// Passes over `count` rows nobody wants, starting the skip only where a row group begins.
+//
+// libjpeg hands out rows in row groups of max_v_samp_factor rows, whatever each component's own
+// factor and the DCT scaling (one group per DCT row of the smallest scaled block,
+// min_DCT_scaled_size groups to an iMCU row). Its upsampler works a whole group at a time, and
+// libjpeg-turbo's jpeg_skip_scanlines (2.1) assumes that the group in hand is either untouched or
+// fully handed out:
+// - without context rows, a skip that ends inside the iMCU row moves the group counter on by
+//   count / max_v_samp_factor groups while the upsampler still holds the rest of the current
+//   group, so every row after it comes from the wrong group;
+// - with context rows (smooth vertical upsampling of a component at half the largest factor), the
+//   next iMCU row is already decoded once the first row of an iMCU row's last group is out, and
+//   the skip knows this only when one row is left; with groups of 4 rows it re-reads from past the
+//   picture's end, which in a progressive file never finishes.
+// At a group boundary the upsampler holds nothing, and both cases are right. The rows up to the
+// boundary are already upsampled, so reading them costs only their colour conversion.
+void PassOver(JpegDecompressor& d, std::uint32_t count, std::vector<std::uint8_t>& scratch) {
     j_decompress_ptr cinfo = d.get();
-    if (anyRow) {
-        if (!GuardedSkip(cinfo, count)) {
-            d.Fail();
-        }
-        return;
-    }
-    const std::uint32_t iMcuRows =
-        static_cast<std::uint32_t>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
-    while (count > 0) {
-        if (cinfo->output_scanline % iMcuRows == 0 && count >= iMcuRows) {
-            const std::uint32_t whole = count / iMcuRows * iMcuRows;
-            if (!GuardedSkip(cinfo, whole)) {
-                d.Fail();
-            }
-            count -= whole;
-            continue;
-        }
+    const auto groupRows = static_cast<std::uint32_t>(cinfo->max_v_samp_factor);
+    while (count > 0 && cinfo->output_scanline % groupRows != 0) {
         if (!GuardedReadRow(cinfo, scratch.data())) {
             d.Fail();
         }
         --count;
+    }
+    if (count > 0 && !GuardedSkip(cinfo, count)) {
+        d.Fail();
     }
 }
 
@@ -225,14 +192,13 @@ void DeliverRows(JpegDecompressor& d, RowSink& sink) {
     const bool cmyk = IsCmyk(cinfo->jpeg_color_space);
     const bool inverted = cinfo->saw_Adobe_marker != 0;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    const bool anyRow = SkipsFromAnyRow(cinfo);
     while (cinfo->output_scanline < height) {
         const std::uint32_t y = cinfo->output_scanline;
         if (const std::uint32_t skip = UnwantedRun(sink, y, height); skip > 0) {
             if (y + skip == height) {
                 return;  // no row left that anybody wants: the rest is not decoded
             }
-            PassOver(d, skip, row, anyRow);
+            PassOver(d, skip, row);
             continue;
         }
         if (!GuardedReadRow(cinfo, row.data())) {

@@ -54,7 +54,7 @@ Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
                         const IntakeRules& rules) {
     RefuseNegativeWidth(shape.width);
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
-    SamplingSink sink(shape);
+    SamplingSink sink(shape, budget.cells);
     ReadTagged(kind, *MakeReader(extension, budget, rules.kinds), seekableFile, sink);
     Raster scaled = sink.Take();
     RequireTakesRaster(kind, rules);

@@ -5,6 +5,8 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/PictureSize.h"
+#include "intake/DecodeBudget.h"
 #include "intake/OverWhite.h"
 #include "intake/RasterSink.h"
 #include "intake/Scaling.h"
@@ -16,6 +18,12 @@ void SamplingSink::Begin(ImageSize size) {
         const int pw = RasterDimension(size.width);
         const int ph = RasterDimension(size.height);
         const ShapedSize shaped = SizeForShape(pw, ph, shape_);
+        // A raster beyond the picture cap stays the raster's own refusal, as on the window's
+        // path; the cell budget refuses what the cap would let through.
+        const auto cells = static_cast<std::uint64_t>(shaped.width) * shaped.height;
+        if (maxCells_ > 0 && cells > maxCells_ && PictureSizeAllowed(shaped.width, shaped.height)) {
+            throw BudgetError(BudgetLimit::Cells, cells, maxCells_);
+        }
         raster_.Resize(shaped.width, shaped.height);
         columns_ = {size.width, static_cast<std::uint64_t>(raster_.Width())};
         rows_ = {size.height, static_cast<std::uint64_t>(raster_.Height())};

@@ -22,7 +22,10 @@ class SamplingSink final : public RowSink {
     explicit SamplingSink(int width) : shape_{width, 1.0, 0} {}
     // Lines and width as the shape gives them for the picture's size; rows are centre-sampled
     // just as columns are, so every cell holds one of the picture's own pixels.
-    explicit SamplingSink(const RasterShape& shape) : shape_(shape) {}
+    // With maxCells above 0, a raster of more cells (within the picture cap, beyond which the
+    // raster refuses itself) is refused with BudgetError Cells before it is allocated.
+    explicit SamplingSink(const RasterShape& shape, std::uint64_t maxCells = 0)
+        : shape_(shape), maxCells_(maxCells) {}
 
     void Begin(ImageSize size) override;
     bool WantsRow(std::uint32_t y) const override;
@@ -37,6 +40,7 @@ class SamplingSink final : public RowSink {
     std::uint64_t DestinationOf(std::uint32_t y) const;
 
     RasterShape shape_;
+    std::uint64_t maxCells_;
     CentreAxis columns_;
     CentreAxis rows_;
     Raster raster_;

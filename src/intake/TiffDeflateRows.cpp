@@ -22,13 +22,6 @@ bool LayoutQualifies(TIFF* tif) {
            (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16);
 }
 
-// The two bytes zlib puts before the deflate data: method 8, a window zlib can hold, a valid
-// check and no preset dictionary. libtiff would refuse anything else too.
-bool ZlibHeaderValid(const std::uint8_t* p, std::size_t size) {
-    return size >= 2 && (p[0] & 0x0f) == 8 && (p[0] >> 4) <= 7 && (p[0] * 256 + p[1]) % 31 == 0 &&
-           (p[1] & 0x20) == 0;
-}
-
 }  // namespace
 
 bool TiffDeflateRows::Qualifies(TIFF* tif, std::uint64_t largestRaw) {
@@ -42,6 +35,7 @@ TiffDeflateRows::TiffDeflateRows(TIFF* tif, std::uint64_t fileSize, std::uint32_
       rowsPerStrip_(rowsPerStrip),
       scanline_(static_cast<std::uint64_t>(TIFFScanlineSize64(tif))),
       swap16_(false) {
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height_);
     std::uint16_t bits = 0;
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
     swap16_ = bits == 16 && TIFFIsByteSwapped(tif);
@@ -68,20 +62,17 @@ bool TiffDeflateRows::StartStrip(std::uint32_t strip) {
             static_cast<tmsize_t>(available)) {
         return false;
     }
-    if (!ZlibHeaderValid(raw_.data(), raw_.size())) {
-        return false;
-    }
     if (streamOpen_) {
         inflateEnd(&stream_);
         streamOpen_ = false;
     }
     stream_ = z_stream{};
-    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
+    if (inflateInit(&stream_) != Z_OK) {
         return false;
     }
     streamOpen_ = true;
-    stream_.next_in = raw_.data() + 2;
-    stream_.avail_in = static_cast<uInt>(raw_.size() - 2);
+    stream_.next_in = raw_.data();
+    stream_.avail_in = static_cast<uInt>(raw_.size());
     strip_ = strip;
     nextRow_ = strip * rowsPerStrip_;
     return true;
@@ -100,8 +91,45 @@ bool TiffDeflateRows::Inflate(std::uint8_t* line) {
     return true;
 }
 
+// The strip's rows end where the next strip begins, or at the picture's end for the last one.
+// Its stream may hold padding up to a whole strip's rows (some writers fill the last strip);
+// it must end within them, with the sum of all it gave.
+bool TiffDeflateRows::Finish(std::uint8_t* line) {
+    if (!streamOpen_) {
+        return true;
+    }
+    const std::uint64_t first = std::uint64_t{strip_} * rowsPerStrip_;
+    const std::uint64_t rows = std::min<std::uint64_t>(rowsPerStrip_, height_ - first);
+    while (nextRow_ < first + rows) {
+        if (!Inflate(line)) {
+            return false;
+        }
+    }
+    std::uint64_t padding = (rowsPerStrip_ - rows) * scanline_;
+    for (;;) {
+        stream_.next_out = line;
+        stream_.avail_out = static_cast<uInt>(std::min(padding, scanline_));
+        const int result = inflate(&stream_, Z_NO_FLUSH);
+        padding -= std::min(padding, scanline_) - stream_.avail_out;
+        if (result == Z_STREAM_END) {
+            break;
+        }
+        // Z_BUF_ERROR: the input ran out before the sum, or the output past the padding
+        if (result != Z_OK) {
+            return false;
+        }
+    }
+    inflateEnd(&stream_);
+    streamOpen_ = false;
+    strip_ = UINT32_MAX;
+    return true;
+}
+
 bool TiffDeflateRows::Read(std::uint32_t row, std::uint8_t* line) {
     const std::uint32_t strip = row / rowsPerStrip_;
+    if (strip != strip_ && !Finish(line)) {
+        return false;
+    }
     if ((strip != strip_ || row < nextRow_) && !StartStrip(strip)) {
         return false;
     }

@@ -8,10 +8,10 @@
 
 namespace tessaro {
 
-// Rows of deflated strips, inflated here rather than by libtiff's scanline interface. libtiff
-// inflates through zlib's wrapper, which sums every output byte with Adler-32; a 2 MB strip that
-// inflates to 2 GiB spends an eighth of its time on that sum alone. A raw inflate of the same
-// stream gives the same rows without it. Only layouts whose rows need no further work from
+// Rows of deflated strips, inflated here rather than by libtiff's scanline interface, which
+// would allocate the whole decoded strip. zlib checks each strip's Adler-32 sum as its rows are
+// inflated; every strip that is started is inflated to its end, so that a damaged strip is
+// refused even where its damaged rows are not wanted. Only layouts whose rows need no further work from
 // libtiff qualify: no predictor, normal fill order, and samples of at most 16 bits (swapped here
 // to the machine's order).
 class TiffDeflateRows {
@@ -28,8 +28,14 @@ class TiffDeflateRows {
 
     // Stored row `row` into `line` (one scanline). Rows are asked for in increasing order; rows
     // skipped within a strip are inflated and dropped, strips skipped whole are never read.
-    // Returns false when the data is damaged or cut short.
+    // Returns false when the data is damaged or cut short. The strip left for another is
+    // finished first (see Finish).
     bool Read(std::uint32_t row, std::uint8_t* line);
+
+    // Inflates the rest of the strip in hand, using `line` as scratch, and checks that its
+    // stream ends there with the right sum. False when it does not: the strip is damaged, so the
+    // rows already read from it may be wrong. Call after the last wanted row.
+    bool Finish(std::uint8_t* line);
 
   private:
     bool StartStrip(std::uint32_t strip);
@@ -38,6 +44,7 @@ class TiffDeflateRows {
     TIFF* tif_;
     std::uint64_t fileSize_;
     std::uint32_t rowsPerStrip_;
+    std::uint32_t height_ = 0;
     std::uint64_t scanline_;
     bool swap16_;
     std::vector<std::uint8_t> raw_;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,16 +19,32 @@
 namespace tessaro {
 namespace {
 
-// libtiff's first error text for this handle; later ones are usually consequences of it.
+// libtiff's first error text for this handle; later ones are usually consequences of it. An
+// allocation that libtiff itself refused (over the handle's limit, see TiffHandle) is kept apart:
+// the picture is not damaged, it needs more memory than it may take.
 struct TiffMessages {
     char first[512] = "";
+    std::uint64_t refusedAllocation = 0;
 };
+
+// libtiff 4.5's words for an allocation over the limit of its open options.
+std::uint64_t RefusedAllocation(const char* text) {
+    unsigned long long bytes = 0;
+    if (std::strstr(text, "byte limit defined in open options") == nullptr ||
+        std::sscanf(text, "Memory allocation of %llu bytes", &bytes) != 1) {
+        return 0;
+    }
+    return bytes;
+}
 
 int OnTiffError(TIFF*, void* userData, const char* module, const char* fmt, va_list args) {
     auto* messages = static_cast<TiffMessages*>(userData);
+    char text[400];
+    std::vsnprintf(text, sizeof text, fmt, args);
+    if (messages->refusedAllocation == 0) {
+        messages->refusedAllocation = RefusedAllocation(text);
+    }
     if (messages->first[0] == '\0') {
-        char text[400];
-        std::vsnprintf(text, sizeof text, fmt, args);
         if (module != nullptr) {
             std::snprintf(messages->first, sizeof messages->first, "%s: %s", module, text);
         } else {
@@ -102,7 +119,7 @@ class TiffHandle {
   public:
     TiffHandle(std::FILE* file, const DecodeBudget& budget,
                const std::vector<std::uint8_t>* copy = nullptr)
-        : source_{file, copy} {
+        : source_{file, copy}, memoryBytes_(budget.memoryBytes) {
         // libtiff's offsets count from the start of the file, and the file may have been
         // opened once already to look at its directory.
         if (fseeko(file, 0, SEEK_SET) != 0) {
@@ -133,13 +150,20 @@ class TiffHandle {
 
     TIFF* get() const { return tif_; }
 
-    // Raises libtiff's own text, or the fallback when libtiff gave none.
+    // Raises libtiff's own text, or the fallback when libtiff gave none; or the memory budget,
+    // when what stopped libtiff was its own refusal of an allocation over it.
     [[noreturn]] void Fail(const char* fallback) const {
+        if (messages_.refusedAllocation > 0) {
+            throw BudgetError(BudgetLimit::Memory,
+                              std::max(messages_.refusedAllocation, memoryBytes_ + 1),
+                              memoryBytes_);
+        }
         throw DecodeError(messages_.first[0] != '\0' ? messages_.first : fallback);
     }
 
   private:
     TiffSource source_;
+    std::uint64_t memoryBytes_;
     TiffMessages messages_;
     TIFF* tif_ = nullptr;
 };
@@ -340,6 +364,9 @@ void ReadScanlines(const TiffHandle& tif, TIFFRGBAImage* img, RowSink& sink,
         if (!bottomUp) {
             sink.Row(y, out);
         }
+    }
+    if (deflated && !deflated->Finish(line.data())) {
+        tif.Fail("Cannot read TIFF image data");
     }
     if (bottomUp) {
         parked->Deliver();

@@ -9,17 +9,12 @@
 
 #include "base/Error.h"
 #include "intake/BoundedFile.h"
+#include "intake/WebpCost.h"
 
 namespace tessaro {
 namespace {
 
 constexpr char kDamaged[] = "WebP: the file is damaged or cut short";
-
-// libwebp's own state besides the decoded picture: for lossless pictures a cache of some sixteen
-// ARGB rows and the Huffman tables, for lossy ones a few macroblock rows.
-std::uint64_t DecoderStateBytes(std::uint32_t width) {
-    return (std::uint64_t{1} << 20) + std::uint64_t{width} * 4 * 24;
-}
 
 [[noreturn]] void Fail(VP8StatusCode status) {
     switch (status) {
@@ -107,11 +102,13 @@ void WebpReader::Read(std::FILE* file, RowSink& sink) {
     if (!PictureSizeAllowed(size.width, size.height)) {
         throw DecodeError("Image too large to decode", {ErrorReason::PictureTooLarge, {}, 0, {}});
     }
-    // The file, the decoded picture (an animation keeps its canvas and the previous one) and
-    // the decoder's state.
-    const std::uint64_t picture = std::uint64_t{size.width} * size.height * 4;
-    const std::uint64_t pictures = features.has_animation ? 2 : 1;
-    RequireMemory(budget_, data.size() + pictures * picture + DecoderStateBytes(size.width));
+    // The file, the decoded picture (a still picture's buffer is ours; an animation's canvases
+    // are libwebp's) and what libwebp holds for this kind of picture.
+    const std::uint64_t output =
+        features.has_animation ? 0 : std::uint64_t{size.width} * size.height * 4;
+    const WebpShape shape{size.width, size.height, features.has_animation != 0,
+                          features.format == 2};
+    RequireMemory(budget_, data.size() + output + WebpDecoderBytes(data, shape));
     // The sink may refuse the size before the decoding work is done.
     sink.Begin(size);
     if (features.has_animation) {

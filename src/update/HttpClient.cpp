@@ -10,10 +10,6 @@
 namespace tessaro {
 namespace {
 
-// Without time-outs a server that accepts the connection and then says nothing would keep the
-// check waiting for ever.
-constexpr long kConnectTimeoutSeconds = 30;
-
 void InitCurlOnce() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK) throw HttpError(curl_easy_strerror(result));
@@ -131,7 +127,6 @@ void HttpClient::Impl::ConfigureOnce() {
     Set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     Set(e, CURLOPT_PROXY, "");  // no proxy, also none from the environment
     Set(e, CURLOPT_NOSIGNAL, 1L);
-    Set(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     Set(e, CURLOPT_NOPROGRESS, 0L);
     Set(e, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
     Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -143,6 +138,9 @@ void HttpClient::Impl::Configure(const std::string& url, Request& request) {
     Set(e, CURLOPT_URL, url.c_str());
     Set(e, CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&request));
+    // Without time-outs a server that accepts the connection and then says nothing would keep
+    // the check waiting for ever.
+    Set(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
     Set(e, CURLOPT_TIMEOUT_MS, limits.deadline ? MillisecondsUntil(*limits.deadline) : 0L);
     Set(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
     Set(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);

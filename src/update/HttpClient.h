@@ -28,9 +28,11 @@ class HttpCancelled : public HttpError {
     using HttpError::HttpError;
 };
 
-// When a request gives up on a server that answers too slowly. Connecting may take at most 30 s
-// in any case.
+// When a request gives up on a server that answers too slowly.
 struct TransferLimits {
+    // Connecting may take at most this long; without it curl would wait 300 s for a server that
+    // accepts no connection.
+    std::chrono::milliseconds connectTimeout{30000};
     // The request fails once this moment has passed; no limit when unset.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // The request fails once fewer than `lowSpeedBytesPerSecond` have arrived per second on

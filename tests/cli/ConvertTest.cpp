@@ -407,6 +407,10 @@ TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
          "GIF89a\x01\x00\x01\x00"s,
          "-: standard input does not hold a PNG picture (it begins with 47 49 46 38 39 61 01 "
          "00)\n"},
+        {{"--type", "PNG", "-"},  // any letter case: checked from the first bytes all the same
+         "GIF89a\x01\x00\x01\x00"s,
+         "-: standard input does not hold a PNG picture (it begins with 47 49 46 38 39 61 01 "
+         "00)\n"},
         {{"--type", "jpg", "-"},
          png,
          "-: standard input does not hold a JPG picture (it begins with 89 50 4e 47 0d 0a 1a "

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Fixtures.h"
+#include "InProcess.h"
 #include "cli/Batch.h"
 #include "cli/MemoryBudget.h"
 #include "cli/Sizes.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace tessaro::cli {
 namespace {
@@ -35,6 +40,36 @@ TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
     EXPECT_EQ(message(BudgetError(BudgetLimit::ScanWork, 5000, 1000)),
               "picture needs too much decoding work (5000 blocks, over the limit of 1000): too "
               "many progressive scans (raise it with --scan-limit)");
+    EXPECT_EQ(message(BudgetError(BudgetLimit::Cells, 256000000, 104857600)),
+              "document would have 256000000 characters, over the limit of 104857600 (raise it "
+              "with --cell-limit)");
+}
+
+// A picture of 1 × 40000 pixels asks for 3.2 million lines at the default 80 columns: the
+// document is refused before its scaled picture is made, and nothing is written. A document of
+// exactly the limit's characters is made; one more is refused.
+TEST(MemoryBudget, DocumentOverTheCellLimitIsRefusedBeforeItIsMade) {
+    TempDir dir;
+    const std::string tall = dir / "tall.png";
+    WritePng(tall, 1, 40000, [](int, int y) {
+        return Rgba{static_cast<std::uint8_t>(y), 0, 0, 255};
+    });
+    const RunResult bomb =
+        RunInProcess({"-q", "-m", "mono", "-f", "text", "-o", dir / "bomb.txt", tall});
+    EXPECT_EQ(bomb.status, 2);
+    EXPECT_NE(bomb.err.find("document would have 256000000 characters, over the limit of "
+                            "104857600 (raise it with --cell-limit)"),
+              std::string::npos)
+        << bomb.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "bomb.txt"));
+
+    // -w 3: 3 columns of 120000 lines, 360000 characters
+    const auto run = [&](const char* limit) {
+        return RunInProcess({"-q", "-m", "mono", "-f", "text", "-w", "3", "--cell-limit", limit,
+                             "-o", dir / "fits.txt", tall});
+    };
+    EXPECT_EQ(run("360000").status, 0);
+    EXPECT_EQ(run("359999").status, 2);
 }
 
 TEST(MemoryBudget, JobsFitIntoTheAvailableMemory) {

@@ -92,6 +92,8 @@ TEST(Options, SizeLimitsTakeBinaryUnits) {
     EXPECT_EQ(set.stdinLimit, std::uint64_t{300} << 20);
     EXPECT_EQ(defaults.scanLimit, std::uint64_t{64} << 20);
     EXPECT_EQ(ParseArguments(Split("--scan-limit 1K a.png")).scanLimit, 1024u);
+    EXPECT_EQ(defaults.cellLimit, std::uint64_t{100} << 20);
+    EXPECT_EQ(ParseArguments(Split("--cell-limit 2M a.png")).cellLimit, std::uint64_t{2} << 20);
 
     const std::vector<std::pair<const char*, std::optional<std::uint64_t>>> sizes = {
         {"4096", 4096},

@@ -252,13 +252,16 @@ TEST_F(OnATerminal, FilesStayHtmlAndFittingTakesTheWindow) {
 
 // Interrupted while it writes coloured lines, the program still ends the output with the reset,
 // and dies of the signal as before. Without the reset the output stopped wherever the signal
-// caught the writer, often inside a line or an escape sequence.
+// caught the writer, often inside a line or an escape sequence. Both colour depths: 24-bit, and
+// the 256 colours a terminal gets by default.
 TEST_F(OnATerminal, InterruptedOutputEndsWithTheReset) {
     WritePng(dir / "big.png", 300, 200, PhotoLike);
-    for (int round = 0; round < 3; ++round) {
+    const std::map<std::string, std::string> depths[] = {{{"COLORTERM", "truecolor"}}, {}};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round % 2 == 0 ? "24-bit" : "256 colours");
         const TerminalRun run =
             RunOnTerminal({"-m", "ascii", "-w", "3000", "-o", "-", dir / "big.png"},
-                          {{"COLORTERM", "truecolor"}}, 80, 24, 200000 + 150000 * round);
+                          depths[round % 2], 80, 24, 200000 + 150000 * (round / 2));
         EXPECT_EQ(run.signal, SIGINT) << "exit " << run.exitStatus;
         ASSERT_GT(run.output.size(), 200000u);
         EXPECT_LT(run.output.size(), 20000000u) << "stopped early";

@@ -122,23 +122,29 @@ TEST(Xterm256, NearestEntries) {
         {13, 13, 13, 232},  // midway between greys 8 and 18
         {4, 4, 4, 16},      // as near black as grey 8: the lower index
         {255, 255, 250, 231},
+        {48, 255, 255, 87},  // just past midway between 0 and 95: the upper level
+        {47, 255, 255, 51},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NearestXterm256(MakePixel(c.r, c.g, c.b)), c.index)
             << int(c.r) << "," << int(c.g) << "," << int(c.b);
 }
 
-// Against a search of the whole palette (16-255) on a grid of colours.
+// Against a search of the whole palette (16-255) on a grid of colours: every fifth level, and
+// both sides of every midway point between two of the cube's levels (48 is nearer 95 than 0).
 TEST(Xterm256, AgreesWithAFullSearch) {
+    std::vector<int> channel;
+    for (int v = 0; v < 256; v += 5) channel.push_back(v);
+    for (int v : {47, 48, 114, 116, 154, 156, 194, 196, 234, 236}) channel.push_back(v);
     std::vector<std::array<int, 3>> palette;
     const int levels[] = {0, 95, 135, 175, 215, 255};
     for (int r : levels)
         for (int g : levels)
             for (int b : levels) palette.push_back({r, g, b});
     for (int k = 0; k < 24; ++k) palette.push_back({8 + 10 * k, 8 + 10 * k, 8 + 10 * k});
-    for (int r = 0; r < 256; r += 5) {
-        for (int g = 0; g < 256; g += 5) {
-            for (int b = 0; b < 256; b += 5) {
+    for (int r : channel) {
+        for (int g : channel) {
+            for (int b : channel) {
                 int best = 0;
                 long bestDistance = -1;
                 for (std::size_t i = 0; i < palette.size(); ++i) {

@@ -98,9 +98,10 @@ GifRecipe OnlyLocalMap() {
     return r;
 }
 
-GifRecipe Transparent() {
+// Entry 0 is as much a colour as any: a reader must not take it for "no transparent colour".
+GifRecipe Transparent(int index) {
     GifRecipe r = Plain();
-    r.frames[0].transparent = 2;
+    r.frames[0].transparent = index;
     return r;
 }
 
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GifFrames,
                                          FrameCase{"interlaced_16_rows", Interlaced(16)},
                                          FrameCase{"local_colour_map", LocalMap()},
                                          FrameCase{"only_a_local_colour_map", OnlyLocalMap()},
-                                         FrameCase{"transparent_index", Transparent()},
+                                         FrameCase{"transparent_index", Transparent(2)},
+                                         FrameCase{"transparent_index_0", Transparent(0)},
                                          FrameCase{"frame_inside_screen", Offset(false)},
                                          FrameCase{"interlaced_frame_inside_screen", Offset(true)},
                                          FrameCase{"second_frame_ignored", TwoFrames()}),

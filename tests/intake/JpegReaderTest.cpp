@@ -3,12 +3,15 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Error.h"
@@ -236,6 +239,142 @@ std::vector<SkipLayout> SkipLayouts() {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, JpegSkipping, testing::ValuesIn(SkipLayouts()),
                          [](const auto& p) { return p.param.name; });
+
+// A sampling layout: each component's factors {h, v}, luma first.
+struct RowGroupLayout {
+    std::vector<std::pair<int, int>> factors;
+    bool progressive;
+};
+
+std::string RowGroupLayoutName(const RowGroupLayout& layout) {
+    std::string name = layout.factors.size() == 1 ? "Grey" : "Colour";
+    for (const auto& [h, v] : layout.factors) {
+        name += Format("_%dx%d", h, v);
+    }
+    return name + (layout.progressive ? "_Progressive" : "_Baseline");
+}
+
+// The converter's rows for every line count from 1 to the height: the centres of equal bands,
+// so the skips between them start on every row of a row group and of an iMCU row; and each row
+// followed by the rows 2 to 34 further on, which also starts a skip on every row and ends it on
+// both sides of every row-group and iMCU boundary.
+std::vector<std::set<std::uint32_t>> RowGroupPatterns(std::uint32_t height) {
+    std::vector<std::set<std::uint32_t>> all;
+    for (std::uint32_t lines = 1; lines <= height; ++lines) {
+        std::set<std::uint32_t> sampled;
+        for (std::uint32_t i = 0; i < lines; ++i) {
+            sampled.insert(static_cast<std::uint32_t>((2 * i + 1) * height / (2 * lines)));
+        }
+        all.push_back(sampled);
+    }
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::set<std::uint32_t> pair = {y};
+        for (std::uint32_t gap : {2u, 3u, 4u, 5u, 9u, 17u, 34u}) {
+            if (y + gap < height) pair.insert(y + gap);
+        }
+        all.push_back(pair);
+    }
+    return all;
+}
+
+// Every sample differs from the one above it, in every component, grey included, so a row handed
+// out in another's place shows.
+Bytes RowsThatDiffer(std::uint32_t width, std::uint32_t height, int components) {
+    Bytes out;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < components; ++c) {
+                out.push_back(static_cast<std::uint8_t>(x * 37 + y * (53 + 20 * c)));
+            }
+        }
+    }
+    return out;
+}
+
+void PrintTo(const RowGroupLayout& layout, std::ostream* out) {
+    *out << RowGroupLayoutName(layout);
+}
+
+class JpegRowGroups : public testing::TestWithParam<RowGroupLayout> {};
+
+// libjpeg hands out rows in row groups of the largest vertical sampling factor, whatever each
+// component's own factor, and a skip that starts inside a group must not shift the rows after it.
+// Every layout with factors 1 to 4 per component (the two chroma components alike) that libjpeg
+// can upsample, rows compared with a full decode of the same file.
+TEST_P(JpegRowGroups, RowsAfterEverySkipMatchAFullDecode) {
+    const RowGroupLayout& layout = GetParam();
+    const std::uint32_t width = 13;  // chroma at least 3 wide at 4:1, so upsampling is smooth
+    const std::uint32_t height = 83;
+    const int components = static_cast<int>(layout.factors.size());
+    JpegRecipe recipe{width, height, components, RowsThatDiffer(width, height, components), 85};
+    recipe.factors = layout.factors;
+    recipe.progressive = layout.progressive;
+    int blocks = 0;
+    for (const auto& [h, v] : layout.factors) blocks += h * v;
+    recipe.separateScans = blocks > 10;  // an interleaved MCU holds at most 10 blocks
+    const Bytes jpeg = EncodeJpeg(recipe);
+    JpegReader reader;
+    const Rgba full = DecodeRgba(reader, jpeg);
+    for (const auto& wanted : RowGroupPatterns(height)) {
+        ProbeSink sink = SinkWanting(wanted);
+        DecodeInto(reader, jpeg, sink);
+        ASSERT_EQ(sink.rowsSeen, std::vector<std::uint32_t>(wanted.begin(), wanted.end()));
+        for (std::uint32_t y : wanted) {
+            ASSERT_TRUE(std::equal(full.At(0, y), full.At(0, y) + width * 4, sink.image.At(0, y)))
+                << "row " << y << " differs when only rows " << testing::PrintToString(wanted)
+                << " are read";
+        }
+    }
+}
+
+std::vector<RowGroupLayout> RowGroupLayouts() {
+    std::vector<RowGroupLayout> layouts;
+    const auto divides = [](int part, int whole) { return whole % part == 0; };
+    for (bool progressive : {false, true}) {
+        for (int lh = 1; lh <= 4; ++lh) {
+            for (int lv = 1; lv <= 4; ++lv) {
+                layouts.push_back({{{lh, lv}}, progressive});
+                for (int ch = 1; ch <= 4; ++ch) {
+                    for (int cv = 1; cv <= 4; ++cv) {
+                        const int h = std::max(lh, ch);
+                        const int v = std::max(lv, cv);
+                        // libjpeg upsamples by whole factors only
+                        if (divides(lh, h) && divides(ch, h) && divides(lv, v) && divides(cv, v)) {
+                            layouts.push_back({{{lh, lv}, {ch, cv}, {ch, cv}}, progressive});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, JpegRowGroups, testing::ValuesIn(RowGroupLayouts()),
+                         [](const auto& p) { return RowGroupLayoutName(p.param); });
+
+// Progressive, luma 1×4 and chroma 1×2, 9×40: the skip from the last row group's second row used
+// to send libjpeg looking for an iMCU row past the picture's end, for ever. The decode runs in a
+// child with an alarm, so a hang fails the test instead of stopping the suite.
+TEST(JpegReader, SkipInsideTheLastRowGroupOfAnIMcuRowEnds) {
+    JpegRecipe recipe{9, 40, 3, GradientRgb(9, 40), 85};
+    recipe.factors = {{1, 4}, {1, 2}, {1, 2}};
+    recipe.progressive = true;
+    const Bytes jpeg = EncodeJpeg(recipe);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        JpegReader reader;
+        ProbeSink sink = SinkWanting({4, 12, 20, 28, 36});  // 5 lines: -w 9 --cell-aspect 0.13
+        DecodeInto(reader, jpeg, sink);
+        _exit(sink.rowsSeen.size() == 5 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the decode was stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 // The start of a JPEG up to (not including) its first quantisation table: a header that ends
 // before any image is described.

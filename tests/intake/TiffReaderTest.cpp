@@ -320,6 +320,88 @@ TEST(TiffReader, DamagedDeflateStripFailsOnlyWhenAWantedRowNeedsIt) {
     }
 }
 
+// Sets the one strip's byte count in a little-endian TIFF's first directory, where it is stored
+// in the entry itself.
+Bytes WithStripByteCount(Bytes tiff, std::uint32_t count) {
+    const auto u16 = [&tiff](std::size_t at) { return tiff[at] | tiff[at + 1] << 8; };
+    const std::size_t ifd = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | std::size_t{tiff[7]} << 24;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const std::size_t entry = ifd + 2 + 12 * static_cast<std::size_t>(i);
+        if (u16(entry) == TIFFTAG_STRIPBYTECOUNTS) {
+            const bool isShort = u16(entry + 2) == TIFF_SHORT;
+            for (int b = 0; b < (isShort ? 2 : 4); ++b) {
+                tiff[entry + 8 + b] = static_cast<std::uint8_t>(count >> (8 * b));
+            }
+        }
+    }
+    return tiff;
+}
+
+// A deflated strip is damaged when its Adler-32 sum does not match the rows, is missing, or is
+// cut short, even where every row still inflates and no wanted row comes after the damage: the
+// reader's own inflate (a strip over the budget) refuses it as libtiff's whole decode does.
+TEST(TiffReader, DeflatedStripWithoutItsSumIsDamaged) {
+    const std::uint32_t w = 200;
+    const std::uint32_t h = 200;
+    const Bytes good = EncodeTiff(
+        {w, h, 3, false, ORIENTATION_TOPLEFT, h, 0, COMPRESSION_ADOBE_DEFLATE, GradientRgb(w, h)});
+    const std::size_t start = StripOffset(good, 0);
+    const auto size = static_cast<std::uint32_t>(LargestStrip(good));
+    struct Damage {
+        const char* name;
+        Bytes tiff;
+        bool libtiffRefuses;  // libtiff stops reading when it has the rows it asked for
+    };
+    std::vector<Damage> damages;
+    for (const std::size_t at : {start + size - 1, start + size - 4}) {
+        Bytes bad = good;
+        bad[at] ^= 0x10;
+        damages.push_back({"altered sum", bad, true});
+    }
+    Bytes sample = good;
+    sample[start + size / 2] ^= 0x01;  // a literal bit in the middle: wrong values, same length
+    damages.push_back({"altered data", sample, true});
+    damages.push_back({"no sum", WithStripByteCount(good, size - 4), false});
+    damages.push_back({"sum cut short", WithStripByteCount(good, size - 2), false});
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TiffReader reader;
+        reader.SetBudget(RowByRowBudget(damage.tiff, w, 3, 8, false));
+        ProbeSink top = SinkWanting({0, 10});
+        EXPECT_FALSE(DecodeErrorText(reader, damage.tiff, top).empty());
+        ProbeSink all;
+        EXPECT_FALSE(DecodeErrorText(reader, damage.tiff, all).empty());
+        if (damage.libtiffRefuses) {
+            TiffReader whole;
+            ProbeSink bands;
+            EXPECT_FALSE(DecodeErrorText(whole, damage.tiff, bands).empty());
+        }
+    }
+    TiffReader reader;
+    reader.SetBudget(RowByRowBudget(good, w, 3, 8, false));
+    ProbeSink intact = SinkWanting({0, 10});
+    DecodeInto(reader, good, intact);
+    EXPECT_EQ(intact.rowsSeen, (std::vector<std::uint32_t>{0, 10}));
+}
+
+// An allocation libtiff itself refuses (its limit is the memory budget) is the memory reason,
+// as for every other kind, not damage: an 8×8 picture at a budget smaller than libtiff's own
+// state.
+TEST(TiffReader, LibtiffsOwnAllocationRefusalIsTheMemoryBudget) {
+    const Bytes tiff = EncodeTiff(
+        {8, 8, 4, false, ORIENTATION_TOPLEFT, 0, 0, COMPRESSION_NONE, GradientRgb(8, 8, 4)});
+    TiffReader reader;
+    DecodeBudget budget;
+    budget.memoryBytes = 60 * 1024;
+    reader.SetBudget(budget);
+    ProbeSink sink;
+    const auto refused = DecodeBudgetError(reader, tiff, sink);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_GT(refused->Needed(), budget.memoryBytes);
+    EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
+}
+
 // A single tile cannot be read in parts: past the budget it is refused, saying how much it needs.
 TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     const Bytes tiff = EncodeTiff(

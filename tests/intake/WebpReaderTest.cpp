@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +172,126 @@ TEST(WebpReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
     EXPECT_GE(refused->Needed(), 600u * 600 * 4);
     EXPECT_EQ(sink.beginCalls, 0);
+}
+
+// Pixels no encoder can pack into a palette: every channel from a pseudo-random sequence.
+Bytes Noise(std::uint32_t width, std::uint32_t height, bool withAlpha) {
+    Bytes rgba;
+    std::uint32_t state = 12345;
+    for (std::uint64_t i = 0; i < std::uint64_t{width} * height * 4; ++i) {
+        state = state * 1103515245 + 12345;
+        rgba.push_back(i % 4 == 3 && !withAlpha ? 255 : static_cast<std::uint8_t>(state >> 16));
+    }
+    return rgba;
+}
+
+// Two colours in stripes: a lossless encoder packs eight pixels into each word.
+Bytes TwoColours(std::uint32_t width, std::uint32_t height) {
+    Bytes rgba;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t v = (x / 3 + y) % 2 ? 200 : 30;
+            rgba.insert(rgba.end(), {v, v, v, 255});
+        }
+    }
+    return rgba;
+}
+
+// Wants nothing and keeps nothing, so a decode's memory is the reader's alone.
+class NullSink : public RowSink {
+  public:
+    void Begin(ImageSize) override {}
+    bool WantsRow(std::uint32_t) const override { return false; }
+    void Row(std::uint32_t, const std::uint8_t*) override {}
+};
+
+std::uint64_t StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0)
+            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
+    }
+    return 0;
+}
+
+// Decodes in a child whose peak resident memory is reset first, so its growth is what the decode
+// held at its peak. Returns that growth in bytes, or -1 when the budget refused the picture.
+std::int64_t PeakGrowth(const Bytes& file, std::uint64_t budget) {
+    int fds[2];
+    if (pipe(fds) != 0) return -2;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::int64_t result = -1;
+        {
+            malloc_trim(0);  // freed pages the parent left resident would hide new allocations
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const std::uint64_t before = StatusKiB("VmRSS:");
+            try {
+                WebpReader reader;
+                reader.SetBudget(DecodeBudget{budget, DecodeBudget::kDefaultScanBlocks});
+                NullSink sink;
+                DecodeInto(reader, file, sink);
+                result = static_cast<std::int64_t>(StatusKiB("VmHWM:") - before) * 1024;
+            } catch (const BudgetError&) {
+            }
+        }
+        const bool sent = write(fds[1], &result, sizeof result) == sizeof result;
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    std::int64_t result = -2;
+    if (read(fds[0], &result, sizeof result) != sizeof result) result = -2;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+// What the reader charges for a file: the amount its refusal names when the budget holds the
+// file alone.
+std::uint64_t Charged(const Bytes& file) {
+    WebpReader reader;
+    reader.SetBudget(DecodeBudget{file.size(), DecodeBudget::kDefaultScanBlocks});
+    NullSink sink;
+    const auto refused = DecodeBudgetError(reader, file, sink);
+    return refused ? refused->Needed() : 0;
+}
+
+struct WebpKind {
+    const char* name;
+    Bytes file;
+};
+
+// Each kind of WebP is charged at least what decoding it really holds at its peak (libwebp's
+// allocations and ours, measured as resident memory), so a budget that accepts a picture also
+// bounds it: lossless pictures keep a second whole ARGB picture inside libwebp unless a small
+// palette packs it, an animation two canvases and a frame. A picture that needs exactly the
+// budget is accepted, one byte more is refused.
+TEST(WebpReader, EachKindIsChargedWhatLibwebpHolds) {
+    const std::uint32_t w = 1000;
+    const std::uint32_t h = 1000;
+    const WebpKind kinds[] = {
+        {"lossless", EncodeWebpLossless(w, h, Noise(w, h, false))},
+        {"lossless with a palette", EncodeWebpLossless(w, h, TwoColours(w, h))},
+        {"lossy", EncodeWebpLossy(w, h, Picture(w, h, false), false)},
+        {"lossy with alpha", EncodeWebpLossy(w, h, Noise(w, h, true), true)},
+        {"animation",
+         EncodeWebpAnimation(600, 600, {Noise(600, 600, true), Picture(600, 600, true)})},
+    };
+    for (const WebpKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::uint64_t charged = Charged(kind.file);
+        ASSERT_GT(charged, kind.file.size());
+        EXPECT_EQ(PeakGrowth(kind.file, charged - 1), -1) << "one byte short must be refused";
+        const std::int64_t peak = PeakGrowth(kind.file, charged);
+        ASSERT_GE(peak, 0) << "a picture needing exactly the budget must be accepted";
+#if defined(__SANITIZE_ADDRESS__)
+        continue;  // the sanitizer's shadow memory and quarantine are not the decode's
+#endif
+        // the child's own reading of the file and of its status take some pages too
+        EXPECT_LE(static_cast<std::uint64_t>(peak), charged + 256 * 1024) << "charged " << charged;
+    }
 }
 
 }  // namespace

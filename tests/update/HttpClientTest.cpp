@@ -1,8 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "support/TestServer.h"
 #include "update/HttpClient.h"
@@ -199,6 +204,61 @@ TEST_F(HttpClientTest, TooSlowATransferIsAbandoned) {
     limits.lowSpeedSeconds = 1;
     http.SetLimits(limits);
     EXPECT_THROW(http.Get(Url("trickle", "slow.zip"), 1000), HttpError);
+}
+
+// A port on 127.0.0.1 that takes no connection: its listener's queue (one connection) is full
+// and never accepted, so further connection attempts go unanswered.
+class FullListener {
+  public:
+    FullListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+        for (int& queued : queued_) {  // the queue takes backlog + 1; one more to be sure
+            queued = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // handshakes complete
+    }
+    ~FullListener() {
+        for (int queued : queued_) close(queued);
+        close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    int port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int queued_[2] = {-1, -1};
+    int port_ = 0;
+};
+
+// A server that takes no connection is given up after the connect timeout (here made short), as
+// a connection problem, not after curl's own five minutes.
+TEST_F(HttpClientTest, ServerThatTakesNoConnectionIsGivenUpAfterTheConnectTimeout) {
+    const FullListener silent;
+    TransferLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(300);
+    http.SetLimits(limits);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        http.Head("http://127.0.0.1:" + std::to_string(silent.port()) + "/download/a.ver");
+        FAIL() << "a server that takes no connection answered";
+    } catch (const HttpCancelled&) {
+        FAIL() << "a time limit is no cancel";
+    } catch (const HttpError&) {
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+        << "the connect timeout was not honoured";
 }
 
 TEST_F(HttpClientTest, AnnouncedLengthBeyondFourGibibytes) {

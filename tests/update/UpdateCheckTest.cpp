@@ -542,6 +542,21 @@ TEST_F(UpdateCheckTest, CancelDuringTheDownloadSavesAndOpensNothing) {
     EXPECT_EQ(user.Messages(), std::vector<std::string>{kNoNewer});
 }
 
+// Closing Info or the main window while the save dialog is open stops the check: the file the
+// dialog then gives is neither saved nor opened, and nothing more is said.
+TEST_F(UpdateCheckTest, CancelWhileTheSaveDialogIsOpenSavesAndOpensNothing) {
+    server.Put(caseName, "tessaro.ver", "1,1");
+    server.Put(caseName, "tessaro.zip", "PK");
+    user.chosenFile = (folder / "u.zip").string();
+    user.onChoose = [&] { check->Cancel(); };
+    Run({1, 0, 0, 0});
+    ASSERT_EQ(user.events.size(), 2u);
+    EXPECT_EQ(user.events[0].kind, Event::kAsk);
+    EXPECT_EQ(user.events[1].kind, Event::kChoose);
+    EXPECT_FALSE(check->Running());
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(UpdateCheckTest, CancelWithoutARunningCheckChangesNothing) {
     server.Put(caseName, "tessaro.ver", "1,0");
     Run({1, 0, 0, 0});

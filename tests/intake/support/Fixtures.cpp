@@ -236,6 +236,10 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors,
         cinfo->comp_info[0].h_samp_factor = recipe.lumaH;
         cinfo->comp_info[0].v_samp_factor = recipe.lumaV;
     }
+    for (std::size_t c = 0; c < recipe.factors.size(); ++c) {
+        cinfo->comp_info[c].h_samp_factor = recipe.factors[c].first;
+        cinfo->comp_info[c].v_samp_factor = recipe.factors[c].second;
+    }
     if (recipe.components == 4) {
         cinfo->write_Adobe_marker = recipe.adobeMarker ? TRUE : FALSE;
     }

@@ -68,6 +68,8 @@ struct JpegRecipe {
     bool progressive = false;
     int lumaH = 1;  // luma sampling factors: 2×2 is 4:2:0 chroma, 2×1 is 4:2:2
     int lumaV = 1;
+    // When not empty: each component's sampling factors {h, v}, in place of lumaH and lumaV.
+    std::vector<std::pair<int, int>> factors = {};
     bool adobeMarker = true;  // CMYK only: without it the samples are not inverted
     bool arithmetic = false;
     // > 0: a progressive picture refining every coefficient band of every component in this

@@ -22,6 +22,7 @@ class ScriptedUser final : public UpdateUser {
     bool openSucceeds = true;
     std::string separator = ",";
     std::function<void()> onStatus;  // runs inside each progress line, as event processing would
+    std::function<void()> onChoose;  // runs while the save dialog is open, as its event loop would
 
     std::vector<Event> events;
     std::vector<std::string> statusLines;
@@ -35,6 +36,7 @@ class ScriptedUser final : public UpdateUser {
     std::optional<std::string> ChooseArchiveFile(const ArchiveSaveRequest& request) override {
         events.push_back({Event::kChoose, request.proposedName});
         saveRequest = request;
+        if (onChoose) onChoose();
         return chosenFile;
     }
     bool OpenArchive(const std::string& path) override {
