@@ -33,6 +33,12 @@ void AreaSink::FixCells(ImageSize pictureSize) {
     try {
         const ShapedSize cells = SizeForShape(RasterDimension(pictureSize.width),
                                               RasterDimension(pictureSize.height), shape_);
+        // The document gets one character per cell, whatever the sub-samples: the same cell
+        // budget as centre sampling holds it, before anything is allocated.
+        const auto count = static_cast<std::uint64_t>(cells.width) * cells.height;
+        if (budget_.cells > 0 && count > budget_.cells) {
+            throw BudgetError(BudgetLimit::Cells, count, budget_.cells);
+        }
         subsamples_ = SubsampleSize(cells.width, cells.height, grid_);
     } catch (const Error&) {
         sizingError_ = std::current_exception();

@@ -446,5 +446,23 @@ TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
     EXPECT_EQ(LoadAreaSampledFile(small, wide, {16, 1}, over).Width(), 64000);
 }
 
+// The cell budget counts characters, not sub-samples: 64 × 16 cells at cell aspect 0.5 pass a
+// limit of exactly that many, one fewer is refused however coarse the grid.
+TEST_F(AreaSampledFile, TheCellBudgetCountsCharacters) {
+    const std::string path = Put("cells.png", EncodeRgbaPng(64, 32, GradientRgb(64, 32, 4)));
+    const RasterShape shape{64, 0.5, 0};
+    DecodeBudget budget;
+    budget.cells = 64 * 16;
+    EXPECT_EQ(LoadAreaSampledFile(path, shape, {8, 12}, budget).Width(), 64 * 8);
+    budget.cells -= 1;
+    try {
+        LoadAreaSampledFile(path, shape, {1, 1}, budget);
+        ADD_FAILURE() << "no BudgetError";
+    } catch (const BudgetError& e) {
+        EXPECT_EQ(e.Limit(), BudgetLimit::Cells);
+        EXPECT_EQ(e.Needed(), 64u * 16u);
+    }
+}
+
 }  // namespace
 }  // namespace tessaro::test
