@@ -5,7 +5,9 @@
 
 Understands what the capture holds: SGR sequences for the foreground (24-bit, 256-colour and the
 basic eight), background and reset; everything else in a sequence is skipped. Light grey on a
-dark background, as terminals usually are, in DejaVu Sans Mono."""
+dark background, as terminals usually are, in DejaVu Sans Mono. Block elements (halves, eighths,
+quadrants) are drawn as exact rectangles of the cell, as terminals draw them, not from the font,
+whose glyphs may leave gaps or overlap the next cell."""
 import re
 import sys
 
@@ -20,6 +22,43 @@ BASIC = [(0, 0, 0), (205, 49, 49), (13, 188, 121), (229, 229, 16), (36, 114, 200
 BRIGHT = [(102, 102, 102), (241, 76, 76), (35, 209, 139), (245, 245, 67), (59, 142, 234),
           (214, 112, 214), (41, 184, 219), (255, 255, 255)]
 SEQUENCE = re.compile(r"\x1b\[([0-9;:]*)([A-Za-z])")
+
+
+def _quadrants(upper_left, upper_right, lower_left, lower_right):
+    parts = [(0, 0, .5, .5), (.5, 0, 1, .5), (0, .5, .5, 1), (.5, .5, 1, 1)]
+    chosen = (upper_left, upper_right, lower_left, lower_right)
+    return [part for part, on in zip(parts, chosen) if on]
+
+
+# The inked rectangles of each block element, as fractions of the cell (left, top, right, bottom).
+BLOCKS = {
+    "\u2580": [(0, 0, 1, .5)],
+    **{chr(0x2580 + n): [(0, 1 - n / 8, 1, 1)] for n in range(1, 9)},  # lower eighths, full
+    **{chr(0x2590 - n): [(0, 0, n / 8, 1)] for n in range(1, 8)},  # left eighths
+    "\u2590": [(.5, 0, 1, 1)],
+    "\u2594": [(0, 0, 1, 1 / 8)],
+    "\u2595": [(7 / 8, 0, 1, 1)],
+    "\u2596": _quadrants(0, 0, 1, 0),
+    "\u2597": _quadrants(0, 0, 0, 1),
+    "\u2598": _quadrants(1, 0, 0, 0),
+    "\u2599": _quadrants(1, 0, 1, 1),
+    "\u259a": _quadrants(1, 0, 0, 1),
+    "\u259b": _quadrants(1, 1, 1, 0),
+    "\u259c": _quadrants(1, 1, 0, 1),
+    "\u259d": _quadrants(0, 1, 0, 0),
+    "\u259e": _quadrants(0, 1, 1, 0),
+    "\u259f": _quadrants(0, 1, 1, 1),
+}
+
+
+def draw_block(draw, x, y, cell_w, cell_h, rectangles, fill):
+    """Fills the rectangles of one block element; edges fall on whole pixels, the same for every
+    cell, so neighbouring blocks meet without gaps."""
+    for left, top, right, bottom in rectangles:
+        x0, x1 = x + round(left * cell_w), x + round(right * cell_w)
+        y0, y1 = y + round(top * cell_h), y + round(bottom * cell_h)
+        if x1 > x0 and y1 > y0:
+            draw.rectangle([x0, y0, x1 - 1, y1 - 1], fill=fill)
 
 
 def palette256(n):
@@ -100,6 +139,9 @@ def main():
         x, y = pad + column * cell_w, pad + row * cell_h
         if bg != BACKGROUND:
             draw.rectangle([x, y, x + cell_w - 1, y + cell_h - 1], fill=bg)
+        if char in BLOCKS:
+            draw_block(draw, x, y, cell_w, cell_h, BLOCKS[char], fg)
+            continue
         draw.text((x, y + (cell_h - (bottom - top)) // 2 - top), char, font=font, fill=fg)
     image.save(out)
 
