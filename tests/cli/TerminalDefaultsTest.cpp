@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Fixtures.h"
+#include "cli/OptionValues.h"
 #include "cli/OutputPlan.h"
 #include "cli/RampPlan.h"
 #include "cli/TerminalDefaults.h"
@@ -52,16 +53,12 @@ TerminalFacts Pipe() {
     return t;
 }
 
-const char* FormatName(OutputFormat f) {
-    switch (f) {
-        case OutputFormat::Ansi:
-            return "ansi";
-        case OutputFormat::Text:
-            return "text";
-        case OutputFormat::Html:
-            break;
-    }
-    return "html";
+// The name the option takes for a value: "ansi", "fitted".
+template <typename T, std::size_t N>
+std::string NameIn(const Choice<T> (&choices)[N], T value) {
+    for (const auto& c : choices)
+        if (c.value == value) return std::string(c.name);
+    return "?";
 }
 
 const char* ColoursName(TerminalColours c) {
@@ -84,24 +81,12 @@ std::string SetsName(SymbolSets sets) {
     return names;
 }
 
-const char* KindName(RampKind k) {
-    switch (k) {
-        case RampKind::Fitted:
-            return "fitted";
-        case RampKind::Letters:
-            return "letters";
-        case RampKind::Measured:
-            break;
-    }
-    return "measured";
-}
-
 // "ansi 132x0.5 <=42 24-bit", and the style: "symbols block+quad colour on dark" or
 // "ramp letters turned".
 std::string Shown(const RunLook& look) {
     const Presentation& p = look.presentation;
     std::ostringstream out;
-    out << FormatName(p.format) << " " << p.shape.width << "x" << p.shape.cellAspect;
+    out << NameIn(kFormatChoices, p.format) << " " << p.shape.width << "x" << p.shape.cellAspect;
     if (p.shape.maxLines > 0) out << " <=" << p.shape.maxLines;
     out << " " << ColoursName(p.colours) << " | ";
     const StylePlan& s = look.style;
@@ -112,7 +97,8 @@ std::string Shown(const RunLook& look) {
     }
     const RampChoice ramp = RampChoiceFor(look.options);
     out << (s.look == StylePlan::Look::RampCells ? "ramp cells " : "ramp ")
-        << (ramp.chars ? "chars" : KindName(ramp.kind)) << (ramp.invert ? " turned" : "");
+        << (ramp.chars ? "chars" : NameIn(kRampKindChoices, ramp.kind))
+        << (ramp.invert ? " turned" : "");
     return out.str();
 }
 
