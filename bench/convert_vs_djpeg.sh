@@ -28,8 +28,14 @@
 # does: replacing an existing document makes ext4 write the new one out at the rename (its guard
 # against empty files after a crash), which costs about 50 ms for the 19 MB of 1000 columns and
 # is the file system's time, not the converter's.
+# Area sampling (--sample area, one average per cell) at 80 and 160 columns and cell aspect 0.5
+# decodes the JPEG through DCT scaling: at 1/8 scale for both, where each 8x8 block's inverse
+# transform is its DC term alone, so only the entropy decoding of every block stays. Its targets
+# are those of the symbol styles, whose matching comes on top of the same decode. chafa, the
+# peer tool, draws the same grids when it is installed (Debian package chafa), without a target.
 # Targets: JPEG at 80 columns <= 0.6x djpeg and <= 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
-# PNG <= 1.2x the libpng decode; ANSI at 80 columns <= 0.55x djpeg and <= 9.5 MiB.
+# PNG <= 1.2x the libpng decode; ANSI at 80 columns <= 0.55x djpeg and <= 9.5 MiB; area sampling
+# <= 0.5x djpeg at 80 columns and <= 0.7x at 160, each <= 24 MiB.
 # Exits 1 when a target is missed, 2 when a tool is missing.
 set -euo pipefail
 
@@ -75,7 +81,20 @@ cases=(
   "ansi jpg -w 80|djpeg full decode|0.55|9.5|$convert -q -f ansi -m ascii -w 80 -o $work/out.ans $work/photo.jpg"
   "ansi jpg -w 200|djpeg full decode||0|$convert -q -f ansi -m ascii -w 200 -o $work/out.ans $work/photo.jpg"
   "ansi -w 80 aspect .5|djpeg full decode||0|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
+  "area ansi -w 80 .5|djpeg full decode|0.5|24|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
+  "area ansi -w 160 .5|djpeg full decode|0.7|24|$convert -q -f ansi -m ascii -w 160 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
 )
+# chafa draws the same grids (80x27 and 160x53 cells) when it is installed; it is measured, not
+# held to a target.
+if command -v chafa >/dev/null; then
+  chafa=$(command -v chafa)
+  cases+=(
+    "chafa -s 80x27|djpeg full decode||0|$chafa -f symbols -c full --animate off --stretch -s 80x27 $work/photo.jpg"
+    "chafa -s 160x53|djpeg full decode||0|$chafa -f symbols -c full --animate off --stretch -s 160x53 $work/photo.jpg"
+  )
+else
+  echo "chafa not installed: its cases are left out" >&2
+fi
 
 printf '%s\n' "${cases[@]}" >"$work/cases.txt"
 echo "measuring ${#cases[@]} cases in $runs interleaved rounds ..." >&2

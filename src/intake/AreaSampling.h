@@ -22,6 +22,12 @@ namespace tessaro {
 // centre. The picture is read as a stream and never held whole: the sink keeps one band of sums,
 // charged to the budget (BudgetError(Memory) before it is allocated), and the reader is held to
 // the budget as for centre sampling. std::invalid_argument for a grid outside 1 … kMaxSubsamples.
+//
+// A JPEG is decoded through libjpeg's DCT scaling, at the smallest scale (1/8 … 8/8) that still
+// leaves every sub-sample at least one pixel, and those pixels are averaged. Each scaled pixel is
+// its block's mean in coded YCbCr rather than in light, so the averages differ from those of the
+// full decode by a few codes on photographs, more on detail finer than a block with strong
+// contrast.
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
                            const DecodeBudget& budget = {}, const IntakeRules& rules = {});
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
