@@ -1,6 +1,8 @@
 // Speed of the preview window's page on a 1000 × 625 photo-like picture, where almost every
 // character is a run of its own: preparing the page for a new picture or mode, and painting a
-// window's worth of it at 100 %, at half size, and fitted whole into the window. Run from a
+// window's worth of it at 100 %, at half size, and fitted whole into the view. The same for a
+// page of 1000 × 625 styled cells, each with colours of its own: sextants drawn as shapes, and
+// ASCII from the font on each cell's background. Each paint must stay under 100 ms. Run from a
 // Release build:
 //   preview_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -46,11 +48,9 @@ void PreparePage(benchmark::State& state) {
 }
 BENCHMARK(PreparePage)->Unit(benchmark::kMillisecond);
 
-// One paint of the view; range(0) is the zoom in percent, 0 for the page fitted into the view.
-// Each pass scrolls on, so the painted rows change as they do while scrolling.
-void PaintView(benchmark::State& state) {
-    CharacterCanvas canvas;
-    canvas.SetLines(ShowDocumentBody(PhotoLike(), MeasuredRamp(), DocumentMode::Characters));
+// Paints the canvas's view once a pass; range(0) is the zoom in percent, 0 for the page fitted
+// into the view. Each pass scrolls on, so the painted rows change as they do while scrolling.
+void PaintCanvas(benchmark::State& state, const CharacterCanvas& canvas) {
     const QSizeF page = canvas.PageSize();
     const double zoom = state.range(0) > 0 ? static_cast<double>(state.range(0)) / 100.0
                                            : std::max(CharacterView::kMinZoom,
@@ -69,7 +69,54 @@ void PaintView(benchmark::State& state) {
     }
     state.counters["zoom_percent"] = zoom * 100;
 }
+
+// One paint of the page's view.
+void PaintView(benchmark::State& state) {
+    CharacterCanvas canvas;
+    canvas.SetLines(ShowDocumentBody(PhotoLike(), MeasuredRamp(), DocumentMode::Characters));
+    PaintCanvas(state, canvas);
+}
 BENCHMARK(PaintView)->Arg(100)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A symbol style's page of the photo-like picture: every cell a symbol of its own with the
+// picture's colour over a darker one: sextants, or ASCII characters.
+CellGrid StyledCells(bool ascii) {
+    const Raster& picture = PhotoLike();
+    CellGrid cells(picture.Width(), picture.Height());
+    std::uint32_t state = 99;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const Pixel p = picture.At(x, y);
+            const char32_t symbol = ascii ? static_cast<char32_t>(33 + (state >> 24) % 94)
+                                          : U'\U0001FB00' + (state >> 24) % 60;
+            cells.At(x, y) = {symbol, p, MakePixel(RedOf(p) / 3, GreenOf(p) / 3, BlueOf(p) / 3)};
+        }
+    }
+    return cells;
+}
+
+// A new picture or style: the styled cells' colours, shapes and glyphs for painting.
+void PrepareStyledPage(benchmark::State& state) {
+    const CellGrid cells = StyledCells(state.range(0) != 0);
+    CharacterCanvas canvas;
+    for (auto _ : state) {
+        canvas.SetCells(cells);
+        benchmark::DoNotOptimize(canvas.Rows());
+    }
+}
+BENCHMARK(PrepareStyledPage)->ArgName("ascii")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One paint of a styled page's view, as PaintView; range(1) as StyledCells.
+void PaintStyledView(benchmark::State& state) {
+    CharacterCanvas canvas;
+    canvas.SetCells(StyledCells(state.range(1) != 0));
+    PaintCanvas(state, canvas);
+}
+BENCHMARK(PaintStyledView)
+    ->ArgNames({"zoom", "ascii"})
+    ->ArgsProduct({{100, 50, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessaro

@@ -1,14 +1,19 @@
 # The converter is a short-lived process run once per picture, often thousands of times in a
-# batch or a pipeline. Started with the picture and font libraries as shared objects it maps 23 of
-# them (libtiff alone brings six), and on a virtual machine those mappings, their relocations and
-# page faults took 4 ms of a 50 ms conversion. Linked from the static archives of the same Debian
-# packages it maps only the C library. The desktop program keeps the shared libraries: Qt itself
-# loads libpng, FreeType and fontconfig, and a second copy inside the program would shadow them.
+# batch or a pipeline. By default it links the shared picture and font libraries like every other
+# program: these are the decoders of untrusted pictures, and a security update of any of them must
+# reach the installed converter without rebuilding it. What static linking saved at start-up
+# (2-7 ms of mapping and relocating 23 libraries) is won back by caching the measured ramp (see
+# cli/RampCache), which cost more than that.
+#
+# TESSARO_STATIC_CONVERTER links it from the static archives of the same Debian packages instead,
+# so that it maps only the C library: for those who build their own copy for a batch farm. The
+# desktop program always keeps the shared libraries: Qt itself loads libpng, FreeType and
+# fontconfig, and a second copy inside the program would shadow them.
 #
 # Each group of libraries is an INTERFACE target that chooses per linking program: a program with
 # the property TESSARO_STATIC_LIBRARIES set gets the archives, every other the shared libraries.
 option(TESSARO_STATIC_CONVERTER
-       "Link the converter with the static archives of its picture and font libraries" ON)
+       "Link the converter with the static archives of its picture and font libraries" OFF)
 
 # Every archive the converter takes, in one group: the archives depend on each other in both
 # directions (libtiff on libjpeg and libwebp, FreeType on libpng), and the group lets the linker

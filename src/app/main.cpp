@@ -1,7 +1,9 @@
 // The desktop program: start-up, message loop and shut-down, in the order the windows rely on.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +16,11 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/HeadlessErrorBox.h"
 #include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
 #include "engine/Engine.h"
@@ -25,6 +31,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/FormState.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewSettings.h"
 #include "ui/PreviewWindow.h"
 #include "ui/QtAppControl.h"
 #include "ui/SystemErrorBox.h"
@@ -82,17 +89,25 @@ void ArmUnattendedHooks(MainWindow& window) {
     }
 }
 
-int RunProgram() {
+// The error box: the real one where someone can see it, else one that writes to stderr.
+ErrorBox& ChooseErrorBox() {
+    static HeadlessErrorBox headless;
+    return HasScreenForBox() ? SystemErrorBox() : headless;
+}
+
+int RunProgram(const std::string& picture) {
     QtDocumentOpener opener;
     FontconfigGlyphSource glyphs;
     QtAppControl appControl;
-    ErrorReporter reporter(SystemErrorBox(), opener, appControl,
+    ErrorReporter reporter(ChooseErrorBox(), opener, appControl,
                            ReportSettings{TESSARO_VERSION_TEXT, TESSARO_SUPPORT_MAIL,
                                           std::filesystem::path(UserDataDir()) / "bugreport.txt"});
 
     auto window = std::make_unique<MainWindow>(MainWindowServices{
         SystemDialogs(), opener, glyphs, reporter, [](QWidget* w) { LoadFormState(w); },
-        [](QWidget* w) { SaveFormState(w); }});
+        [](QWidget* w) { SaveFormState(w); }, nullptr,
+        [] { return LoadPreviewStyle(SettingsFileName()); },
+        [](PreviewStyle style) { SavePreviewStyle(SettingsFileName(), style); }});
     // Owned by the main window for placement only; it is destroyed explicitly, and first.
     auto about = std::make_unique<AboutDialog>(window.get());
     window->SetAboutDialog(about.get());
@@ -106,6 +121,12 @@ int RunProgram() {
     int exitCode = 0;
     if (!appControl.QuitRequested()) {
         window->show();
+        // Loaded once the window is up, so a file that cannot be read has its error box over
+        // the window, and the window stays open behind it.
+        if (!picture.empty()) {
+            const QString name = QFile::decodeName(QByteArray::fromStdString(picture));
+            QTimer::singleShot(0, window.get(), [w = window.get(), name] { w->OpenFile(name); });
+        }
         ArmUnattendedHooks(*window);
         exitCode = QApplication::exec();
     }
@@ -126,6 +147,20 @@ static QIcon AppIcon() {
 }
 
 int main(int argc, char** argv) {
+    // The arguments first: --help and --version need neither the per-user folder nor a display.
+    const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            return PrintAndExitCode(HelpText());
+        case CommandLine::Action::Version:
+            return PrintAndExitCode(VersionText());
+        case CommandLine::Action::UsageError:
+            std::fprintf(stderr, "tessaro: %s\nTry 'tessaro --help' for more information.\n",
+                         line.problem.c_str());
+            return kUsageExitCode;
+        case CommandLine::Action::Run:
+            break;
+    }
     try {
         InitUserFolders();
     } catch (const std::exception& e) {
@@ -145,7 +180,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(AppIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     try {
-        return RunProgram();
+        return RunProgram(line.picture);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tessaro: %s\n", e.what());
         return EXIT_FAILURE;

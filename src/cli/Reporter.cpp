@@ -44,7 +44,8 @@ void Reporter::Failed(const std::string& name, const std::string& message) {
     std::lock_guard lock(mutex_);
     ++done_;
     ClearLocked();
-    std::fprintf(err_, "%s: %s\n", Printable(name).c_str(), Printable(message).c_str());
+    std::fprintf(err_, "tessaro-convert: %s: %s\n", Printable(name).c_str(),
+                 Printable(message).c_str());
     if (showProgress_) {
         current_ = ProgressLine(done_, total_, Printable(name), columns_);
         DrawLocked();

@@ -7,8 +7,9 @@
 
 namespace tessaro::cli {
 
-// Everything the converter says on stderr while a batch runs: error lines ("file: message") and,
-// for batches on a terminal, one progress line "[k/n] name" rewritten in place with "\r".
+// Everything the converter says on stderr while a batch runs: error lines ("tessaro-convert:
+// file: message") and, for batches on a terminal, one progress line "[k/n] name" rewritten in
+// place with "\r".
 // Thread-safe; an error line first clears the progress line so the two never mix. Names and
 // messages are shown with control characters escaped (see Printable).
 class Reporter {

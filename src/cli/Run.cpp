@@ -3,6 +3,8 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -29,6 +31,17 @@ int ReportUsage(std::FILE* err, const std::string& message) {
     std::fprintf(err, "tessaro-convert: %s\n%s\nTry 'tessaro-convert --help' for more.\n",
                  Printable(message).c_str(), UsageLine());
     return kExitUsageOrAllFailed;
+}
+
+// --help and --version: a text that does not arrive whole (a full disk, a closed pipe) is a
+// failure, so that a script writing it somewhere learns of it.
+int PrintText(const std::string& text, const Environment& env) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), env.out) >= 0 && std::fflush(env.out) == 0;
+    if (written && !std::ferror(env.out)) return kExitConverted;
+    std::fprintf(env.err, "tessaro-convert: write error: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return kExitSomeFailed;
 }
 
 // As many as asked for (else one per core), but never more than the machine's free memory
@@ -130,14 +143,8 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
     RunLook look;
     try {
         options = ParseArguments(args);
-        if (options.showHelp) {
-            std::fputs(HelpText(), env.out);
-            return kExitConverted;
-        }
-        if (options.showVersion) {
-            std::fprintf(env.out, "%s\n", VersionText().c_str());
-            return kExitConverted;
-        }
+        if (options.showHelp) return PrintText(HelpText(), env);
+        if (options.showVersion) return PrintText(VersionText() + "\n", env);
         if (options.printRamp) {
             CheckDitherHasTones(options);
             if (options.askBackground && env.askBackground)
@@ -154,9 +161,15 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
     // built (no Courier font) fails each picture in turn, so a batch ends as one in which all
     // failed; what is left to catch here is what no single picture owns.
     try {
-        std::unique_ptr<GlyphSource> ownGlyphs;
+        std::unique_ptr<FontconfigGlyphSource> fontconfig;
+        std::unique_ptr<CachedGlyphSource> cached;
         GlyphSource* glyphs = env.glyphs;
-        if (!glyphs) glyphs = (ownGlyphs = std::make_unique<FontconfigGlyphSource>()).get();
+        if (!glyphs) {
+            fontconfig = std::make_unique<FontconfigGlyphSource>();
+            cached = std::make_unique<CachedGlyphSource>(*fontconfig, env.glyphCacheFile,
+                                                         TESSARO_VERSION_STRING);
+            glyphs = cached.get();
+        }
         if (options.printRamp) return PrintRamp(options, *glyphs, env.out);
         return Convert(look, targets, *glyphs, env);
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Interrupts.h"
+#include "cli/GlyphCacheFile.h"
 #include "cli/Run.h"
 #include "cli/TerminalBackground.h"
 #include "platform/XdgOpener.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     env.columns = TerminalColumns(STDERR_FILENO);
     env.opener = &opener;
+    env.glyphCacheFile = tessaro::cli::GlyphCacheFile(tessaro::SystemFolderSources());
     const winsize window = OutputWindow();
     env.terminal = tessaro::cli::ReadTerminalFacts(
         ::isatty(STDOUT_FILENO) == 1, window.ws_col, window.ws_row,

@@ -13,6 +13,7 @@
 #include "engine/DocumentMode.h"
 #include "engine/DocumentStream.h"
 #include "engine/FontconfigGlyphSource.h"
+#include "engine/GlyphCache.h"
 #include "engine/GlyphRamp.h"
 #include "engine/GlyphSource.h"
 #include "engine/HtmlDocument.h"

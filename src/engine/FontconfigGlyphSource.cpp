@@ -121,6 +121,7 @@ void FontconfigGlyphSource::Begin() {
     }
     font->ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     matchedFamily_ = matched.family;
+    matchedFile_ = matched.file;
     font_ = std::move(font);
 }
 

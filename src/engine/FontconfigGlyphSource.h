@@ -27,12 +27,15 @@ class FontconfigGlyphSource : public GlyphSource {
 
     // The family fontconfig matched at the last Begin (empty before).
     const std::string& MatchedFamily() const { return matchedFamily_; }
+    // The file of that font (empty before the first Begin).
+    std::string FontFile() const override { return matchedFile_; }
 
   private:
     struct Font;
 
     std::string requestedFamily_;
     std::string matchedFamily_;
+    std::string matchedFile_;
     std::unique_ptr<Font> font_;
 };
 

@@ -10,18 +10,6 @@ namespace {
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';
 
-// Ends a measuring session however the build leaves.
-class GlyphSession {
-  public:
-    explicit GlyphSession(GlyphSource& glyphs) : glyphs_(glyphs) { glyphs_.Begin(); }
-    ~GlyphSession() { glyphs_.End(); }
-    GlyphSession(const GlyphSession&) = delete;
-    GlyphSession& operator=(const GlyphSession&) = delete;
-
-  private:
-    GlyphSource& glyphs_;
-};
-
 void ClearMeasureArea(Raster& surface) {
     for (int y = 0; y < kMeasureSize; ++y) {
         for (int x = 0; x < kMeasureSize; ++x) surface.Set(x, y, kWhite);

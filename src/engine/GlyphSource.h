@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Raster.h"
 
 namespace tessaro {
@@ -22,6 +24,22 @@ class GlyphSource {
 
     // Draws character c (32..126) into surface, which is kGlyphSurfaceSize square.
     virtual void Draw(char c, Raster& surface) = 0;
+
+    // The font file the glyphs come from, once Begin has found it; empty when they come from no
+    // file (a test's drawing), which keeps them out of the glyph cache.
+    virtual std::string FontFile() const { return {}; }
+};
+
+// Begins drawing on a glyph source and ends it however the scope is left.
+class GlyphSession {
+  public:
+    explicit GlyphSession(GlyphSource& glyphs) : glyphs_(glyphs) { glyphs_.Begin(); }
+    ~GlyphSession() { glyphs_.End(); }
+    GlyphSession(const GlyphSession&) = delete;
+    GlyphSession& operator=(const GlyphSession&) = delete;
+
+  private:
+    GlyphSource& glyphs_;
 };
 
 }  // namespace tessaro

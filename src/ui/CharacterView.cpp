@@ -27,6 +27,12 @@ void CharacterView::SetLines(const std::vector<ShownLine>& lines) {
     viewport()->update();
 }
 
+void CharacterView::SetCells(const CellGrid& cells) {
+    canvas_.SetCells(cells);
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 void CharacterView::SetZoom(double zoom) {
     SetZoom(zoom, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
 }

@@ -22,6 +22,8 @@ class CharacterView : public QAbstractScrollArea {
 
     // Replaces the lines; the zoom and, as far as the new page allows, the scroll position stay.
     void SetLines(const std::vector<ShownLine>& lines);
+    // The same for a page of styled cells.
+    void SetCells(const CellGrid& cells);
     const CharacterCanvas& Canvas() const { return canvas_; }
 
     double Zoom() const { return zoom_; }

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/File.h"
 #include "base/Paths.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
+#include "platform/DocumentOpener.h"
 #include "ui/BusyCursor.h"
 #include "ui/Clipboard.h"
 #include "ui/Dialogs.h"
@@ -82,6 +85,8 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     // The create hook runs once every control holds its design value; its errors
     // are reported and the window opens all the same.
     RunGuarded("FormCreate", &MainWindow::RestoreControls);
+    // On its own, so a width the edit refuses does not lose the style, nor the other way round.
+    RunGuarded("FormCreate", &MainWindow::RestorePreviewStyle);
 }
 
 MainWindow::~MainWindow() {
@@ -224,8 +229,17 @@ void MainWindow::RestoreControls() {
     if (services_.loadState) services_.loadState(this);
 }
 
+void MainWindow::RestorePreviewStyle() {
+    if (!services_.loadPreviewStyle) return;
+    const std::optional<PreviewStyle> stored = services_.loadPreviewStyle();
+    if (!stored) return;
+    previewStyle_ = *stored;
+    keepPreviewStyle_ = true;
+}
+
 void MainWindow::SaveControls() {
     if (services_.saveState) services_.saveState(this);
+    if (keepPreviewStyle_ && services_.savePreviewStyle) services_.savePreviewStyle(previewStyle_);
 }
 
 void MainWindow::OnLoadClicked() {
@@ -247,6 +261,11 @@ void MainWindow::LoadFile(const QString& fileName) {
 
 void MainWindow::LoadDroppedFile(const QString& fileName) {
     RunGuarded("FormDragDrop", [this, fileName] { LoadFile(fileName); });
+}
+
+void MainWindow::OpenFile(const QString& fileName) {
+    const QString fullName = QFileInfo(fileName).absoluteFilePath();
+    RunGuarded("OpenFile", [this, fullName] { LoadFile(fullName); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -301,16 +320,22 @@ bool MainWindow::RefusedWithoutPicture() {
     return true;
 }
 
-void MainWindow::OnSaveClicked() {
-    if (RefusedWithoutPicture()) return;
+std::optional<std::string> MainWindow::AskDocumentName() {
     const std::optional<QString> chosen = services_.dialogs.SaveFile(
         this, QString(), QString(), saveDialog_->fileName, QStringLiteral("html"), {});
-    if (!chosen) return;
+    if (!chosen) return std::nullopt;
     const std::string fileName = ForceHtmlExtension(ToPath(*chosen));
     saveDialog_->fileName = FromPath(fileName);
+    return fileName;
+}
+
+void MainWindow::OnSaveClicked() {
+    if (RefusedWithoutPicture()) return;
+    const std::optional<std::string> fileName = AskDocumentName();
+    if (!fileName) return;
     const BusyCursor busy;
     SaveAsciiGraphic(
-        fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
+        *fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, services_.opener);
 }
@@ -322,14 +347,36 @@ void MainWindow::OnPreviewClicked() {
             {services_.glyphs, services_.clipboard ? *services_.clipboard : SystemClipboard(),
              services_.reporter},
             this);
+        preview_->SetStyle(previewStyle_);
         connect(preview_, &PreviewWindow::saveRequested, this,
-                [this] { RunGuarded("Button2Click", &MainWindow::OnSaveClicked); });
+                [this] { RunGuarded("Button2Click", &MainWindow::OnPreviewSave); });
+        connect(preview_, &PreviewWindow::styleChosen, this, &MainWindow::OnPreviewStyleChosen);
         connect(preview_, &PreviewWindow::fileDropped, this, &MainWindow::LoadDroppedFile);
     }
     RefreshPreview();
     preview_->show();
     preview_->raise();
     preview_->activateWindow();
+}
+
+void MainWindow::OnPreviewStyleChosen(PreviewStyle style) {
+    previewStyle_ = style;
+    keepPreviewStyle_ = keepPreviewStyle_ || style != PreviewStyle::AsSaved;
+}
+
+void MainWindow::OnPreviewSave() {
+    // The saved page is the main window's own save, letters drawn afresh and all; every other
+    // style writes the page the preview shows.
+    if (!preview_ || preview_->Style() == PreviewStyle::AsSaved) {
+        OnSaveClicked();
+        return;
+    }
+    if (RefusedWithoutPicture() || !preview_->HasPage()) return;
+    const std::optional<std::string> fileName = AskDocumentName();
+    if (!fileName) return;
+    const BusyCursor busy;
+    WriteWholeFile(*fileName, preview_->Page().DocumentBytes());
+    services_.opener.Open(*fileName);
 }
 
 void MainWindow::UpdatePreview() {
@@ -351,7 +398,7 @@ void MainWindow::RefreshPreview() {
         preview_->ShowNoPage(QString::fromStdString(e.what()));
         return;
     }
-    preview_->ShowPage(picture, mode);
+    preview_->ShowPage({std::move(picture), mode, ToPath(pictureDialog_->fileName)});
 }
 
 void MainWindow::OnAboutClicked() {

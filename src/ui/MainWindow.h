@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "intake/Intake.h"
+#include "ui/PreviewStyle.h"
 
 class QCloseEvent;
 class QDragEnterEvent;
@@ -50,6 +52,10 @@ struct MainWindowServices {
     std::function<void(QWidget*)> saveState;
     // Where "Copy as HTML" puts the page; the system clipboard when none is given.
     Clipboard* clipboard = nullptr;
+    // Restoring and saving the preview's style, kept apart from the controls' values; not kept
+    // when none are given. Saving happens only once a style other than "As saved" was chosen.
+    std::function<std::optional<PreviewStyle>()> loadPreviewStyle;
+    std::function<void(PreviewStyle)> savePreviewStyle;
 };
 
 // The main window: load a picture, scale it to a width, save it as a character
@@ -71,9 +77,15 @@ class MainWindow : public QWidget {
     // Loads fileName as "&Load Image" does once the file is chosen, errors reported as there.
     // A file dropped on the window or on the preview comes this way.
     void LoadDroppedFile(const QString& fileName);
+    // Loads the picture the program was started with, the same way; a relative name is taken
+    // from the working folder and kept as a full path, as the dialog gives it, so "&Resize"
+    // finds the file again whatever the folder is later.
+    void OpenFile(const QString& fileName);
 
     // The preview window once "&Preview" has made it; it stays until this window goes.
     PreviewWindow* Preview() const { return preview_; }
+    // The style the preview shows in, and the next preview opens with.
+    PreviewStyle ChosenPreviewStyle() const { return previewStyle_; }
 
     // Controls, in the window's design order.
     QLabel* pictureView_ = nullptr;
@@ -106,6 +118,7 @@ class MainWindow : public QWidget {
     void ConnectCommands();
 
     void RestoreControls();
+    void RestorePreviewStyle();
     void SaveControls();
     void OnLoadClicked();
     void OnSaveClicked();
@@ -113,6 +126,9 @@ class MainWindow : public QWidget {
     void OnCloseClicked();
     void OnResizeClicked();
     void OnPreviewClicked();
+    void OnPreviewSave();
+    void OnPreviewStyleChosen(PreviewStyle style);
+    std::optional<std::string> AskDocumentName();
     bool RefusedWithoutPicture();
     void LoadFile(const QString& fileName);
     void LoadAndScalePicture();
@@ -127,6 +143,10 @@ class MainWindow : public QWidget {
     PictureState picture_;
     QPointer<QWidget> aboutDialog_;
     PreviewWindow* preview_ = nullptr;
+    PreviewStyle previewStyle_ = PreviewStyle::AsSaved;
+    // Whether the style goes to the settings: one was stored, or one other than "As saved" was
+    // chosen. Until then the settings file stays as the window alone writes it.
+    bool keepPreviewStyle_ = false;
 };
 
 }  // namespace tessaro

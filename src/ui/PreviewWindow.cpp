@@ -1,6 +1,7 @@
 #include "ui/PreviewWindow.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "ui/BusyCursor.h"
 #include "ui/CharacterView.h"
 #include "ui/Clipboard.h"
 #include "ui/DroppedFile.h"
@@ -41,6 +43,7 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
     copyButton_ = MakeButton(this, QStringLiteral("Copy as HTML"));
     saveButton_ = MakeButton(this, QStringLiteral("Save\u2026"));
     fitButton_ = MakeButton(this, QStringLiteral("fit to window"));
+    MakeStyleChoice();
     zoomLabel_ = new QLabel(this);
     lettersNote_ = new QLabel(
         QStringLiteral("The letters A, C, G and T are drawn afresh at each save, so the saved "
@@ -55,6 +58,11 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
     commands->addWidget(copyButton_);
     commands->addWidget(saveButton_);
     commands->addWidget(fitButton_);
+    auto* styleLabel = new QLabel(QStringLiteral("&Style:"), this);
+    styleLabel->setBuddy(styleBox_);
+    commands->addSpacing(12);
+    commands->addWidget(styleLabel);
+    commands->addWidget(styleBox_);
     commands->addStretch(1);
     commands->addWidget(zoomLabel_);
     auto* layout = new QVBoxLayout(this);
@@ -76,31 +84,82 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
     connect(view_, &CharacterView::zoomChanged, this, &PreviewWindow::ShowZoom);
 }
 
-void PreviewWindow::ShowPage(const Raster& picture, DocumentMode mode) {
+void PreviewWindow::MakeStyleChoice() {
+    styleBox_ = new QComboBox(this);
+    for (const PreviewStyleInfo& info : PreviewStyles()) {
+        styleBox_->addItem(QString::fromUtf8(info.label.data(), qsizetype(info.label.size())));
+        const int index = styleBox_->count() - 1;
+        styleBox_->setItemData(
+            index, QString::fromUtf8(info.description.data(), qsizetype(info.description.size())),
+            Qt::ToolTipRole);
+    }
+    styleBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(styleBox_, &QComboBox::activated, this, &PreviewWindow::OnStyleActivated);
+}
+
+void PreviewWindow::OnStyleActivated(int index) {
+    const PreviewStyle style = PreviewStyles()[static_cast<std::size_t>(index)].style;
+    if (style == style_) return;
+    SetStyle(style);
+    emit styleChosen(style_);
+}
+
+void PreviewWindow::SetStyle(PreviewStyle style) {
+    const PreviewStyle before = style_;
+    style_ = style;
+    styleBox_->setCurrentIndex(static_cast<int>(style));
+    if (style != before) Redraw();
+}
+
+void PreviewWindow::ShowPage(const PreviewSource& source) {
     // Everything new is made before anything shown changes, so a failure leaves the old page.
-    Raster copy;
+    if (!cellGlyphs_) cellGlyphs_ = std::make_unique<FontconfigCellGlyphs>();
+    PreviewPage page =
+        PreviewPage::Make(style_, source, services_.glyphs, *cellGlyphs_, letterSeed_);
+    PreviewSource copy;
     try {
-        copy = picture;
+        copy = source;
     } catch (const std::bad_alloc&) {
         throw ResourceError();
     }
-    const GlyphRamp ramp = BuildGlyphRamp(mode, services_.glyphs, letterSeed_);
-    std::vector<ShownLine> lines = ShowDocumentBody(copy, ramp, mode);
-    view_->SetLines(lines);
-    picture_ = std::move(copy);
-    mode_ = mode;
-    ramp_ = ramp;
-    lines_ = std::move(lines);
+    if (page.Styled()) {
+        view_->SetCells(page.Cells());
+    } else {
+        view_->SetLines(page.Lines());
+    }
+    source_ = std::move(copy);
+    hasSource_ = true;
+    page_ = std::move(page);
     hasPage_ = true;
-    lettersNote_->setVisible(mode == DocumentMode::Letters);
+    // Only the saved page draws its letters afresh; the other styles write what they show.
+    lettersNote_->setVisible(source_.mode == DocumentMode::Letters &&
+                             style_ == PreviewStyle::AsSaved);
     problemNote_->hide();
     copyButton_->setEnabled(true);
 }
 
+void PreviewWindow::Redraw() {
+    if (!hasSource_) return;
+    // The area styles read the file again and match every cell: a moment for a large width.
+    const BusyCursor busy;
+    try {
+        ShowPage(source_);
+    } catch (const std::exception& e) {
+        // This style cannot show the picture (its file went, say): the note says why, and the
+        // picture stays for the other styles.
+        ShowEmpty(QString::fromStdString(e.what()));
+    }
+}
+
 void PreviewWindow::ShowNoPage(const QString& reason) {
+    ShowEmpty(reason);
+    source_ = PreviewSource();
+    hasSource_ = false;
+}
+
+void PreviewWindow::ShowEmpty(const QString& reason) {
     view_->SetLines({});
-    picture_ = Raster();
-    lines_.clear();
+    page_ = PreviewPage();
     hasPage_ = false;
     lettersNote_->hide();
     problemNote_->setText(reason);
@@ -110,12 +169,12 @@ void PreviewWindow::ShowNoPage(const QString& reason) {
 
 void PreviewWindow::SetLetterSeed(std::uint64_t seed) {
     letterSeed_ = seed;
-    if (hasPage_ && mode_ == DocumentMode::Letters) ShowPage(picture_, mode_);
+    if (hasPage_ && source_.mode == DocumentMode::Letters) Redraw();
 }
 
 void PreviewWindow::CopyAsHtml() {
     if (!hasPage_) return;
-    const std::string document = HtmlDocumentBytes(picture_, ramp_, mode_);
+    const std::string document = page_.DocumentBytes();
     const QByteArray bytes(document.data(), static_cast<qsizetype>(document.size()));
     auto page = std::make_unique<QMimeData>();
     page->setData(QStringLiteral("text/html"), bytes);

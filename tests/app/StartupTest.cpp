@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     QString errors;
+    QString output;
 };
 
 // The program's environment: a home and configuration folder of its own under `dir`, closing
@@ -27,6 +29,8 @@ QProcessEnvironment Environment(const QTemporaryDir& dir, const QMap<QString, QS
     }
     env.insert("HOME", dir.filePath("home"));
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    // Qt warns on stderr without one; the temporary folder is private to the user, as it must be.
+    env.insert("XDG_RUNTIME_DIR", dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TESSARO_AUTOCLOSE", "1");
     for (auto it = variables.begin(); it != variables.end(); ++it) {
@@ -50,13 +54,16 @@ Outcome Finish(QProcess& process) {
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    outcome.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     return outcome;
 }
 
-Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables) {
+Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables,
+            const QStringList& arguments = {}, const QString& outputFile = {}) {
     QProcess process;
     process.setProcessEnvironment(Environment(dir, variables));
-    process.start(QStringLiteral(TESSARO_EXECUTABLE), {});
+    if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
+    process.start(QStringLiteral(TESSARO_EXECUTABLE), arguments);
     return Finish(process);
 }
 
@@ -85,9 +92,26 @@ QString ReadText(const QString& path) {
 }
 
 void WriteText(const QString& path, const QString& text) {
+    QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toLatin1());
+}
+
+const QString kStoredWidth40 = QStringLiteral(
+    "[Form3]\r\nSektionVorhanden=1\r\nBreite=40\r\nWahl=2\r\n\r\n"
+    "[Check]\r\nWroteSuccesful=1\r\n\r\n");
+
+// Where the main window shows the loaded picture, and a point inside it at every width from 40.
+const QPoint kPictureInside(128 + 20, 112 + 10);
+// Right of a 40-wide picture, still inside the picture control's designed area.
+const QPoint kPictureRight(128 + 60, 112 + 10);
+
+QRgb PixelAt(const QString& screenshot, QPoint point) {
+    QImage image(screenshot);
+    if (image.isNull()) return 0;
+    image = image.scaled(image.size() / image.devicePixelRatio());
+    return image.pixel(point) & 0xFFFFFFu;
 }
 
 }  // namespace
@@ -206,6 +230,101 @@ class StartupTest : public QObject {
                 white += right.pixel(x, y) == qRgb(255, 255, 255);
         }
         QVERIFY2(white > right.width() * right.height() / 4, qPrintable(QString::number(white)));
+    }
+
+    // --- the picture named on the command line
+
+    void pictureNamedOnTheCommandLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");  // what the report says; empty for a good file
+        QTest::newRow("good file") << "red.png" << QByteArray() << "";
+        QTest::newRow("bad file") << "broken.png" << QByteArray("not a picture at all")
+                                  << "Not a PNG file";
+        QTest::newRow("missing file")
+            << "missing.png" << QByteArray() << "missing.png kann nicht geöffnet werden.";
+    }
+
+    // A good picture is loaded at the restored width, as "Load Image" would; one that cannot be
+    // read gets the usual error (on stderr where no box can be seen) and the window opens,
+    // closes and saves its settings all the same.
+    void pictureNamedOnTheCommandLine() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        const bool loaded = error.isEmpty();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == "red.png") {
+            QImage red(200, 100, QImage::Format_RGB32);
+            red.fill(qRgb(255, 0, 0));
+            QVERIFY(red.save(path));
+        } else if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        WriteText(SettingsFile(dir), kStoredWidth40);
+        const QString shot = dir.filePath("window.png");
+
+        const Outcome outcome = Run(dir, {{"TESSARO_SCREENSHOT", shot}}, {path});
+
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.output, QString());
+        const bool red = PixelAt(shot, kPictureInside) == 0xFF0000u;
+        QCOMPARE(red, loaded);
+        QVERIFY(PixelAt(shot, kPictureRight) != 0xFF0000u);
+        if (loaded) {
+            QCOMPARE(outcome.errors, QString());
+        } else {
+            QVERIFY2(outcome.errors.startsWith("tessaro: An error occurred in the application. ") &&
+                         outcome.errors.contains(error),
+                     qPrintable(outcome.errors));
+            const QFile report(dir.filePath("config/Orvanta/tessaro/bugreport.txt"));
+            QVERIFY(report.exists());
+        }
+        QCOMPARE(ReadText(SettingsFile(dir)), kStoredWidth40);
+    }
+
+    // --- options that end the program before any window
+
+    void helpAndVersionPrintWithoutADisplay_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("--help") << "--help"
+                                << "Usage: tessaro [options] [PICTURE]\n";
+        QTest::newRow("-h") << "-h"
+                            << "Usage: tessaro [options] [PICTURE]\n";
+        QTest::newRow("--version") << "--version"
+                                   << "tessaro " TESSARO_VERSION_TEXT "\n";
+    }
+
+    void helpAndVersionPrintWithoutADisplay() {
+        QFETCH(QString, option);
+        QFETCH(QString, start);
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {{"QT_QPA_PLATFORM", ""}}, {option, "photo.png"});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.errors, QString());
+        QVERIFY2(outcome.output.startsWith(start), qPrintable(outcome.output));
+        // Nothing was set up: no per-user folder, no settings.
+        QVERIFY(!QFileInfo::exists(dir.filePath("config/Orvanta")));
+    }
+
+    void helpThatCannotBeWrittenFails() {
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {}, {"--help"}, "/dev/full");
+        QCOMPARE(outcome.exitCode, 1);
+    }
+
+    void unknownOptionIsAUsageError() {
+        QTemporaryDir dir;
+        const Outcome outcome = Run(dir, {{"QT_QPA_PLATFORM", ""}}, {"--bogus", "photo.png"});
+        QCOMPARE(outcome.exitCode, 2);
+        QCOMPARE(outcome.output, QString());
+        QCOMPARE(outcome.errors, QStringLiteral("tessaro: unknown option '--bogus'\n"
+                                                "Try 'tessaro --help' for more information.\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("config/Orvanta")));
     }
 };
 

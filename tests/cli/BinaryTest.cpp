@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "Fixtures.h"
@@ -61,6 +62,23 @@ TEST(Binary, VersionAndHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, HelpText());
     EXPECT_EQ(help.err, "");
+}
+
+// The program keeps its font's measured ink under $XDG_CACHE_HOME and reads it back.
+TEST(Binary, KeepsTheMeasuredGlyphsInTheUsersCache) {
+    TempDir dir;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string before = saved ? saved : "";
+    ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1), 0);
+    const Outcome first = RunBinary(dir, {"--ramp", "-m", "mono"});
+    const Outcome second = RunBinary(dir, {"--ramp", "-m", "mono"});
+    if (saved)
+        ::setenv("XDG_CACHE_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(ReadFile(dir / "cache/tessaro/glyph-ink-courier").rfind("tessaro glyph ink", 0), 0u);
 }
 
 TEST(Binary, UsageErrorsExitWithTwoAndAUsageLine) {

@@ -139,7 +139,7 @@ TEST(Convert, StandardOutputAndStandardInputGiveTheFileDocument) {
         RunInProcess(args({"--type", "bmp", "-"}), {.in = ReadFile(picture)});
     EXPECT_EQ(wrongType.status, 2);
     EXPECT_EQ(wrongType.out, "") << "a picture that cannot be read writes nothing at all";
-    EXPECT_TRUE(wrongType.err.starts_with("-: ")) << wrongType.err;
+    EXPECT_TRUE(wrongType.err.starts_with("tessaro-convert: -: ")) << wrongType.err;
 }
 
 // A checkerboard of single black and white pixels: every centre lands on one of them, every
@@ -254,7 +254,8 @@ TEST(Convert, IconsAreScaledAndMetafilesRefused) {
         WriteFile(metafile, ReadFile(std::string(TESSARO_TEST_DATA "/../../fuzz/seeds/") + m.seed));
         const RunResult run = RunInProcess({metafile});
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, metafile + ": vector metafiles (." + m.kind + ") cannot be rendered\n");
+        EXPECT_EQ(run.err, "tessaro-convert: " + metafile + ": vector metafiles (." + m.kind +
+                               ") cannot be rendered\n");
     }
 }
 
@@ -280,8 +281,21 @@ TEST(Convert, WriteFailureIsAnErrorNotASuccess) {
 
     const RunResult toFullFile = RunInProcess({"-o", "/dev/full", picture});
     EXPECT_EQ(toFullFile.status, 2);
-    EXPECT_EQ(toFullFile.err, picture + ": cannot write /dev/full: No space left on device\n")
+    EXPECT_EQ(toFullFile.err,
+              "tessaro-convert: " + picture + ": cannot write /dev/full: No space left on device\n")
         << "the message names the file that could not be written";
+}
+
+// --help and --version that cannot be written fail like any other output.
+TEST(Convert, HelpAndVersionThatCannotBeWrittenFail) {
+    for (const char* option : {"--help", "--version"}) {
+        std::FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        const RunResult run = RunInProcess({option}, {.out = full});
+        std::fclose(full);
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.err, "tessaro-convert: write error: No space left on device\n") << option;
+    }
 }
 
 // A device or a link is written through, never replaced by renaming a new file onto its name.
@@ -321,7 +335,8 @@ TEST(Convert, DocumentNeverReplacesAPicture) {
     for (const std::string& document : {picture, dir / "link.html", dir / "hard.html"}) {
         const RunResult run = RunInProcess({"-m", "mono", "-o", document, picture});
         EXPECT_EQ(run.status, 2) << document;
-        EXPECT_EQ(run.err, picture + ": " + document + " is the picture itself; not overwritten\n");
+        EXPECT_EQ(run.err, "tessaro-convert: " + picture + ": " + document +
+                               " is the picture itself; not overwritten\n");
         EXPECT_EQ(ReadFile(picture), bytes) << document;
     }
 
@@ -330,7 +345,8 @@ TEST(Convert, DocumentNeverReplacesAPicture) {
     const RunResult piped = RunInProcess({"--type", "png", "-o", picture, "-"}, {.inStream = in});
     std::fclose(in);
     EXPECT_EQ(piped.status, 2);
-    EXPECT_EQ(piped.err, "-: " + picture + " is the picture on standard input; not overwritten\n");
+    EXPECT_EQ(piped.err, "tessaro-convert: -: " + picture +
+                             " is the picture on standard input; not overwritten\n");
     EXPECT_EQ(ReadFile(picture), bytes);
 
     // In a batch the refused picture fails and the others go on.
@@ -339,8 +355,8 @@ TEST(Convert, DocumentNeverReplacesAPicture) {
     std::filesystem::create_symlink(other, dir / "out/pic.html");
     const RunResult batch = RunInProcess({"-m", "mono", "-o", dir / "out", picture, other});
     EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(batch.err, picture + ": " + (dir / "out/pic.html") + " is the picture " + other +
-                             "; not overwritten\n");
+    EXPECT_EQ(batch.err, "tessaro-convert: " + picture + ": " + (dir / "out/pic.html") +
+                             " is the picture " + other + "; not overwritten\n");
     EXPECT_EQ(ReadFile(other), bytes);
     EXPECT_TRUE(ReadFile(dir / "out/other.html").starts_with("<!DOCTYPE HTML"));
 }
@@ -351,7 +367,7 @@ TEST(Convert, NameWithoutExtensionIsToldSo) {
     std::filesystem::rename(picture, dir / "README");
     const RunResult run = RunInProcess({dir / "README"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, (dir / "README") +
+    EXPECT_EQ(run.err, "tessaro-convert: " + (dir / "README") +
                            ": the name has no extension, so the kind of picture is unknown (png, "
                            "jpg, jpeg, bmp, tif, tiff, ico, emf, wmf, gif or webp)\n");
 }
@@ -408,7 +424,7 @@ TEST(Convert, StandardInputOfTheWrongKindOrTooLargeIsRefused) {
     for (const auto& c : cases) {
         const RunResult run = RunInProcess(c.args, {.in = c.in});
         EXPECT_EQ(run.status, 2) << c.err;
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, "tessaro-convert: " + c.err);
         EXPECT_EQ(run.out, "");
     }
     const RunResult raised =
@@ -422,8 +438,8 @@ TEST(Convert, PicturesThatWouldShareADocumentAreNotBothWritten) {
     const std::string bmp = MakePicture(dir, "a.bmp");
     const RunResult run = RunInProcess({"-m", "mono", png, bmp});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, bmp + ": " + (dir / "a.html") + " is also the document of " + png +
-                           "; not converted\n");
+    EXPECT_EQ(run.err, "tessaro-convert: " + bmp + ": " + (dir / "a.html") +
+                           " is also the document of " + png + "; not converted\n");
     EXPECT_EQ(ReadFile(dir / "a.html"), WindowDocument(png, 80, DocumentMode::Monochrome,
                                                        std::nullopt, dir / "expected.html"));
 }

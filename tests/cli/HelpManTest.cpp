@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,6 +16,7 @@
 #include "cli/HelpText.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
+#include "intake/Intake.h"
 
 namespace tessaro::cli {
 namespace {
@@ -144,6 +146,36 @@ TEST(HelpAndManual, ListTheKindsTheConverterReads) {
     EXPECT_NE(man.find("by their extension: " + kinds + ", in any letter case"), std::string::npos)
         << kinds;
     EXPECT_EQ(ConvertibleKinds().size(), 9u) << "the help and manual texts list nine";
+}
+
+// Software centres show the AppStream description: it names every kind the converter reads.
+TEST(HelpAndManual, AppStreamNamesTheKindsTheConverterReads) {
+    const std::string metainfo = test::ReadFile(TESSARO_METAINFO);
+    const std::map<std::string, std::string> shown = {
+        {"jpg", "JPEG"}, {"jpeg", "JPEG"}, {"tif", "TIFF"}, {"tiff", "TIFF"}, {"webp", "WebP"}};
+    for (std::string_view kind : ConvertibleKinds()) {
+        std::string name(kind);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (const auto it = shown.find(std::string(kind)); it != shown.end()) name = it->second;
+        EXPECT_TRUE(std::regex_search(metainfo, std::regex("reads[^<]*\\b" + name + "\\b")))
+            << name;
+    }
+}
+
+// The desktop program's manual names every kind its window reads.
+TEST(HelpAndManual, TheWindowsManualNamesTheKindsItReads) {
+    const std::string manual = std::regex_replace(test::ReadFile(TESSARO_WINDOW_MAN_PAGE),
+                                                  std::regex("\n"), " ");
+    for (const PictureKindInfo& kind : RegisteredKinds(KindSet::Window)) {
+        std::string name(kind.extension);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (name == "JPG") name = "JPEG";
+        if (name == "TIF") name = "TIFF";
+        EXPECT_TRUE(std::regex_search(manual, std::regex("reads[^.]*\\b" + name + "\\b")))
+            << name;
+    }
 }
 
 TEST(HelpAndManual, HelpLinesFitEightyColumns) {

@@ -82,11 +82,11 @@ TEST(Reporter, ProgressIsRewrittenInPlaceAndGoneAtTheEnd) {
     reporter.Failed("b.png", "damaged BMP picture (or not one at all)");
     EXPECT_EQ(
         Screen(err.Text()),
-        (std::vector<std::string>{"b.png: damaged BMP picture (or not one at all)", "[3/3] b.png"}))
+        (std::vector<std::string>{"tessaro-convert: b.png: damaged BMP picture (or not one at all)", "[3/3] b.png"}))
         << "the error stands on its own line, the progress line follows it";
     reporter.Close();
     EXPECT_EQ(Screen(err.Text()),
-              (std::vector<std::string>{"b.png: damaged BMP picture (or not one at all)", ""}));
+              (std::vector<std::string>{"tessaro-convert: b.png: damaged BMP picture (or not one at all)", ""}));
 }
 
 TEST(Reporter, WithoutProgressOnlyErrorLinesAppear) {
@@ -96,7 +96,7 @@ TEST(Reporter, WithoutProgressOnlyErrorLinesAppear) {
     reporter.Failed("b.gif", "unsupported picture type .gif");
     reporter.Finished("c.png");
     reporter.Close();
-    EXPECT_EQ(err.Text(), "b.gif: unsupported picture type .gif\n")
+    EXPECT_EQ(err.Text(), "tessaro-convert: b.gif: unsupported picture type .gif\n")
         << "no carriage returns or blanks for pipes and logs";
 }
 

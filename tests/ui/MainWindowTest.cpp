@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -380,6 +381,56 @@ class MainWindowTest : public QObject {
         QVERIFY(fresh->form->pictureView_->pixmap().isNull());
         const std::string command = fileName.isEmpty() ? "Button5Click" : "Button1Click";
         QVERIFY(fresh->Reports().find("command   : " + command) != std::string::npos);
+    }
+
+    // The picture the program was started with: loaded as "&Load Image" loads a chosen file, at
+    // the width the edit holds, without a dialog; its full name is kept, so "&Resize" rereads it
+    // from any working folder. A file that cannot be read is reported as the command "OpenFile".
+    void openFileLoadsAsTheDialogWould_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<QString>("error");  // empty for a good file
+        QTest::newRow("full name") << "stripes.png" << false << "";
+        QTest::newRow("relative name") << "stripes.png" << true << "";
+        QTest::newRow("bad file") << "png.jpg" << false << "^JPEG-Fehler #\\d+$";
+        QTest::newRow("missing file") << "missing.png" << true
+                                      << "^Datei .*missing\\.png kann nicht geöffnet werden\\. .+";
+    }
+
+    void openFileLoadsAsTheDialogWould() {
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        Harness h(dir);
+        Save(dir, "stripes.png", Stripes());
+        Save(dir, "png.jpg", Small(), "PNG");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        h.form->widthEdit_->setText(QStringLiteral("80"));
+        h.form->OpenFile(relative ? name : dir.filePath(name));
+        QVERIFY(QDir::setCurrent(before));
+
+        QVERIFY(h.dialogs.openCalls.empty());
+        QCOMPARE(h.form->pictureDialog_->fileName, dir.filePath(name));
+        if (!error.isEmpty()) {
+            QCOMPARE(h.box.errorTexts.size(), 1);
+            QVERIFY2(QRegularExpression(error).match(h.box.errorTexts.first()).hasMatch(),
+                     qPrintable(h.box.errorTexts.first()));
+            QVERIFY(h.Reports().find("command   : OpenFile") != std::string::npos);
+            QVERIFY(!h.form->Loaded());
+            QVERIFY(h.form->pictureView_->pixmap().isNull());
+            return;
+        }
+        QVERIFY(h.box.messages.isEmpty());
+        QVERIFY(h.form->Loaded());
+        QCOMPARE(h.ImageSize(), QSize(80, 60));
+        // Rescaled from the file: at 160 the samples alternate between the bands.
+        h.Resize(160);
+        QCOMPARE(h.ImageSize(), QSize(160, 120));
+        QCOMPARE(h.Shown().pixel(0, 0), qRgb(0, 0, 255));
+        QCOMPARE(h.Shown().pixel(1, 0), qRgb(255, 0, 0));
+        QVERIFY(h.box.messages.isEmpty());
     }
 
     void resizeAfterTheFileVanishedKeepsThePicture() {

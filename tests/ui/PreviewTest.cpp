@@ -39,14 +39,7 @@ constexpr std::uint64_t kSeed = 20240611;
 
 // Every character the page escapes, plus runs of one and of many.
 QImage Mixed() {
-    QImage image(12, 4, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const int v = (x * 23 + y * 61) % 256;
-            image.setPixel(x, y, x < 4 ? qRgb(v, v, v) : qRgb(v, 255 - v, (x * 7) % 256));
-        }
-    }
-    return image;
+    return testing::Mixed(12, 4);
 }
 
 std::uint32_t Rgb(Pixel p) {

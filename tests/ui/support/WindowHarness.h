@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,12 +29,15 @@ namespace tessaro::testing {
 // One window with every seam answered by the test.
 struct Harness {
     explicit Harness(const QTemporaryDir& dir, std::function<void(QWidget*)> load = {},
-                     std::function<void(QWidget*)> save = {})
+                     std::function<void(QWidget*)> save = {},
+                     std::function<std::optional<PreviewStyle>()> loadStyle = {},
+                     std::function<void(PreviewStyle)> saveStyle = {})
         : reportFile(std::filesystem::path(dir.path().toStdString()) / "bugreport.txt"),
           reporter(box, opener, app,
                    ReportSettings{"1.0.0.0", "support@orvanta.example", reportFile}),
           form(std::make_unique<MainWindow>(MainWindowServices{
-              dialogs, opener, glyphs, reporter, std::move(load), std::move(save), &clipboard})) {}
+              dialogs, opener, glyphs, reporter, std::move(load), std::move(save), &clipboard,
+              std::move(loadStyle), std::move(saveStyle)})) {}
 
     // Confirms `path` in the open dialog and loads it at `width`.
     void Load(const QString& path, int width) {
@@ -89,6 +93,19 @@ inline QImage Stripes() {
     for (int x = 0; x < image.width(); ++x) {
         const QRgb colour = (x / 5) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
         for (int y = 0; y < image.height(); ++y) image.setPixel(x, y, colour);
+    }
+    return image;
+}
+
+// Runs of one pixel and of many, every character the page escapes, grey on the left third and
+// colour on the rest.
+inline QImage Mixed(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int v = (x * 23 + y * 61) % 256;
+            image.setPixel(x, y, x < width / 3 ? qRgb(v, v, v) : qRgb(v, 255 - v, (x * 7) % 256));
+        }
     }
     return image;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "settings/FolderSources.h"
+
+namespace tessaro::cli {
+
+// Where the converter keeps the measured ink of its font's glyphs, so that a run does not have
+// to ask fontconfig and FreeType for them: $XDG_CACHE_HOME/tessaro/ (else ~/.cache/tessaro/).
+// Empty when the user has no home to keep it in.
+std::string GlyphCacheFile(const FolderSources& sources);
+
+}  // namespace tessaro::cli

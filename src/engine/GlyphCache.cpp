@@ -1,0 +1,176 @@
+#include "engine/GlyphCache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "base/File.h"
+
+namespace tessaro {
+namespace {
+
+constexpr std::string_view kFormatLine = "tessaro glyph ink 1";
+// The key lines and one line per character; a longer file is none of ours.
+constexpr std::size_t kLines = 5 + GlyphInk::kCharacters;
+constexpr std::size_t kMaxFileBytes = 16 * 1024;
+constexpr int kMaskDigits = 16;
+
+template <typename T>
+std::optional<T> Number(std::string_view text, int base = 10) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty() && lines.size() <= kLines) {
+        const auto eol = text.find('\n');
+        if (eol == std::string_view::npos) return {};  // a file cut short
+        lines.push_back(text.substr(0, eol));
+        text.remove_prefix(eol + 1);
+    }
+    return lines;
+}
+
+// The rest of `line` after "name "; nothing when it is another line.
+std::optional<std::string_view> Field(std::string_view line, std::string_view name) {
+    if (!line.starts_with(name) || line.size() <= name.size() || line[name.size()] != ' ')
+        return std::nullopt;
+    return line.substr(name.size() + 1);
+}
+
+std::optional<FontFileStamp> ParseStamp(std::string_view font, std::string_view size,
+                                        std::string_view modified) {
+    const auto dot = modified.find('.');
+    if (dot == std::string_view::npos || modified.size() - dot - 1 != 9) return std::nullopt;
+    const auto bytes = Number<std::uint64_t>(size);
+    const auto seconds = Number<std::int64_t>(modified.substr(0, dot));
+    const auto nanoseconds = Number<std::int64_t>(modified.substr(dot + 1));
+    if (font.empty() || !bytes || !seconds || !nanoseconds) return std::nullopt;
+    return FontFileStamp{std::string(font), *bytes, *seconds, *nanoseconds};
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::string text(kMaxFileBytes + 1, '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+    if (std::ferror(file.get()) || got > kMaxFileBytes) return std::nullopt;
+    text.resize(got);
+    return text;
+}
+
+// Creates the folders of path that are missing, private to the user as the XDG rules ask.
+void CreateFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (slash == std::string::npos) return;
+    }
+}
+
+}  // namespace
+
+std::optional<FontFileStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FontFileStamp{path, static_cast<std::uint64_t>(info.st_size),
+                         static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                         static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+std::string FormatGlyphCache(const GlyphCacheEntry& entry) {
+    char nanoseconds[16];
+    std::snprintf(nanoseconds, sizeof nanoseconds, "%09lld",
+                  static_cast<long long>(entry.font.modifiedNanoseconds));
+    std::string text = std::string(kFormatLine) + "\nversion " + entry.version + "\nfont " +
+                       entry.font.path + "\nsize " + std::to_string(entry.font.size) +
+                       "\nmodified " + std::to_string(entry.font.modifiedSeconds) + "." +
+                       nanoseconds + "\n";
+    for (std::uint64_t mask : entry.ink.masks) {
+        char line[kMaskDigits + 2];
+        std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(mask));
+        text += line;
+    }
+    return text;
+}
+
+std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
+    const std::vector<std::string_view> lines = Lines(text);
+    if (lines.size() != kLines || lines[0] != kFormatLine) return std::nullopt;
+    const auto version = Field(lines[1], "version");
+    const auto font = Field(lines[2], "font");
+    const auto size = Field(lines[3], "size");
+    const auto modified = Field(lines[4], "modified");
+    if (!version || !font || !size || !modified) return std::nullopt;
+    const auto stamp = ParseStamp(*font, *size, *modified);
+    if (!stamp) return std::nullopt;
+    GlyphCacheEntry entry{std::string(*version), *stamp, {}};
+    for (std::size_t i = 0; i < GlyphInk::kCharacters; ++i) {
+        const std::string_view digits = lines[5 + i];
+        const auto mask = Number<std::uint64_t>(digits, 16);
+        if (digits.size() != kMaskDigits || !mask) return std::nullopt;
+        entry.ink.masks[i] = *mask;
+    }
+    return entry;
+}
+
+CachedGlyphSource::CachedGlyphSource(GlyphSource& measured, std::string cacheFile,
+                                     std::string version)
+    : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
+
+void CachedGlyphSource::Begin() {
+    if (ink_) return;
+    if (auto entry = Load()) {
+        ink_ = entry->ink;
+        fontFile_ = entry->font.path;
+        fromCache_ = true;
+        return;
+    }
+    ink_ = RecordGlyphInk(measured_);
+    fontFile_ = measured_.FontFile();
+    fromCache_ = false;
+    Store();
+}
+
+void CachedGlyphSource::Draw(char c, Raster& surface) {
+    if (!ink_) Begin();
+    PaintGlyphInk(*ink_, c, surface);
+}
+
+std::optional<GlyphCacheEntry> CachedGlyphSource::Load() const {
+    if (cacheFile_.empty()) return std::nullopt;
+    const auto text = ReadSmallFile(cacheFile_);
+    if (!text) return std::nullopt;
+    auto entry = ParseGlyphCache(*text);
+    if (!entry || entry->version != version_ || StampOf(entry->font.path) != entry->font)
+        return std::nullopt;
+    return entry;
+}
+
+void CachedGlyphSource::Store() const noexcept {
+    // A path with a line break could not be told apart from the lines after it.
+    if (cacheFile_.empty() || fontFile_.find('\n') != std::string::npos) return;
+    const auto stamp = StampOf(fontFile_);
+    if (!stamp) return;
+    try {
+        const auto slash = cacheFile_.rfind('/');
+        if (slash != std::string::npos && slash > 0) CreateFolders(cacheFile_.substr(0, slash));
+        AtomicFile file(cacheFile_);
+        const std::string text = FormatGlyphCache({version_, *stamp, *ink_});
+        if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return;
+        file.Commit();
+    } catch (...) {
+        // Measured again next time: the cache saves time, it is never needed.
+    }
+}
+
+}  // namespace tessaro

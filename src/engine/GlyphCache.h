@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/GlyphInk.h"
+#include "engine/GlyphSource.h"
+
+namespace tessaro {
+
+// What tells one state of a font file from another: a font package update changes its size or
+// its modification time.
+struct FontFileStamp {
+    std::string path;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    friend bool operator==(const FontFileStamp&, const FontFileStamp&) = default;
+};
+
+// The stamp of the file at path as it is now; nothing when it cannot be looked at.
+std::optional<FontFileStamp> StampOf(const std::string& path);
+
+// One cached measurement: the ink of a font file's glyphs, measured by a program version.
+struct GlyphCacheEntry {
+    std::string version;
+    FontFileStamp font;
+    GlyphInk ink;
+};
+
+// The cache file's text: a first line naming the format, the key (version, font path, size and
+// modification time) one per line, then one mask per character in hexadecimal.
+std::string FormatGlyphCache(const GlyphCacheEntry& entry);
+// The entry the text holds; nothing for anything that is not exactly such a text.
+std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text);
+
+// A glyph source that measures its font once per font file and program version: the ink of the
+// glyphs is kept in cacheFile, and while the font file the cache names is unchanged (same path,
+// size and modification time) and the version the same, Begin reads it from there without
+// asking fontconfig or FreeType anything. Otherwise it records the ink from `measured` and
+// writes the cache, atomically. A cache that is broken, cannot be read or cannot be written
+// costs a new measurement, never an error; an empty cacheFile means no cache at all.
+//
+// Draw replays the recorded ink into the measured area only, which is all the ramp builder
+// reads. `measured` must outlive this source; one thread uses it at a time.
+class CachedGlyphSource : public GlyphSource {
+  public:
+    CachedGlyphSource(GlyphSource& measured, std::string cacheFile, std::string version);
+
+    void Begin() override;
+    void Draw(char c, Raster& surface) override;
+    std::string FontFile() const override { return fontFile_; }
+
+    // Whether the last Begin took the ink from the cache file.
+    bool FromCache() const { return fromCache_; }
+
+  private:
+    std::optional<GlyphCacheEntry> Load() const;
+    void Store() const noexcept;
+
+    GlyphSource& measured_;
+    std::string cacheFile_;
+    std::string version_;
+    std::optional<GlyphInk> ink_;
+    std::string fontFile_;
+    bool fromCache_ = false;
+};
+
+}  // namespace tessaro

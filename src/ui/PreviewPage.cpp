@@ -1,0 +1,83 @@
+#include "ui/PreviewPage.h"
+
+#include <new>
+#include <utility>
+
+#include "intake/Intake.h"
+
+namespace tessaro {
+namespace {
+
+RasterShape StyledShape(const PreviewSource& source) {
+    return RasterShape{source.picture.Width(), kStyledCellAspect, 0};
+}
+
+}  // namespace
+
+SymbolSets SymbolSetsOf(PreviewStyle style) {
+    switch (style) {
+        case PreviewStyle::AsciiTwoColours:
+            return {SymbolSetName::Ascii};
+        case PreviewStyle::Blocks:
+            return {SymbolSetName::Block, SymbolSetName::Quad};
+        case PreviewStyle::Sextants:
+            return {SymbolSetName::Sextant};
+        default:
+            return {};
+    }
+}
+
+PreviewPage PreviewPage::Make(PreviewStyle style, const PreviewSource& source, GlyphSource& glyphs,
+                              CellGlyphSource& cellGlyphs, std::uint64_t letterSeed) {
+    PreviewPage page;
+    page.style_ = style;
+    switch (style) {
+        case PreviewStyle::AsSaved:
+            page.MakeRampPage(source.picture, source.mode,
+                              BuildGlyphRamp(source.mode, glyphs, letterSeed));
+            break;
+        case PreviewStyle::FittedRamp:
+            // The mode's colours, the characters spread over every shade.
+            page.MakeRampPage(source.picture, source.mode,
+                              BuildRamp(RampKind::Fitted, glyphs, letterSeed));
+            break;
+        case PreviewStyle::MonochromeArea:
+            page.MakeRampPage(
+                LoadAreaSampledFile(source.fileName, StyledShape(source), SubsampleGrid{1, 1}),
+                DocumentMode::Monochrome,
+                BuildGlyphRamp(DocumentMode::Monochrome, glyphs, letterSeed));
+            break;
+        case PreviewStyle::AsciiTwoColours:
+        case PreviewStyle::Blocks:
+        case PreviewStyle::Sextants:
+            page.MakeSymbolPage(source, cellGlyphs);
+            break;
+    }
+    return page;
+}
+
+void PreviewPage::MakeRampPage(const Raster& picture, DocumentMode mode, const GlyphRamp& ramp) {
+    try {
+        picture_ = picture;
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+    mode_ = mode;
+    ramp_ = ramp;
+    lines_ = ShowDocumentBody(picture_, ramp_, mode_);
+}
+
+void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& cellGlyphs) {
+    const SymbolSets sets = SymbolSetsOf(style_);
+    const Raster subsamples =
+        LoadAreaSampledFile(source.fileName, StyledShape(source), kSymbolGrid);
+    // In colour, on a page's white: each cell's two colours of its own.
+    grid_ = MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
+    page_ = StyledPage{sets, Backdrop::Light};
+}
+
+std::string PreviewPage::DocumentBytes() const {
+    return Styled() ? StyledHtmlBytes(grid_, page_) : HtmlDocumentBytes(picture_, ramp_, mode_);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "ui/PreviewStyle.h"
+
+namespace tessaro {
+
+// What the preview is asked to show: the main window's displayed picture (one pixel per
+// character), its mode, and the file it was read from, which the area-sampled styles read again.
+struct PreviewSource {
+    Raster picture;
+    DocumentMode mode = DocumentMode::Characters;
+    std::string fileName;
+};
+
+// The lines per pixel row of the scaled picture in the styles that read the file again: a
+// page's character cell is about twice as tall as wide, so half as many lines as pixel rows
+// keep the picture's proportions. "As saved" and "Fitted ramp" keep the saved page's one line
+// per row.
+inline constexpr double kStyledCellAspect = 0.5;
+
+// The page of one style: what the preview paints, and the document "Copy as HTML" and "Save…"
+// write, made from the same data so the two cannot differ. Each style's document is the
+// converter's for the same picture and width with these options:
+//   As saved            -m MODE                    (the window's mode)
+//   Fitted ramp         -m MODE --ramp-kind fitted
+//   ASCII, two colours  --symbols ascii        --cell-aspect 0.5
+//   Blocks              --symbols block,quad   --cell-aspect 0.5
+//   Sextants            --symbols sextant      --cell-aspect 0.5
+//   Monochrome, area    -m mono --sample area  --cell-aspect 0.5
+class PreviewPage {
+  public:
+    PreviewPage() = default;
+
+    // Makes the page. The ramp styles take the ramp afresh (the letters from `letterSeed`); the
+    // area styles read the file, at the picture's width. `cellGlyphs` gives the ASCII shapes of
+    // "ASCII, two colours". Raises the ramp's, the reader's and the engine's errors, and
+    // ResourceError when memory runs out.
+    static PreviewPage Make(PreviewStyle style, const PreviewSource& source, GlyphSource& glyphs,
+                            CellGlyphSource& cellGlyphs, std::uint64_t letterSeed);
+
+    PreviewStyle Style() const { return style_; }
+    // A page of styled cells (Cells), or of a ramp's lines (Lines).
+    bool Styled() const { return IsSymbolStyle(style_); }
+    const std::vector<ShownLine>& Lines() const { return lines_; }
+    const CellGrid& Cells() const { return grid_; }
+
+    // The whole HTML document of the page, as the converter writes it for the same style.
+    std::string DocumentBytes() const;
+
+  private:
+    void MakeRampPage(const Raster& picture, DocumentMode mode, const GlyphRamp& ramp);
+    void MakeSymbolPage(const PreviewSource& source, CellGlyphSource& cellGlyphs);
+
+    PreviewStyle style_ = PreviewStyle::AsSaved;
+    // The ramp styles.
+    Raster picture_;
+    DocumentMode mode_ = DocumentMode::Characters;
+    GlyphRamp ramp_;
+    std::vector<ShownLine> lines_;
+    // The symbol styles.
+    CellGrid grid_;
+    StyledPage page_;
+};
+
+// The symbol sets a symbol style draws with; none for the others.
+SymbolSets SymbolSetsOf(PreviewStyle style);
+
+}  // namespace tessaro
