@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the README's picture of the converter in a terminal: runs it in a detached tmux window of
-# 100x40 cells (24-bit colour, fitted to the window), captures the pane with its colours, and draws
-# the capture as a PNG (scripts/ansi-to-png.py, with Python's PIL). Run after a build.
+# Makes the README's picture of the converter in a terminal: runs it with its defaults on a photo
+# (the cat from Debian's python3-skimage) in a detached tmux window of 100x40 cells (24-bit
+# colour, a UTF-8 locale), captures the pane with its colours, and draws the capture as a PNG
+# (scripts/ansi-to-png.py, with Python's PIL). Run after a build.
 #   scripts/screenshot-terminal.sh [build-dir]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,13 +21,18 @@ if [ -z "$python" ]; then
   python=/usr/bin/python3
 fi
 
+photo=/usr/lib/python3/dist-packages/skimage/data/chelsea.png
+[ -e "$photo" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-skimage >/dev/null
+
+export LANG=C.UTF-8
 work=$(mktemp -d)
 session=tessaro-shot-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
-shown='tessaro-convert --fit-terminal --ramp-kind fitted -m ascii -o - package-check.png'
-command="printf '\$ %s\\n' '$shown'; $convert --fit-terminal --ramp-kind fitted -m ascii -o - tests/data/package-check.png"
+shown='tessaro-convert --fit-terminal chelsea.png'
+command="printf '\$ %s\\n' '$shown'; $convert --fit-terminal $photo"
 command="$command; touch $work/done; sleep 60"
-tmux new-session -d -s "$session" -x 100 -y 40 -e COLORTERM=truecolor -e NO_COLOR= "$command"
+tmux new-session -d -s "$session" -x 100 -y 40 -e COLORTERM=truecolor -e NO_COLOR= \
+  -e LANG=C.UTF-8 -e LC_ALL= "$command"
 for _ in $(seq 100); do
   [ -e "$work/done" ] && break
   sleep 0.1

@@ -25,10 +25,9 @@ std::vector<OptionRow> MakeRows() {
                  o.width = ParseWidth(v);
                  o.widthGiven = true;
              },
-         .help = "characters per line, 0 to 100000 (default 80, or the\n"
-                 "terminal's width for an ansi or text document going to\n"
-                 "one); the number of lines follows from the picture's\n"
-                 "aspect ratio"},
+         .help = "characters per line, 0 to 100000 (default 80; on a\n"
+                 "terminal, as wide as fits: see below); the number of\n"
+                 "lines follows from the picture's aspect ratio"},
         {.shortName = 'm',
          .longName = "mode",
          .valueLabel = "MODE",
@@ -39,7 +38,8 @@ std::vector<OptionRow> MakeRows() {
              },
          .choices = ChoiceNames(kModeChoices),
          .help = "mono (plain characters), acgt (coloured letters A, C, G, T)\n"
-                 "or ascii (coloured characters); default acgt"},
+                 "or ascii (coloured characters); default acgt (on a\n"
+                 "terminal, symbols: see below)"},
         {.shortName = 'f',
          .longName = "format",
          .valueLabel = "FMT",
@@ -61,7 +61,8 @@ std::vector<OptionRow> MakeRows() {
          .apply = [](Options& o, std::string_view v) { o.cellAspect = ParseCellAspect(v); },
          .suggestions = {"0.5", "1"},
          .help = "lines per pixel row of the scaled picture, above 0 and\n"
-                 "at most 10; 0.5 suits a terminal's tall cells (default 1)"},
+                 "at most 10; 0.5 suits a terminal's tall cells (default 1,\n"
+                 "on a terminal 0.5)"},
         {.longName = "sample",
          .valueLabel = "HOW",
          .apply = [](Options& o,
@@ -74,7 +75,9 @@ std::vector<OptionRow> MakeRows() {
          .apply = [](Options& o, std::string_view) { o.fitTerminal = true; },
          .help = "choose the width so the picture fits the terminal: at\n"
                  "most its columns and one line fewer than its rows, with\n"
-                 "a cell aspect of 0.5 unless --cell-aspect says otherwise"},
+                 "a cell aspect of 0.5 unless --cell-aspect says otherwise;\n"
+                 "the document goes to standard output unless -o names a\n"
+                 "file or a folder"},
         {.longName = "ramp-kind",
          .valueLabel = "KIND",
          .apply = [](Options& o,
@@ -94,14 +97,18 @@ std::vector<OptionRow> MakeRows() {
                  "for dark terminal backgrounds"},
         {.longName = "symbols",
          .valueLabel = "SETS",
-         .apply = [](Options& o, std::string_view v) { o.symbols = ParseSymbols(v); },
+         .apply =
+             [](Options& o, std::string_view v) {
+                 o.symbols = ParseSymbols(v);
+                 o.symbolsGiven = true;
+             },
          .suggestions = {"ascii", "block", "quad", "sextant", "braille", "block,sextant", "none"},
          .help = "draw shapes that follow the picture, each cell a symbol\n"
                  "in two colours: a comma list of ascii, block, quad,\n"
                  "sextant (a page shows them with the font of Debian's\n"
-                 "fonts-unifont) and braille; none is\n"
-                 "the ramp's own look; UTF-8 output; -m mono draws the\n"
-                 "shapes in tone alone"},
+                 "fonts-unifont) and braille; none is the ramp's own look,\n"
+                 "as a page has it, on a terminal too; UTF-8 output; -m\n"
+                 "mono draws the shapes in tone alone"},
         {.longName = "fg-only",
          .apply = [](Options& o, std::string_view) { o.foregroundOnly = true; },
          .help = "colour only the symbols, leaving the background to the\n"
@@ -132,7 +139,8 @@ std::vector<OptionRow> MakeRows() {
          .help = "what is behind the characters: dark, light or auto (ask\n"
                  "the terminal when standard input and output are one);\n"
                  "symbols are matched against it, and on dark a ramp\n"
-                 "turns round (--invert still forces that)"},
+                 "turns round (--invert still forces that); on a terminal\n"
+                 "the default is auto, and dark when it does not answer"},
         {.shortName = 'o',
          .longName = "output",
          .valueLabel = "PATH",
@@ -141,7 +149,8 @@ std::vector<OptionRow> MakeRows() {
          .help = "write to the file PATH, to standard output when PATH is -,\n"
                  "or into the folder PATH (an existing one, or one ending\n"
                  "in /, which is created); default: beside each picture,\n"
-                 "its extension changed to .html"},
+                 "its extension changed to .html (with --fit-terminal,\n"
+                 "standard output)"},
         {.longName = "open",
          .apply = [](Options& o, std::string_view) { o.open = true; },
          .help = "open each written document in the desktop's browser,\n"

@@ -95,10 +95,6 @@ void CheckStyle(const Options& o) {
         throw UsageError("--symbols draws shapes, not the acgt letters: use -m ascii or -m mono");
     if (o.symbols && (o.chars || o.rampKind))
         throw UsageError("--symbols draws shapes, not a ramp: leave out --chars and --ramp-kind");
-    if (o.dither && *o.dither != Dither::None && !o.symbols && !RampHasTones(o))
-        throw UsageError(
-            "--dither spreads tone between a ramp's characters, and this ramp has only one "
-            "tone");
     if (o.foregroundOnly && o.format == OutputFormat::Text)
         throw UsageError("--fg-only colours the symbols, and the text format has no colours");
     if (o.foregroundOnly && o.mode == DocumentMode::Monochrome && o.modeGiven)
@@ -121,9 +117,20 @@ void CheckCombination(const Options& o) {
         throw UsageError("--type is only for a picture on standard input (-)");
     if (o.output == "-" && o.inputs.size() > 1)
         throw UsageError("only one picture can be written to standard output");
+    if (o.fitTerminal && !o.output && o.inputs.size() > 1)
+        throw UsageError(
+            "--fit-terminal writes to standard output, where only one picture can go: name a "
+            "folder with -o");
 }
 
 }  // namespace
+
+void CheckDitherHasTones(const Options& o) {
+    if (o.dither && *o.dither != Dither::None && !o.symbols && !RampHasTones(o))
+        throw UsageError(
+            "--dither spreads tone between a ramp's characters, and this ramp has only one "
+            "tone");
+}
 
 Options ParseArguments(const std::vector<std::string>& args) {
     Options o = Scanner(args).Run();

@@ -54,6 +54,7 @@ struct Options {
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
     std::optional<SymbolSets> symbols;  // nothing (or "none"): the ramp's characters
+    bool symbolsGiven = false;          // "none" too: the user chose the look
     bool foregroundOnly = false;
     std::optional<Dither> dither;
     std::optional<Palette> palette;
@@ -79,8 +80,15 @@ struct Options {
 // "-w 80", "-w80", "--width 80", "--width=80", unambiguous abbreviations ("--wid 80"), bundled
 // flags ("-qj2") and "--" before inputs that begin with a dash. Throws
 // UsageError for unknown options, missing or bad values, and combinations that cannot work; the
-// output folder check needs the file system and happens when outputs are planned.
+// output folder check needs the file system and happens when outputs are planned, and the
+// dither check (CheckDitherHasTones) needs the look the terminal defaults may choose.
 Options ParseArguments(const std::vector<std::string>& args);
+
+// --dither other than none spreads tone between a ramp's characters, so a ramp of one tone (the
+// letters, or --chars of one character) cannot take it: UsageError naming --dither. `o` is the
+// options a run is converted with, its terminal defaults filled in: on a terminal the symbols
+// they choose have tones to spread, even where the letters would have none.
+void CheckDitherHasTones(const Options& o);
 
 // A size such as "300M": a whole number of bytes, or of KiB, MiB, GiB or TiB with the suffix
 // K, M, G or T (case ignored, "KiB" and "KB" too); nothing when the text is none or is 0.

@@ -43,7 +43,8 @@ std::string WithDocumentExtension(const std::string& path, OutputFormat format) 
 
 Target TargetFor(const Options& o, const std::string& input, bool outputIsFolder) {
     const bool isStdin = input == "-";
-    if (o.output == "-") return {true, {}, {}};
+    // A picture fitted to the terminal is meant to be seen there, not left beside the picture.
+    if (o.output == "-" || (!o.output && o.fitTerminal)) return {true, {}, {}};
     if (outputIsFolder) {
         const std::string name =
             isStdin ? kStdinDocumentName + std::string(DocumentExtension(FileFormat(o)))

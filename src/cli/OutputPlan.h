@@ -26,8 +26,8 @@ std::string DocumentNameFor(const std::string& input, OutputFormat format = Outp
 // - "-o FOLDER" (an existing folder, or one ending in "/", which is created):
 //   FOLDER/<picture name>.html, "stdin.html" for "-" (.ans or .txt for those formats);
 // - "-o FILE": that file (only with one picture);
-// - no -o: beside the picture, its extension changed to .html (.ans, .txt); standard input to
-//   standard output.
+// - no -o: beside the picture, its extension changed to .html (.ans, .txt); standard input, and
+//   with --fit-terminal every picture, to standard output.
 // Throws UsageError when several pictures meet an -o that is not a folder, or when a folder named
 // with a trailing "/" cannot be created.
 std::vector<Target> PlanTargets(const Options& options);

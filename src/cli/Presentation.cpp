@@ -6,8 +6,6 @@ namespace tessaro::cli {
 
 namespace {
 
-constexpr double kTerminalCellAspect = 0.5;
-
 TerminalColours ColoursFor(const Options& o, OutputFormat format, const TerminalFacts& terminal) {
     if (format != OutputFormat::Ansi || !IsColoured(o.mode)) return TerminalColours::None;
     if (o.colour == ColourChoice::Never) return TerminalColours::None;
@@ -21,14 +19,12 @@ Presentation ChoosePresentation(const Options& o, const TerminalFacts& terminal,
     Presentation p;
     p.format = o.format.value_or(toTerminal ? OutputFormat::Ansi : OutputFormat::Html);
     p.colours = ColoursFor(o, p.format, terminal);
-    const bool characterColumns = p.format != OutputFormat::Html;
     if (o.fitTerminal) {
         p.shape.width = terminal.columns;
         p.shape.cellAspect = o.cellAspect.value_or(kTerminalCellAspect);
         p.shape.maxLines = std::max(1, terminal.rows - 1);
     } else {
-        p.shape.width =
-            !o.widthGiven && toTerminal && characterColumns ? terminal.columns : o.width;
+        p.shape.width = o.width;
         p.shape.cellAspect = o.cellAspect.value_or(1.0);
     }
     return p;

@@ -14,9 +14,14 @@ struct Presentation {
     RasterShape shape;
 };
 
-// What the options ask for, the rest filled in from the terminal when the document goes to one
-// (toTerminal): ansi, as wide as the terminal. --fit-terminal takes the terminal's size whatever
-// the output, a cell aspect of 0.5 unless one is given, and leaves a line for the prompt.
+// Lines per pixel row that suit a terminal: its cells are about twice as tall as they are wide.
+inline constexpr double kTerminalCellAspect = 0.5;
+
+// What the options ask for, with ansi the format when the document goes to a terminal
+// (toTerminal) and -f does not say. The options are those a run is converted with, the terminal
+// defaults already filled in (cli/TerminalDefaults.h): this is where a terminal's size reaches
+// the shape. --fit-terminal takes the terminal's size whatever the output, a cell aspect of 0.5
+// unless one is given, and leaves a line for the prompt; otherwise -w and --cell-aspect (1).
 // Colours: only ansi, never in mono; --color=never none, auto none when NO_COLOR is set; 24-bit
 // where COLORTERM says so, else the 256-colour palette.
 Presentation ChoosePresentation(const Options& o, const TerminalFacts& terminal, bool toTerminal);

@@ -20,6 +20,7 @@
 #include "cli/RampPlan.h"
 #include "cli/Reporter.h"
 #include "cli/StylePlan.h"
+#include "cli/TerminalDefaults.h"
 #include "engine/Engine.h"
 
 namespace tessaro::cli {
@@ -87,9 +88,16 @@ class ColourResetOnInterrupt {
     bool armed_ = false;
 };
 
-Presentation PresentationFor(const Options& o, const std::vector<Target>& targets,
-                             const Environment& env) {
-    return ChoosePresentation(o, env.terminal, AnyToStdout(targets) && env.terminal.outIsTerminal);
+// The run's look, once the terminal has been asked for its background where that counts:
+// --background auto, or the terminal defaults. The question costs up to 100 ms, so it is asked
+// only then.
+RunLook LookFor(Options o, const std::vector<Target>& targets, const Environment& env) {
+    const bool toTerminal = GoesToTerminal(targets, env.terminal);
+    std::optional<Backdrop> reported;
+    if ((o.askBackground || WantsTerminalBackground(o, toTerminal)) && env.askBackground)
+        reported = env.askBackground();
+    if (o.askBackground) o.background = reported;
+    return ChooseLook(o, env.terminal, toTerminal, reported);
 }
 
 // The symbols a symbol style draws with, built once for the whole run; the ascii set's shapes
@@ -100,13 +108,14 @@ std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style) {
     return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &glyphs));
 }
 
-int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& glyphs,
+int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
+    const Options& o = look.options;
     const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs);
     const bool toStdout = AnyToStdout(targets);
     ConversionSettings settings;
-    settings.presentation = PresentationFor(o, targets, env);
-    settings.style = ChooseStyle(o, settings.presentation);
+    settings.presentation = look.presentation;
+    settings.style = look.style;
     settings.symbolTable = SymbolsFor(settings.style);
     const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
     settings.mode = o.mode;
@@ -132,15 +141,18 @@ int Convert(const Options& o, const std::vector<Target>& targets, GlyphSource& g
 int RunConverter(const std::vector<std::string>& args, const Environment& env) {
     Options options;
     std::vector<Target> targets;
+    RunLook look;
     try {
         options = ParseArguments(args);
         if (options.showHelp) return PrintText(HelpText(), env);
         if (options.showVersion) return PrintText(VersionText() + "\n", env);
-        if (options.askBackground && env.askBackground) options.background = env.askBackground();
-        if (!options.printRamp) {
+        if (options.printRamp) {
+            CheckDitherHasTones(options);
+            if (options.askBackground && env.askBackground)
+                options.background = env.askBackground();
+        } else {
             targets = PlanTargets(options);
-            CheckSymbolsFitLocale(options, PresentationFor(options, targets, env),
-                                  env.terminal.utf8);
+            look = LookFor(options, targets, env);
         }
     } catch (const UsageError& e) {
         return ReportUsage(env.err, e.what());
@@ -160,7 +172,7 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
             glyphs = cached.get();
         }
         if (options.printRamp) return PrintRamp(options, *glyphs, env.out);
-        return Convert(options, targets, *glyphs, env);
+        return Convert(look, targets, *glyphs, env);
     } catch (...) {
         std::fprintf(env.err, "tessaro-convert: %s\n",
                      Printable(MessageOf(std::current_exception())).c_str());

@@ -262,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--ramp --chars ab --ramp-kind fitted", "leave out --ramp-kind"},
         Refused{"--fit-terminal -w 80 a.png", "leave out --width"},
         Refused{"--fit-terminal=yes a.png", "takes no value"},
+        Refused{"--fit-terminal a.png b.png", "name a folder with -o"},
         Refused{"--sample center a.png", "--sample must be centre or area, not 'center'"},
         Refused{"--sample a.png", "'a.png'"}));
 

@@ -39,6 +39,12 @@ TEST(OutputPlan, StandardStreams) {
     const auto named = PlanTargets(in);
     EXPECT_FALSE(named[0].toStdout);
     EXPECT_EQ(named[0].path, "named.html");
+
+    Options fitted = With({"a.png"});
+    fitted.fitTerminal = true;
+    EXPECT_TRUE(PlanTargets(fitted)[0].toStdout) << "a fitted picture is shown, not filed";
+    fitted.output = "named.html";
+    EXPECT_EQ(PlanTargets(fitted)[0].path, "named.html");
 }
 
 TEST(OutputPlan, FolderTakesEveryDocumentUnderThePicturesName) {

@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "cli/Presentation.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalDefaults.h"
 
 namespace tessaro::cli {
 namespace {
@@ -40,12 +41,14 @@ TEST(ChoosePresentation, FromOptionsAndTerminal) {
     using F = OutputFormat;
     using C = TerminalColours;
     const Chosen cases[] = {
-        // Without new options nothing changes unless the document goes to a terminal.
+        // Without new options nothing changes unless the document goes to a terminal, where
+        // it fits the window at cell aspect 0.5 unless -w or --cell-aspect says otherwise.
         {"a.png", Facts(), false, F::Html, C::None, 80, 1.0, 0},
         {"-w 33 a.png", Facts(), false, F::Html, C::None, 33, 1.0, 0},
-        {"-o - a.png", Facts(), true, F::Ansi, C::TrueColour, 132, 1.0, 0},
-        {"-o - -w 50 a.png", Facts(), true, F::Ansi, C::TrueColour, 50, 1.0, 0},
-        {"-o - -f text a.png", Facts(), true, F::Text, C::None, 132, 1.0, 0},
+        {"-o - a.png", Facts(), true, F::Ansi, C::TrueColour, 132, 0.5, 42},
+        {"-o - -w 50 a.png", Facts(), true, F::Ansi, C::TrueColour, 50, 0.5, 0},
+        {"-o - --cell-aspect 1 a.png", Facts(), true, F::Ansi, C::TrueColour, 132, 1.0, 42},
+        {"-o - -f text a.png", Facts(), true, F::Text, C::None, 132, 0.5, 42},
         // html keeps its own width even on a terminal: its lines are no terminal lines.
         {"-o - -f html a.png", Facts(), true, F::Html, C::None, 80, 1.0, 0},
         {"-f ansi a.png", Facts(), false, F::Ansi, C::TrueColour, 80, 1.0, 0},
@@ -68,7 +71,7 @@ TEST(ChoosePresentation, FromOptionsAndTerminal) {
     };
     for (const Chosen& c : cases) {
         const Presentation p =
-            ChoosePresentation(ParseArguments(Split(c.line)), c.terminal, c.toTerminal);
+            ChooseLook(ParseArguments(Split(c.line)), c.terminal, c.toTerminal, {}).presentation;
         EXPECT_EQ(p.format, c.format) << c.line;
         EXPECT_EQ(p.colours, c.colours) << c.line;
         EXPECT_EQ(p.shape.width, c.width) << c.line;

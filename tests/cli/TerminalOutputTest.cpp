@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@ namespace {
 using namespace test;
 
 constexpr std::string_view kReset = "\x1b[0m";
+// What the converter sends to learn the terminal's background (OSC 11).
+constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\";
 
 // --- In-process ---------------------------------------------------------------------------
 
@@ -122,11 +125,14 @@ struct TerminalRun {
 };
 
 // Runs the converter with its standard streams on a new pseudo-terminal of the given size and
-// the given environment variables (COLUMNS, LINES, NO_COLOR and COLORTERM unset unless given).
-// With interruptAfter > 0, sends SIGINT once that many bytes have arrived, and reads on.
+// the given environment variables (COLUMNS, LINES, NO_COLOR, COLORTERM and the locale's unset
+// unless given). With interruptAfter > 0, sends SIGINT once that many bytes have arrived, and
+// reads on. A terminal that knows its background answers the converter's question about it
+// with backgroundReply; without one it stays silent, as many terminals do.
 TerminalRun RunOnTerminal(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned short columns,
-                          unsigned short rows, std::size_t interruptAfter = 0) {
+                          unsigned short rows, std::size_t interruptAfter = 0,
+                          std::string_view backgroundReply = {}) {
     winsize size{};
     size.ws_col = columns;
     size.ws_row = rows;
@@ -134,7 +140,9 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) return {};
     if (pid == 0) {
-        for (const char* name : {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM"}) ::unsetenv(name);
+        for (const char* name :
+             {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM", "LC_ALL", "LC_CTYPE", "LANG"})
+            ::unsetenv(name);
         for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         // The sanitizer build's leak report would share the terminal with the document.
         const char* lsan = std::getenv("LSAN_OPTIONS");
@@ -150,12 +158,16 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     }
     TerminalRun run;
     bool interrupted = false;
+    bool answered = backgroundReply.empty();
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // EIO once the program and its terminal are gone
         run.output.append(buffer, static_cast<std::size_t>(n));
+        if (!answered && run.output.find(kBackgroundQuery) != std::string::npos) {
+            answered = ::write(master, backgroundReply.data(), backgroundReply.size()) >= 0;
+        }
         if (interruptAfter && !interrupted && run.output.size() >= interruptAfter) {
             ::kill(pid, SIGINT);
             interrupted = true;
@@ -169,8 +181,14 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     return run;
 }
 
+// The output without the background question, which comes first when it is asked.
+std::string WithoutQuery(const std::string& output) {
+    return output.starts_with(kBackgroundQuery) ? output.substr(kBackgroundQuery.size()) : output;
+}
+
 std::vector<std::string> VisibleLines(const std::string& output) {
-    const std::string bare = std::regex_replace(output, std::regex("\x1b\\[[0-9;]*m"), "");
+    const std::string bare =
+        std::regex_replace(WithoutQuery(output), std::regex("\x1b\\[[0-9;]*m"), "");
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = bare.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -184,22 +202,95 @@ class OnATerminal : public testing::Test {
     TempDir dir;
 };
 
-// Standard output on a terminal: ansi as wide as the window, and the same lines as the text
-// format gives with that width.
-TEST_F(OnATerminal, AnsiAtTheWindowsWidthByDefault) {
+// Standard output on a terminal: ansi fitted to the window at a cell aspect of 0.5, and a ramp
+// the user chose turned round for the dark background a silent terminal is taken to have; the
+// same lines as the text format gives with that width.
+TEST_F(OnATerminal, AnsiFitsTheWindow) {
     const TerminalRun run = RunOnTerminal({"-m", "ascii", "-o", "-", dir / "p.png"},
                                           {{"COLORTERM", "truecolor"}, {"COLUMNS", "99"}}, 37, 20);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(run.output.starts_with(kBackgroundQuery));
     EXPECT_NE(run.output.find("\x1b[38;2;"), std::string::npos);
     const std::vector<std::string> lines = VisibleLines(run.output);
-    ASSERT_EQ(lines.size(), 24u) << "40 rows at 37 of 60 columns";
+    ASSERT_EQ(lines.size(), 12u) << "40 rows at 37 of 60 columns, halved";
     for (const auto& line : lines) EXPECT_EQ(line.size(), 37u);
 
-    const RunResult text =
-        RunInProcess({"-f", "text", "-m", "ascii", "-w", "37", "-o", "-", dir / "p.png"});
+    const RunResult text = RunInProcess({"-f", "text", "-m", "ascii", "-w", "37", "--cell-aspect",
+                                         "0.5", "--invert", "-o", "-", dir / "p.png"});
     std::string joined;
     for (const auto& line : lines) joined += line + "\n";
     EXPECT_EQ(joined, text.out);
+}
+
+// What the terminal gets by default is exactly the document the options spell out would be,
+// written to a pipe: the symbols for the locale, on the background the terminal reports.
+TEST_F(OnATerminal, DefaultsAreTheDocumentTheirOptionsSpellOut) {
+    const std::string light = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
+    const std::string dark = "\x1b]11;rgb:1e1e/1e1e/1e1e\a";
+    const std::string picture = dir / "p.png";
+    const std::map<std::string, std::string> utf8 = {{"LANG", "C.UTF-8"}};
+    const std::map<std::string, std::string> utf8TrueColour = {{"LANG", "en_GB.UTF-8"},
+                                                               {"COLORTERM", "truecolor"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string reply;                 // empty: the terminal does not answer
+        std::vector<std::string> spelled;  // the same document to a pipe (-f ansi unless given)
+        bool asks;                         // the background question comes first
+    };
+    const Case cases[] = {
+        {{"-o", "-", picture},
+         utf8TrueColour,
+         "",
+         {"--symbols", "block,quad", "--background", "dark", "--palette", "full"},
+         true},
+        // In two colours the background changes nothing; in tone alone it decides the shapes.
+        {{"-o", "-", picture},
+         {{"LANG", "C.UTF-8"}, {"NO_COLOR", "1"}},
+         light,
+         {"--symbols", "block,quad", "--background", "light", "--color", "never"},
+         true},
+        {{"--fit-terminal", picture},
+         utf8,
+         dark,
+         {"--symbols", "block,quad", "--background", "dark"},
+         true},
+        {{"-o", "-", picture},
+         {{"LANG", "C"}},
+         "",
+         {"--symbols", "ascii", "--background", "dark"},
+         true},
+        {{"-o", "-", "-f", "text", picture},
+         {},
+         light,
+         {"-f", "text", "--symbols", "ascii", "--background", "light"},
+         true},
+        {{"-o", "-", "-m", "mono", picture}, utf8, dark, {"-m", "mono", "--invert"}, true},
+        {{"-o", "-", "--background", "light", picture},
+         utf8,
+         "",
+         {"--symbols", "block,quad", "--background", "light"},
+         false},
+        {{"-o", "-", "--symbols", "none", "--seed", "7", picture},
+         utf8,
+         dark,
+         {"--seed", "7"},
+         false},
+    };
+    for (const Case& c : cases) {
+        const TerminalRun run = RunOnTerminal(c.args, c.env, 80, 24, 0, c.reply);
+        ASSERT_EQ(run.exitStatus, 0) << run.output;
+        std::vector<std::string> spelled = c.spelled;
+        if (std::find(spelled.begin(), spelled.end(), "-f") == spelled.end())
+            spelled.insert(spelled.end(), {"-f", "ansi"});
+        spelled.insert(spelled.end(), {"--fit-terminal", "-o", "-", picture});
+        const RunResult piped = RunInProcess(spelled);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        const std::string expected = (c.asks ? std::string(kBackgroundQuery) : "") +
+                                     std::regex_replace(piped.out, std::regex("\n"), "\r\n");
+        EXPECT_EQ(run.output, expected) << testing::PrintToString(c.args);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.html")) << "--fit-terminal wrote beside it";
 }
 
 TEST_F(OnATerminal, ColourFollowsTheEnvironmentAndColorOption) {
@@ -227,7 +318,7 @@ TEST_F(OnATerminal, ColourFollowsTheEnvironmentAndColorOption) {
             EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
             EXPECT_TRUE(run.output.ends_with(std::string(kReset) + "\r\n"));
         } else {
-            EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+            EXPECT_EQ(WithoutQuery(run.output).find('\x1b'), std::string::npos) << run.output;
         }
     }
 }
