@@ -16,8 +16,8 @@ packages=(
   libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
-  # drawing and scoring a page (tests/cli/page-shows-picture.py; Chromium, if installed, draws it)
-  python3-pil python3-numpy fonts-dejavu-core
+  # drawing and scoring a page in a browser (tests/cli/page-shows-picture.py)
+  python3-pil python3-numpy fonts-dejavu-core chromium
   # desktop integration checks and the Debian package
   appstream desktop-file-utils shared-mime-info dpkg-dev file
   # checking the package as a distribution would (lintian; hardening-check is in devscripts)

@@ -34,9 +34,11 @@ void AreaSink::FixCells(ImageSize pictureSize) {
         const ShapedSize cells = SizeForShape(RasterDimension(pictureSize.width),
                                               RasterDimension(pictureSize.height), shape_);
         // The document gets one character per cell, whatever the sub-samples: the same cell
-        // budget as centre sampling holds it, before anything is allocated.
+        // budget as centre sampling holds it, before anything is allocated. A grid beyond the
+        // picture cap stays the raster's own refusal, as it is for centre sampling.
         const auto count = static_cast<std::uint64_t>(cells.width) * cells.height;
-        if (budget_.cells > 0 && count > budget_.cells) {
+        if (budget_.cells > 0 && count > budget_.cells &&
+            PictureSizeAllowed(cells.width, cells.height)) {
             throw BudgetError(BudgetLimit::Cells, count, budget_.cells);
         }
         subsamples_ = SubsampleSize(cells.width, cells.height, grid_);
