@@ -1,7 +1,8 @@
 #include "ui/PreviewStyle.h"
 
-#include <algorithm>
 #include <array>
+
+#include "settings/TextEncoding.h"
 
 namespace tessaro {
 namespace {
@@ -31,12 +32,6 @@ constexpr std::array<PreviewStyleInfo, 6> kStyles{{
      "MonochromeArea"},
 }};
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 std::span<const PreviewStyleInfo> PreviewStyles() {
@@ -49,7 +44,8 @@ const PreviewStyleInfo& InfoOf(PreviewStyle style) {
 
 std::optional<PreviewStyle> PreviewStyleFromKey(std::string_view key) {
     for (const PreviewStyleInfo& info : kStyles) {
-        if (SameIgnoringAsciiCase(info.key, key)) return info.style;
+        // The stored value is compared as the settings file compares its keys.
+        if (SameTextIgnoringCase(info.key, key)) return info.style;
     }
     return std::nullopt;
 }
