@@ -31,8 +31,12 @@ RampPlan::RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
 }
 
 PendingRampPlan::PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
-                                 std::size_t pictures, GlyphSource& glyphs) {
+                                 std::size_t pictures, GlyphSource& glyphs, bool inBackground) {
     auto build = [=, &glyphs] { return RampPlan(choice, seed, pictures, glyphs); };
+    if (!inBackground) {
+        plan_ = std::async(std::launch::deferred, build).share();
+        return;
+    }
     try {
         plan_ = std::async(std::launch::async, build).share();
     } catch (const std::system_error&) {

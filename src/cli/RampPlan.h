@@ -42,11 +42,13 @@ class RampPlan {
 // A RampPlan built on a thread of its own while the first pictures are being decoded: measuring
 // the font costs tens of milliseconds, as much as decoding a small photo. For waits until the plan
 // is ready and raises the error that building it met (no Courier font, say). The glyph source
-// is used by that one thread only and must outlive this object.
+// is used by that one thread only and must outlive this object. A run that may never read a
+// ramp (the symbol styles) passes inBackground false: the plan is then built only when first
+// asked for, on the asking thread, so such a run measures no font it does not draw with.
 class PendingRampPlan {
   public:
     PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
-                    std::size_t pictures, GlyphSource& glyphs);
+                    std::size_t pictures, GlyphSource& glyphs, bool inBackground = true);
 
     const GlyphRamp& For(std::size_t picture) const { return plan_.get().For(picture); }
 

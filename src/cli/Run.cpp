@@ -111,7 +111,8 @@ std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style) {
 int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
     const Options& o = look.options;
-    const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs);
+    const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs,
+                                look.style.look != StylePlan::Look::Symbols);
     const bool toStdout = AnyToStdout(targets);
     ConversionSettings settings;
     settings.presentation = look.presentation;
