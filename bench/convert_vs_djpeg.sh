@@ -16,7 +16,8 @@
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
 #   bench/convert_vs_djpeg.sh [BUILD_DIR]        (default build/release)
-# Environment: RUNS (rounds, default 30), WIDTH/HEIGHT (picture, 6000x4000).
+# Environment: RUNS (rounds, default 30), WIDTH/HEIGHT (picture, 6000x4000), SYMBOLS (the symbol
+# sets of the two symbol cases, default block,quad: the terminal's default look).
 #
 # Makes a photo-like 6000x4000 picture (bench_picture: gradients, blobs, noise) as a PPM, encodes
 # it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. The cases
@@ -28,6 +29,8 @@
 # does: replacing an existing document makes ext4 write the new one out at the rename (its guard
 # against empty files after a crash), which costs about 50 ms for the 19 MB of 1000 columns and
 # is the file system's time, not the converter's.
+# "djpeg -scale 1/8" and "1/4" are libjpeg's own decode at the DCT scales the area sampling and
+# the symbol styles choose: the floor of any decode that keeps their pixels exact.
 # Area sampling (--sample area, one average per cell) at 80 and 160 columns and cell aspect 0.5
 # decodes the JPEG through DCT scaling: at 1/8 scale for both, where each 8x8 block's inverse
 # transform is its DC term alone, so only the entropy decoding of every block stays. Its targets
@@ -35,7 +38,8 @@
 # peer tool, draws the same grids when it is installed (Debian package chafa), without a target.
 # Targets: JPEG at 80 columns <= 0.6x djpeg and <= 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
 # PNG <= 1.2x the libpng decode; ANSI at 80 columns <= 0.55x djpeg and <= 9.5 MiB; area sampling
-# <= 0.5x djpeg at 80 columns and <= 0.7x at 160, each <= 24 MiB.
+# <= 0.5x djpeg at 80 columns and <= 0.7x at 160, each <= 24 MiB; the symbol styles (matching on
+# top of the area decode) the same.
 # Exits 1 when a target is missed, 2 when a tool is missing.
 set -euo pipefail
 
@@ -44,6 +48,7 @@ build=${1:-$top/build/release}
 build=$(cd "$build" && pwd)
 runs=${RUNS:-30}
 width=${WIDTH:-6000}
+symbols=${SYMBOLS:-block,quad}
 height=${HEIGHT:-4000}
 
 convert=$build/src/cli/tessaro-convert
@@ -73,6 +78,8 @@ unset NO_COLOR
 cases=(
   "djpeg full decode|||0|djpeg -outfile /dev/null $work/photo.jpg"
   "jpeg entropy only|djpeg full decode||0|$entropy $work/photo.jpg"
+  "djpeg -scale 1/8|djpeg full decode||0|djpeg -scale 1/8 -outfile /dev/null $work/photo.jpg"
+  "djpeg -scale 1/4|djpeg full decode||0|djpeg -scale 1/4 -outfile /dev/null $work/photo.jpg"
   "convert jpg -w 80|djpeg full decode|0.6|16|$convert -q -m ascii -w 80 -o $work/out.html $work/photo.jpg"
   "convert jpg -w 1000|djpeg full decode|1.2|0|$convert -q -m ascii -w 1000 -o $work/out.html $work/photo.jpg"
   "libpng decode|||0|$pngdecode $work/photo.png"
@@ -83,6 +90,8 @@ cases=(
   "ansi -w 80 aspect .5|djpeg full decode||0|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
   "area ansi -w 80 .5|djpeg full decode|0.5|24|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
   "area ansi -w 160 .5|djpeg full decode|0.7|24|$convert -q -f ansi -m ascii -w 160 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
+  "symbols -w 80 .5|djpeg full decode|0.5|24|$convert -q -f ansi --symbols $symbols -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
+  "symbols -w 160 .5|djpeg full decode|0.7|24|$convert -q -f ansi --symbols $symbols -w 160 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
 )
 # chafa draws the same grids (80x27 and 160x53 cells) when it is installed; it is measured, not
 # held to a target.
