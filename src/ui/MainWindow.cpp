@@ -256,7 +256,7 @@ void MainWindow::OnLoadClicked() {
 
 void MainWindow::LoadFile(const QString& fileName) {
     pictureDialog_->fileName = fileName;
-    LoadAndScalePicture();
+    LoadChosenPicture();
 }
 
 void MainWindow::LoadDroppedFile(const QString& fileName) {
@@ -280,10 +280,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::OnResizeClicked() {
-    LoadAndScalePicture();
+    LoadChosenPicture();
 }
 
-void MainWindow::LoadAndScalePicture() {
+void MainWindow::LoadChosenPicture() {
     const BusyCursor busy;
     try {
         tessaro::LoadAndScalePicture(picture_, ToPath(pictureDialog_->fileName),

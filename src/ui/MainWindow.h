@@ -28,10 +28,10 @@ class PreviewWindow;
 class RadioGroup;
 class ValidateEdit;
 
-// What a file dialog remembers between runs: the last confirmed name and the
-// filter chosen last. A child of the window like the controls, named after the
-// dialog, so that walking the window's children meets the same components in
-// the same order as the window was designed.
+// What a file dialog remembers while the program runs (not between runs: the
+// settings file keeps neither): the last confirmed name and the filter chosen last. A child of the
+// window like the controls, named after the dialog, so that walking the window's children meets the
+// same components in the same order as the window was designed.
 class FileDialogState : public QObject {
     Q_OBJECT
   public:
@@ -131,7 +131,7 @@ class MainWindow : public QWidget {
     std::optional<std::string> AskDocumentName();
     bool RefusedWithoutPicture();
     void LoadFile(const QString& fileName);
-    void LoadAndScalePicture();
+    void LoadChosenPicture();
     void ShowDisplayedPicture(bool takeSize);
     void UpdatePreview();
     void RefreshPreview();
