@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace tessaro {
 
-// What sort of failure an error is; the subclasses below are these kinds as types, so callers can
-// catch one kind without inspecting fields.
-enum class ErrorKind { General, Io, Resource, Decode, Conversion, Math };
+// One error vocabulary for every layer: an Error carries the desktop program's text (what()) and
+// an ErrorReason with the details a message needs, so each audience words it from one place:
+// the window shows what(), the converter's English comes from cli/Describe.
+//
+// Two kinds of failure stay outside it on purpose: cli::UsageError is a command line the converter
+// cannot act on, raised and reported before any picture is touched, and update's HttpError is the
+// update check's own failure, which it treats alike whatever the cause and never shows.
 
 // The specific fault, for a caller that words errors itself (the converter) or reacts to one
 // fault (tests). Unspecified is an error that only has its text.
@@ -23,52 +28,58 @@ enum class ErrorReason {
     DamagedPicture,    // subject: the kind's extension
     PictureTooLarge,   // declared size beyond the picture limit
     OutOfResources,    // an allocation or buffer that cannot be had
-    MemoryBudgetOver,  // decoding needs more working memory than the budget allows
-    ScanBudgetOver,    // a JPEG needs more scan work than the budget allows
-    CellBudgetOver,    // the scaled picture would have more cells than the budget allows
+    MemoryBudgetOver,  // needed, allowed: bytes of working memory over the budget
+    ScanBudgetOver,    // needed, allowed: JPEG scan blocks over the budget
+    CellBudgetOver,    // needed, allowed: characters of the converter's document over the budget
     CannotScaleKind,   // subject: the kind's extension (icon, metafile)
     CannotCopyKind,    // subject: the kind's extension (metafile)
     NegativeWidth,
     DivisionByZero,
     InvalidOperation,
     NoFont,        // no Courier-compatible font to measure the ramp
-    FontUnusable,  // subject: the font file or the character that failed
+    FontUnusable,  // path: the font file that cannot be read or scaled; subject: the character
+                   // that cannot be drawn
 };
 
 // The facts behind an error, beside its text.
 struct ErrorDetail {
     ErrorReason reason = ErrorReason::Unspecified;
-    std::string path;     // the file concerned, as the caller named it
-    int systemError = 0;  // errno of the failing call, 0 when none
-    std::string subject;  // the extension, kind or object the reason speaks of
+    std::string path;           // the file concerned, as the caller named it
+    int systemError = 0;        // errno of the failing call, 0 when none
+    std::string subject;        // the extension, kind or object the reason speaks of
+    std::uint64_t needed = 0;   // what the work would take, in the reason's unit
+    std::uint64_t allowed = 0;  // what its limit allows
 };
 
 // Every error the core raises carries the text the desktop program shows, exactly as it words
 // it (what()), and the detail a caller that speaks another language words its own text from.
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& text, ErrorDetail detail = {},
-                   ErrorKind kind = ErrorKind::General)
-        : std::runtime_error(text), kind_(kind), detail_(std::move(detail)) {}
+    explicit Error(const std::string& text, ErrorDetail detail = {})
+        : std::runtime_error(text), detail_(std::move(detail)) {}
 
-    ErrorKind Kind() const { return kind_; }
     ErrorReason Reason() const { return detail_.reason; }
     const std::string& Path() const { return detail_.path; }
     int SystemError() const { return detail_.systemError; }
     const std::string& Subject() const { return detail_.subject; }
+    std::uint64_t Needed() const { return detail_.needed; }
+    std::uint64_t Allowed() const { return detail_.allowed; }
     const ErrorDetail& Detail() const { return detail_; }
 
   private:
-    ErrorKind kind_;
     ErrorDetail detail_;
 };
+
+// The subclasses below add no data: they stay because callers catch one family by type (a write
+// that fails mid-document, a damaged icon entry tried as the next one, a picture kind the window
+// cannot scale).
 
 // A file could not be created, opened, written or closed. The text names the cause as the system
 // describes it.
 class IoError : public Error {
   public:
     explicit IoError(const std::string& text, ErrorDetail detail = {})
-        : Error(text, std::move(detail), ErrorKind::Io) {}
+        : Error(text, std::move(detail)) {}
 };
 
 // A raster or buffer of the requested size cannot be had.
@@ -77,14 +88,14 @@ class ResourceError : public Error {
     static constexpr const char* kText = "Systemressourcen erschöpft";
     ResourceError() : ResourceError(kText, {ErrorReason::OutOfResources, {}, 0, {}}) {}
     explicit ResourceError(const std::string& text, ErrorDetail detail = {})
-        : Error(text, std::move(detail), ErrorKind::Resource) {}
+        : Error(text, std::move(detail)) {}
 };
 
 // A picture's content does not fit its kind or is damaged ("Bitmap ist ungültig", ...).
 class DecodeError : public Error {
   public:
     explicit DecodeError(const std::string& text, ErrorDetail detail = {})
-        : Error(text, std::move(detail), ErrorKind::Decode) {}
+        : Error(text, std::move(detail)) {}
 };
 
 // The picture kind cannot take or give the requested form ("%s kann nicht zu %s zugewiesen
@@ -92,14 +103,14 @@ class DecodeError : public Error {
 class ConversionError : public Error {
   public:
     explicit ConversionError(const std::string& text, ErrorDetail detail = {})
-        : Error(text, std::move(detail), ErrorKind::Conversion) {}
+        : Error(text, std::move(detail)) {}
 };
 
 // Division in the height computation ("Gleitkommadivision durch Null", ...).
 class MathError : public Error {
   public:
     explicit MathError(const std::string& text, ErrorDetail detail = {})
-        : Error(text, std::move(detail), ErrorKind::Math) {}
+        : Error(text, std::move(detail)) {}
 };
 
 }  // namespace tessaro

@@ -1,11 +1,18 @@
 #include "base/File.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/Error.h"
 #include "base/Format.h"
 
 namespace tessaro {
+
+IoError CannotOpenError(const std::string& shown, const std::string& path, int systemError) {
+    return IoError(Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(),
+                          std::strerror(systemError)),
+                   {ErrorReason::CannotOpen, path, systemError, {}});
+}
 namespace {
 
 // The error a failed stdio call left, never "Success" when the library did not set one.

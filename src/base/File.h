@@ -16,6 +16,12 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+class IoError;
+
+// The IoError for a file that cannot be read: "Datei %s kann nicht geöffnet werden. %s" with
+// `shown` as the name and the system's text for systemError, reason CannotOpen for `path`.
+IoError CannotOpenError(const std::string& shown, const std::string& path, int systemError);
+
 // Creates or truncates path for writing, raising IoError "Datei %s kann nicht erstellt werden. %s"
 // (reason CannotCreate) when it cannot be opened.
 FilePtr CreateForWriting(const std::string& path);

@@ -11,7 +11,6 @@
 
 #include "cli/Describe.h"
 #include "cli/InputFiles.h"
-#include "cli/MemoryBudget.h"
 
 namespace tessaro::cli {
 
@@ -101,8 +100,6 @@ class Worker {
 std::string MessageOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const BudgetError& e) {
-        return BudgetMessage(e);
     } catch (const Error& e) {
         return DescribeForConverter(e);
     } catch (const std::bad_alloc&) {

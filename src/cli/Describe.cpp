@@ -1,8 +1,7 @@
 #include "cli/Describe.h"
 
-#include <cctype>
-
-#include "cli/MemoryBudget.h"
+#include "base/AsciiCase.h"
+#include "cli/Sizes.h"
 #include "intake/Intake.h"
 
 namespace tessaro::cli {
@@ -20,17 +19,12 @@ std::string SupportedKinds(const char* separator, const char* last) {
     return list;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // "icons" or "metafiles" for the kinds that cannot take a scaled raster.
 std::string KindPlural(const std::string& extension) {
     const PictureKindInfo* kind = FindKind(extension, KindSet::Converter);
     if (kind != nullptr && kind->kind == PictureKind::Icon) return "icons";
     if (kind != nullptr && kind->kind == PictureKind::Metafile) return "metafiles";
-    return Upper(extension) + " pictures";
+    return AsciiUpper(extension) + " pictures";
 }
 
 bool IsMetafile(const std::string& extension) {
@@ -64,17 +58,23 @@ std::string DescribeForConverter(const Error& error) {
         case ErrorReason::CannotClose:
             return WithCause("cannot finish writing " + path, error.SystemError());
         case ErrorReason::DamagedPicture:
-            return "damaged " + Upper(subject) + " picture (or not one at all)";
+            return "damaged " + AsciiUpper(subject) + " picture (or not one at all)";
         case ErrorReason::PictureTooLarge:
             return "picture too large: more than " + std::to_string(kMaxPicturePixels) + " pixels";
         case ErrorReason::OutOfResources:
             return "not enough memory for this picture";
         case ErrorReason::MemoryBudgetOver:
+            return "picture needs " + FormatSize(error.Needed()) +
+                   " of working memory, over the limit of " + FormatSize(error.Allowed()) +
+                   " (raise it with --memory-limit)";
         case ErrorReason::ScanBudgetOver:
+            return "picture needs too much decoding work (" + std::to_string(error.Needed()) +
+                   " blocks, over the limit of " + std::to_string(error.Allowed()) +
+                   "): too many progressive scans (raise it with --scan-limit)";
         case ErrorReason::CellBudgetOver:
-            if (const auto* budget = dynamic_cast<const BudgetError*>(&error))
-                return BudgetMessage(*budget);
-            return "picture needs more than its decoding budget";
+            return "document would have " + std::to_string(error.Needed()) +
+                   " characters, over the limit of " + std::to_string(error.Allowed()) +
+                   " (raise it with --cell-limit)";
         case ErrorReason::CannotScaleKind:
             if (IsMetafile(subject))
                 return "vector metafiles (." + subject + ") cannot be rendered";

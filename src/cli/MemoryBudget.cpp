@@ -4,27 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "cli/Sizes.h"
-
 namespace tessaro::cli {
-
-std::string BudgetMessage(const BudgetError& error) {
-    switch (error.Limit()) {
-        case BudgetLimit::Memory:
-            return "picture needs " + FormatSize(error.Needed()) +
-                   " of working memory, over the limit of " + FormatSize(error.Allowed()) +
-                   " (raise it with --memory-limit)";
-        case BudgetLimit::Cells:
-            return "document would have " + std::to_string(error.Needed()) +
-                   " characters, over the limit of " + std::to_string(error.Allowed()) +
-                   " (raise it with --cell-limit)";
-        case BudgetLimit::ScanWork:
-            break;
-    }
-    return "picture needs too much decoding work (" + std::to_string(error.Needed()) +
-           " blocks, over the limit of " + std::to_string(error.Allowed()) +
-           "): too many progressive scans (raise it with --scan-limit)";
-}
 
 unsigned JobsWithinMemory(unsigned requested, std::uint64_t perPicture,
                           std::optional<std::uint64_t> available) {

@@ -2,16 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-
-#include "intake/Intake.h"
 
 namespace tessaro::cli {
-
-// The converter's English text for a picture over its budget, naming the limit and the option
-// that raises it, e.g. "picture needs 2.0 GiB of working memory, over the limit of 256 MiB
-// (raise it with --memory-limit)".
-std::string BudgetMessage(const BudgetError& error);
 
 // How many pictures may be converted at once: each may use up to `perPicture` bytes of working
 // memory, and together they must fit into `available`; at least one, at most `requested`.

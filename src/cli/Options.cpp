@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/AsciiCase.h"
 #include "cli/OptionTable.h"
 #include "cli/OptionValues.h"
 
@@ -143,9 +144,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
     const auto number = ParseWhole<std::uint64_t>(text.substr(0, digits));
     if (!number || *number == 0) return std::nullopt;
-    std::string unit;
-    for (char c : text.substr(digits))
-        unit.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    std::string unit = AsciiLower(text.substr(digits));
     if (unit.ends_with("ib") && unit.size() == 3)
         unit.resize(1);
     else if (unit.ends_with("b"))

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/AsciiCase.h"
 #include "base/Error.h"
 #include "base/Format.h"
 #include "base/Interrupts.h"
@@ -61,18 +61,6 @@ bool NamesKind(std::string_view kinds, std::string_view kind) {
         kinds.remove_prefix(blank + 1);
     }
     return false;
-}
-
-std::string Lower(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
 }
 
 std::string Hex(std::string_view bytes) {
@@ -168,7 +156,7 @@ std::string ReadHead(int fd) {
 void CheckHead(const std::string& kind, const std::string& head) {
     if (head.empty()) throw IoError("standard input is empty");
     if (!BeginsLike(kind, head))
-        throw IoError("standard input does not hold a " + Upper(kind) +
+        throw IoError("standard input does not hold a " + AsciiUpper(kind) +
                       " picture (it begins with " + Hex(head) + ")");
 }
 
@@ -180,7 +168,7 @@ void CheckHead(const std::string& kind, const std::string& head) {
 }  // namespace
 
 bool BeginsLike(const std::string& kind, const std::string& head) {
-    const std::string lower = Lower(kind);
+    const std::string lower = AsciiLower(kind);
     bool known = false;
     for (const auto& s : kSignatures) {
         if (!NamesKind(s.kinds, lower)) continue;

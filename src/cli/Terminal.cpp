@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/AsciiCase.h"
 #include "cli/Options.h"
 
 namespace tessaro::cli {
@@ -42,8 +43,7 @@ TerminalFacts ReadTerminalFacts(bool outIsTerminal, int windowColumns, int windo
         if (!value || !*value) continue;
         std::string folded;
         for (const char* c = value; *c; ++c)
-            if (*c != '-')
-                folded += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+            if (*c != '-') folded += AsciiLower(*c);
         facts.utf8 = folded.find("utf8") != std::string::npos;
         break;
     }

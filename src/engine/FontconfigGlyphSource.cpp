@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
+#include "base/AsciiCase.h"
 #include "base/Error.h"
 #include "base/Format.h"
 #include "engine/FreeTypeHandles.h"
@@ -20,13 +20,6 @@ struct MatchedFont {
     int index = 0;
     std::string family;
 };
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string PatternString(FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
@@ -93,7 +86,7 @@ struct FontconfigGlyphSource::Font {
 bool IsCourierLikeFamily(const std::string& family) {
     static constexpr std::array<std::string_view, 4> kFamilies = {"courier", "nimbus mono",
                                                                   "freemono", "tex gyre cursor"};
-    const std::string lower = Lower(family);
+    const std::string lower = AsciiLower(family);
     return std::any_of(kFamilies.begin(), kFamilies.end(), [&](std::string_view known) {
         return lower.compare(0, known.size(), known) == 0;
     });
@@ -113,11 +106,13 @@ void FontconfigGlyphSource::Begin() {
     font->library.reset(library);
     FT_Face face = nullptr;
     if (FT_New_Face(library, matched.file.c_str(), matched.index, &face) != 0) {
-        throw Error(Format("Font file %s cannot be read", matched.file.c_str()));
+        throw Error(Format("Font file %s cannot be read", matched.file.c_str()),
+                    {ErrorReason::FontUnusable, matched.file, 0, {}});
     }
     font->face.reset(face);
     if (FT_Set_Pixel_Sizes(face, 0, kPixelsPerEm) != 0) {
-        throw Error(Format("Font file %s cannot be scaled", matched.file.c_str()));
+        throw Error(Format("Font file %s cannot be scaled", matched.file.c_str()),
+                    {ErrorReason::FontUnusable, matched.file, 0, {}});
     }
     font->ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     matchedFamily_ = matched.family;
@@ -134,7 +129,8 @@ void FontconfigGlyphSource::Draw(char c, Raster& surface) {
     FT_Face face = font_->face.get();
     if (FT_Load_Char(face, static_cast<unsigned char>(c),
                      FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
-        throw Error(Format("Glyph of character %d cannot be drawn", static_cast<int>(c)));
+        throw Error(Format("Glyph of character %d cannot be drawn", static_cast<int>(c)),
+                    {ErrorReason::FontUnusable, {}, 0, std::string(1, c)});
     }
     const FT_GlyphSlot glyph = face->glyph;
     // The text cell: as wide as the pen advances, one em high.

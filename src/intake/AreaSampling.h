@@ -20,8 +20,9 @@ namespace tessaro {
 // a sub-sample's edge count with the part inside it, and the average is taken in linear light
 // (AreaAccumulator). Where a sub-sample covers less than one pixel it takes the pixel under its
 // centre. The picture is read as a stream and never held whole: the sink keeps one band of sums,
-// charged to the budget (BudgetError(Memory) before it is allocated), and the reader is held to
-// the budget as for centre sampling. std::invalid_argument for a grid outside 1 … kMaxSubsamples.
+// charged to the budget (BudgetError(MemoryBudgetOver) before it is allocated), and the reader is
+// held to the budget as for centre sampling. std::invalid_argument for a grid outside 1 …
+// kMaxSubsamples.
 //
 // A JPEG is decoded through libjpeg's DCT scaling, at the smallest scale (1/8 … 8/8) that still
 // leaves every sub-sample at least one pixel, and those pixels are averaged. Each scaled pixel is

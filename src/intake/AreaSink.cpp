@@ -39,7 +39,7 @@ void AreaSink::FixCells(ImageSize pictureSize) {
         const auto count = static_cast<std::uint64_t>(cells.width) * cells.height;
         if (budget_.cells > 0 && count > budget_.cells &&
             PictureSizeAllowed(cells.width, cells.height)) {
-            throw BudgetError(BudgetLimit::Cells, count, budget_.cells);
+            throw BudgetError(ErrorReason::CellBudgetOver, count, budget_.cells);
         }
         subsamples_ = SubsampleSize(cells.width, cells.height, grid_);
     } catch (const Error&) {

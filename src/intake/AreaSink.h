@@ -22,7 +22,7 @@ namespace tessaro {
 // As in SamplingSink, a size that cannot be sampled (a picture 0 pixels wide, a raster too large)
 // is only reported by Take(), after the reader has finished, so damage in the file is reported
 // first. The sums and the row laid over white are charged to the budget in Begin, before they
-// are allocated: BudgetError(Memory) stops the reader there.
+// are allocated: BudgetError(MemoryBudgetOver) stops the reader there.
 class AreaSink final : public RowSink {
   public:
     AreaSink(const RasterShape& shape, SubsampleGrid grid, const DecodeBudget& budget)

@@ -35,46 +35,20 @@ struct DecodeBudget {
     std::uint64_t cells = kDefaultCells;
 };
 
-// Which limit a picture went over; the programs word it and say how to raise it.
-enum class BudgetLimit { Memory, ScanWork, Cells };
-
-constexpr ErrorReason ReasonOf(BudgetLimit limit) {
-    switch (limit) {
-        case BudgetLimit::Memory:
-            return ErrorReason::MemoryBudgetOver;
-        case BudgetLimit::ScanWork:
-            return ErrorReason::ScanBudgetOver;
-        case BudgetLimit::Cells:
-            break;
-    }
-    return ErrorReason::CellBudgetOver;
-}
-
-// A picture that would cost more than its budget allows. The text is the desktop program's
-// ("Systemressourcen erschöpft"), as for any impossible allocation; the converter words the
-// fields in its own English message.
+// A picture that would cost more than its budget allows: reason MemoryBudgetOver, ScanBudgetOver
+// or CellBudgetOver, with what it needs and what the limit allows in its details. The text is the
+// desktop program's ("Systemressourcen erschöpft"), as for any impossible allocation; the
+// converter words the details in its own English message.
 class BudgetError : public ResourceError {
   public:
-    BudgetError(BudgetLimit limit, std::uint64_t needed, std::uint64_t allowed)
-        : ResourceError(kText, {ReasonOf(limit), {}, 0, {}}),
-          limit_(limit),
-          needed_(needed),
-          allowed_(allowed) {}
-
-    BudgetLimit Limit() const { return limit_; }
-    std::uint64_t Needed() const { return needed_; }
-    std::uint64_t Allowed() const { return allowed_; }
-
-  private:
-    BudgetLimit limit_;
-    std::uint64_t needed_;
-    std::uint64_t allowed_;
+    BudgetError(ErrorReason reason, std::uint64_t needed, std::uint64_t allowed)
+        : ResourceError(kText, {reason, {}, 0, {}, needed, allowed}) {}
 };
 
-// Raises BudgetError(Memory) when bytes exceed the budget's memory.
+// Raises BudgetError(MemoryBudgetOver) when bytes exceed the budget's memory.
 inline void RequireMemory(const DecodeBudget& budget, std::uint64_t bytes) {
     if (bytes > budget.memoryBytes) {
-        throw BudgetError(BudgetLimit::Memory, bytes, budget.memoryBytes);
+        throw BudgetError(ErrorReason::MemoryBudgetOver, bytes, budget.memoryBytes);
     }
 }
 

@@ -19,7 +19,7 @@ std::uint64_t JpegWorkingMemory(const jpeg_decompress_struct& cinfo);
 
 // Charges each scan the coefficient blocks it decodes, as libjpeg reaches it. When the total
 // passes `allowed` it marks itself exceeded and ends decoding through libjpeg's error_exit, so
-// the reader's error path turns the jump into BudgetError(ScanWork).
+// the reader's error path turns the jump into BudgetError(ScanBudgetOver).
 struct ScanWorkMeter {
     jpeg_progress_mgr pub{};
     std::uint64_t allowed = 0;

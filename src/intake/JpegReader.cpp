@@ -106,12 +106,12 @@ class JpegDecompressor {
     // After a jump out of libjpeg: the budget that stopped it, or the defect it found.
     [[noreturn]] void Fail() const {
         if (meter_.exceeded) {
-            throw BudgetError(BudgetLimit::ScanWork, meter_.spent, meter_.allowed);
+            throw BudgetError(ErrorReason::ScanBudgetOver, meter_.spent, meter_.allowed);
         }
         const int code = errors_.pub.msg_code;
         if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
-            throw BudgetError(BudgetLimit::Memory, std::max(estimate_, budget_.memoryBytes + 1),
-                              budget_.memoryBytes);
+            throw BudgetError(ErrorReason::MemoryBudgetOver,
+                              std::max(estimate_, budget_.memoryBytes + 1), budget_.memoryBytes);
         }
         Fail(code);
     }

@@ -13,9 +13,9 @@ namespace tessaro {
 // are skipped without being transformed, rows after the last wanted one are not decoded, and in
 // the rows decoded only the blocks that wanted columns read are transformed.
 // Damage raises DecodeError "JPEG-Fehler #%d" with libjpeg's message code; libjpeg's warnings are
-// not shown. A picture over the budget raises BudgetError: Memory before decoding starts when
-// libjpeg would hold more than the budget (a progressive picture keeps all its coefficients),
-// ScanWork while reading the scans once their blocks pass the budget.
+// not shown. A picture over the budget raises BudgetError (MemoryBudgetOver) before decoding starts
+// when libjpeg would hold more than the budget (a progressive picture keeps all its coefficients),
+// ScanBudgetOver while reading the scans once their blocks pass the budget.
 class JpegReader final : public PictureReader {
   public:
     void Read(std::FILE* file, RowSink& sink) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/AsciiCase.h"
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BmpReader.h"
@@ -36,11 +37,9 @@ constexpr std::array<PictureKindInfo, 11> kKinds{{
 // ASCII only: the registered extensions are ASCII, and a locale-dependent comparison could make
 // a Turkish "PNG" or a UTF-8 byte match something it should not.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 }  // namespace

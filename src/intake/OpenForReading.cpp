@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "base/Error.h"
-#include "base/Format.h"
+#include "base/File.h"
 
 namespace tessaro {
 namespace {
@@ -18,9 +18,7 @@ namespace {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     const std::string shown = ec ? path : full.string();
-    throw IoError(
-        Format("Datei %s kann nicht geöffnet werden. %s", shown.c_str(), std::strerror(error)),
-        {ErrorReason::CannotOpen, path, error, {}});
+    throw CannotOpenError(shown, path, error);
 }
 
 // Closes the descriptor unless it has been handed to a FILE.

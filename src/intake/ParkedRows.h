@@ -14,7 +14,7 @@ namespace tessaro {
 // the converter holds only its sampled rows and the window no second copy of the picture.
 class ParkedRows {
   public:
-    // Refuses with BudgetError(Memory) when the rows this class must hold, together with
+    // Refuses with BudgetError(MemoryBudgetOver) when the rows this class must hold, together with
     // otherBytes the reader holds besides, pass the budget; nothing is allocated before.
     ParkedRows(RowSink& sink, ImageSize size, const DecodeBudget& budget, std::uint64_t otherBytes);
 

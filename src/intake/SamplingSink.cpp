@@ -22,7 +22,7 @@ void SamplingSink::Begin(ImageSize size) {
         // path; the cell budget refuses what the cap would let through.
         const auto cells = static_cast<std::uint64_t>(shaped.width) * shaped.height;
         if (maxCells_ > 0 && cells > maxCells_ && PictureSizeAllowed(shaped.width, shaped.height)) {
-            throw BudgetError(BudgetLimit::Cells, cells, maxCells_);
+            throw BudgetError(ErrorReason::CellBudgetOver, cells, maxCells_);
         }
         raster_.Resize(shaped.width, shaped.height);
         columns_ = {size.width, static_cast<std::uint64_t>(raster_.Width())};

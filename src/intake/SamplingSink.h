@@ -23,7 +23,7 @@ class SamplingSink final : public RowSink {
     // Lines and width as the shape gives them for the picture's size; rows are centre-sampled
     // just as columns are, so every cell holds one of the picture's own pixels.
     // With maxCells above 0, a raster of more cells (within the picture cap, beyond which the
-    // raster refuses itself) is refused with BudgetError Cells before it is allocated.
+    // raster refuses itself) is refused with BudgetError(CellBudgetOver) before it is allocated.
     explicit SamplingSink(const RasterShape& shape, std::uint64_t maxCells = 0)
         : shape_(shape), maxCells_(maxCells) {}
 

@@ -154,7 +154,7 @@ class TiffHandle {
     // when what stopped libtiff was its own refusal of an allocation over it.
     [[noreturn]] void Fail(const char* fallback) const {
         if (messages_.refusedAllocation > 0) {
-            throw BudgetError(BudgetLimit::Memory,
+            throw BudgetError(ErrorReason::MemoryBudgetOver,
                               std::max(messages_.refusedAllocation, memoryBytes_ + 1),
                               memoryBytes_);
         }
@@ -427,7 +427,7 @@ void TiffReader::Read(std::FILE* file, RowSink& sink) {
     } else if (ScanlinesReadable(tif.get(), *img)) {
         ReadScanlines(tif, img, sink, budget_, raw, fileSize);
     } else {
-        throw BudgetError(BudgetLimit::Memory, bandCost, budget_.memoryBytes);
+        throw BudgetError(ErrorReason::MemoryBudgetOver, bandCost, budget_.memoryBytes);
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <string>
+
+#include "base/AsciiCase.h"
 
 namespace tessaro {
 namespace {
@@ -51,20 +52,6 @@ constexpr std::array<Sublanguage, 24> kSublanguages{{
     {"zh", "CN", 2},  {"zh", "HK", 3},  {"zh", "SG", 4}, {"nn", "NO", 2},
 }};
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
 std::uint16_t MakeLangId(std::uint16_t primary, std::uint16_t sublang) {
     return static_cast<std::uint16_t>((sublang << 10) | primary);
 }
@@ -87,9 +74,10 @@ std::uint16_t LangIdFromLocale(std::string_view locale) {
     const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
     if (name.empty() || name == "C" || name == "POSIX") return kUsEnglish;
     const std::size_t underscore = name.find('_');
-    const std::string language = Lower(name.substr(0, underscore));
-    const std::string territory =
-        underscore == std::string_view::npos ? std::string() : Upper(name.substr(underscore + 1));
+    const std::string language = AsciiLower(name.substr(0, underscore));
+    const std::string territory = underscore == std::string_view::npos
+                                      ? std::string()
+                                      : AsciiUpper(name.substr(underscore + 1));
 
     const auto primary = std::find_if(kPrimaries.begin(), kPrimaries.end(),
                                       [&](const Primary& p) { return p.code == language; });

@@ -6,7 +6,6 @@
 
 #include "base/Error.h"
 #include "base/File.h"
-#include "base/Format.h"
 #include "settings/IniValues.h"
 
 namespace tessaro {
@@ -15,26 +14,22 @@ namespace {
 // A settings file is a few hundred bytes; anything beyond this is not ours to hold in memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
-std::string OpenError(const std::string& fileName, int err) {
-    return Format("Datei %s kann nicht geöffnet werden. %s", fileName.c_str(), std::strerror(err));
-}
-
 // The whole file, or nothing when it does not exist.
 std::string ReadWholeFile(const std::string& fileName, bool& exists) {
     FilePtr file(std::fopen(fileName.c_str(), "rb"));
     exists = file != nullptr || errno != ENOENT;
     if (!file) {
         if (!exists) return {};
-        throw IoError(OpenError(fileName, errno));
+        throw CannotOpenError(fileName, fileName, errno);
     }
     std::string bytes;
     char chunk[8192];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + n > kMaxFileBytes) throw IoError(OpenError(fileName, EFBIG));
+        if (bytes.size() + n > kMaxFileBytes) throw CannotOpenError(fileName, fileName, EFBIG);
         bytes.append(chunk, n);
     }
-    if (std::ferror(file.get())) throw IoError(OpenError(fileName, errno));
+    if (std::ferror(file.get())) throw CannotOpenError(fileName, fileName, errno);
     return bytes;
 }
 

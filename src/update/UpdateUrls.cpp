@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
+#include "base/AsciiCase.h"
 #include "base/HexDigits.h"
 #include "base/Paths.h"
 
 namespace tessaro {
 
 std::string ArchiveNameFor(std::string_view executablePath) {
-    std::string name(executablePath.substr(NameStart(executablePath)));
     // Only ASCII capitals: bytes of multi-byte characters must stay as they are.
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return ReplaceExtension(name, ".zip");
+    return ReplaceExtension(AsciiLower(executablePath.substr(NameStart(executablePath))), ".zip");
 }
 
 std::string EscapePathSegment(std::string_view name) {

@@ -62,13 +62,13 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
 }
 
 TEST(DescribeForConverter, BudgetErrorsSayHowToRaiseTheLimit) {
-    const BudgetError memory(BudgetLimit::Memory, std::uint64_t{300} << 20,
+    const BudgetError memory(ErrorReason::MemoryBudgetOver, std::uint64_t{300} << 20,
                              std::uint64_t{256} << 20);
     EXPECT_EQ(memory.what(), std::string(ResourceError::kText));
     EXPECT_EQ(DescribeForConverter(memory),
               "picture needs 300 MiB of working memory, over the limit of 256 MiB (raise it "
               "with --memory-limit)");
-    const BudgetError scans(BudgetLimit::ScanWork, 10, 5);
+    const BudgetError scans(ErrorReason::ScanBudgetOver, 10, 5);
     EXPECT_EQ(scans.Reason(), ErrorReason::ScanBudgetOver);
     EXPECT_NE(DescribeForConverter(scans).find("too much decoding work"), std::string::npos);
 }

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "Fixtures.h"
+#include "base/AsciiCase.h"
 #include "cli/HelpText.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
@@ -154,9 +154,7 @@ TEST(HelpAndManual, AppStreamNamesTheKindsTheConverterReads) {
     const std::map<std::string, std::string> shown = {
         {"jpg", "JPEG"}, {"jpeg", "JPEG"}, {"tif", "TIFF"}, {"tiff", "TIFF"}, {"webp", "WebP"}};
     for (std::string_view kind : ConvertibleKinds()) {
-        std::string name(kind);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::string name = AsciiUpper(kind);
         if (const auto it = shown.find(std::string(kind)); it != shown.end()) name = it->second;
         EXPECT_TRUE(std::regex_search(metainfo, std::regex("reads[^<]*\\b" + name + "\\b")))
             << name;
@@ -165,16 +163,13 @@ TEST(HelpAndManual, AppStreamNamesTheKindsTheConverterReads) {
 
 // The desktop program's manual names every kind its window reads.
 TEST(HelpAndManual, TheWindowsManualNamesTheKindsItReads) {
-    const std::string manual = std::regex_replace(test::ReadFile(TESSARO_WINDOW_MAN_PAGE),
-                                                  std::regex("\n"), " ");
+    const std::string manual =
+        std::regex_replace(test::ReadFile(TESSARO_WINDOW_MAN_PAGE), std::regex("\n"), " ");
     for (const PictureKindInfo& kind : RegisteredKinds(KindSet::Window)) {
-        std::string name(kind.extension);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::string name = AsciiUpper(kind.extension);
         if (name == "JPG") name = "JPEG";
         if (name == "TIF") name = "TIFF";
-        EXPECT_TRUE(std::regex_search(manual, std::regex("reads[^.]*\\b" + name + "\\b")))
-            << name;
+        EXPECT_TRUE(std::regex_search(manual, std::regex("reads[^.]*\\b" + name + "\\b"))) << name;
     }
 }
 

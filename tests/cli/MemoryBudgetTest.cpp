@@ -34,13 +34,14 @@ TEST(FormatSize, BinaryUnitsOneDecimalBelowTen) {
 // to raise it.
 TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
     const auto message = [](const BudgetError& e) { return MessageOf(std::make_exception_ptr(e)); };
-    EXPECT_EQ(message(BudgetError(BudgetLimit::Memory, std::uint64_t{2} << 30, 256 << 20)),
-              "picture needs 2.0 GiB of working memory, over the limit of 256 MiB (raise it with "
-              "--memory-limit)");
-    EXPECT_EQ(message(BudgetError(BudgetLimit::ScanWork, 5000, 1000)),
+    EXPECT_EQ(
+        message(BudgetError(ErrorReason::MemoryBudgetOver, std::uint64_t{2} << 30, 256 << 20)),
+        "picture needs 2.0 GiB of working memory, over the limit of 256 MiB (raise it with "
+        "--memory-limit)");
+    EXPECT_EQ(message(BudgetError(ErrorReason::ScanBudgetOver, 5000, 1000)),
               "picture needs too much decoding work (5000 blocks, over the limit of 1000): too "
               "many progressive scans (raise it with --scan-limit)");
-    EXPECT_EQ(message(BudgetError(BudgetLimit::Cells, 256000000, 104857600)),
+    EXPECT_EQ(message(BudgetError(ErrorReason::CellBudgetOver, 256000000, 104857600)),
               "document would have 256000000 characters, over the limit of 104857600 (raise it "
               "with --cell-limit)");
 }

@@ -439,7 +439,7 @@ TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
         LoadAreaSampledFile(small, wide, {16, 1}, over);
         ADD_FAILURE() << "no BudgetError";
     } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
         EXPECT_EQ(e.Needed(), wideNeeds);
     }
     over.memoryBytes = wideNeeds;
@@ -459,7 +459,7 @@ TEST_F(AreaSampledFile, TheCellBudgetCountsCharacters) {
         LoadAreaSampledFile(path, shape, {1, 1}, budget);
         ADD_FAILURE() << "no BudgetError";
     } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Cells);
+        EXPECT_EQ(e.Reason(), ErrorReason::CellBudgetOver);
         EXPECT_EQ(e.Needed(), 64u * 16u);
     }
 }

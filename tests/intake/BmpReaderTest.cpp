@@ -270,7 +270,7 @@ TEST(BmpReader, RleHoldsOnlyTheWantedRows) {
         test::ReadBytes(reader, file, every);
         ADD_FAILURE() << "every row of 512 × 512 fits 64 KiB";
     } catch (const BudgetError& e) {
-        EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+        EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
         EXPECT_GT(e.Needed(), 512u * 512 * 4);
         EXPECT_EQ(e.Allowed(), budget.memoryBytes);
     }

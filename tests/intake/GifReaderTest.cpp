@@ -231,7 +231,7 @@ TEST(GifReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     ProbeSink sink;
     const auto refused = DecodeBudgetError(reader, bytes, sink);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(refused->Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GT(refused->Needed(), 64u * 1024);
     EXPECT_EQ(sink.beginCalls, 0) << "the sink was begun before the budget was checked";
 

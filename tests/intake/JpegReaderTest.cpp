@@ -446,7 +446,7 @@ BudgetError BudgetErrorOf(JpegReader& reader, const Bytes& jpeg, RowSink& sink) 
         return e;
     }
     ADD_FAILURE() << "the picture was not refused";
-    return BudgetError(BudgetLimit::Memory, 0, 0);
+    return BudgetError(ErrorReason::MemoryBudgetOver, 0, 0);
 }
 
 // A progressive picture keeps every coefficient block (128 bytes) until its last scan: 9 KB of
@@ -459,7 +459,7 @@ TEST(JpegBudget, ProgressivePictureTooLargeForMemoryIsRefusedUpFront) {
     ProbeSink sink;
     const BudgetError huge =
         BudgetErrorOf(reader, ClaimingSize(EncodeJpeg(cmyk), 16384, 16384), sink);
-    EXPECT_EQ(huge.Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(huge.Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GE(huge.Needed(), std::uint64_t{2} << 30);
     EXPECT_EQ(huge.Allowed(), DecodeBudget::kDefaultMemoryBytes);
     EXPECT_TRUE(sink.rowsSeen.empty());
@@ -473,7 +473,7 @@ TEST(JpegBudget, ProgressivePictureTooLargeForMemoryIsRefusedUpFront) {
     reader.SetBudget({2 << 20, DecodeBudget::kDefaultScanBlocks});
     EXPECT_EQ(DecodeRgba(reader, EncodeJpeg(baseline)).height, 1024u);
     const BudgetError e = BudgetErrorOf(reader, EncodeJpeg(progressive), sink);
-    EXPECT_EQ(e.Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GT(e.Needed(), 3u << 20);
     EXPECT_EQ(e.Allowed(), 2u << 20);
 }
@@ -512,7 +512,7 @@ TEST(JpegBudget, ScanWorkIsLimited) {
     ProbeSink few = SinkWanting({5, 50});
     for (RowSink* sink : {static_cast<RowSink*>(&every), static_cast<RowSink*>(&few)}) {
         const BudgetError e = BudgetErrorOf(reader, hostile, *sink);
-        EXPECT_EQ(e.Limit(), BudgetLimit::ScanWork);
+        EXPECT_EQ(e.Reason(), ErrorReason::ScanBudgetOver);
         EXPECT_GT(e.Needed(), 10000u);
         EXPECT_LE(e.Needed(), 10000u + 64u);  // refused at the first scan over the limit
         EXPECT_EQ(e.Allowed(), 10000u);

@@ -139,7 +139,7 @@ TEST(PngReader, InterlacedPictureHoldsOnlyTheWantedRows) {
     ProbeSink all;
     const auto refused = DecodeBudgetError(reader, png, all);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(refused->Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GE(refused->Needed(), std::uint64_t{w} * h * 4);
     EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
 }

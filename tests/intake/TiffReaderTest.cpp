@@ -397,7 +397,7 @@ TEST(TiffReader, LibtiffsOwnAllocationRefusalIsTheMemoryBudget) {
     ProbeSink sink;
     const auto refused = DecodeBudgetError(reader, tiff, sink);
     ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(refused->Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GT(refused->Needed(), budget.memoryBytes);
     EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
 }
@@ -414,7 +414,7 @@ TEST(TiffReader, TileOverTheBudgetIsRefusedWithItsSize) {
     ProbeSink sink;
     const auto refused = DecodeBudgetError(reader, tiff, sink);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(refused->Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GE(refused->Needed(), 256u * 256 * 4 + 256 * 256 * 3);
     EXPECT_EQ(refused->Allowed(), budget.memoryBytes);
     EXPECT_TRUE(sink.rowsSeen.empty());

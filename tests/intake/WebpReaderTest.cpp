@@ -169,7 +169,7 @@ TEST(WebpReader, RefusesAPictureBeyondItsBudgetBeforeDecoding) {
     ProbeSink sink;
     const auto refused = DecodeBudgetError(reader, file, sink);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->Limit(), BudgetLimit::Memory);
+    EXPECT_EQ(refused->Reason(), ErrorReason::MemoryBudgetOver);
     EXPECT_GE(refused->Needed(), 600u * 600 * 4);
     EXPECT_EQ(sink.beginCalls, 0);
 }
