@@ -11,9 +11,8 @@ namespace tessaro {
 // an ErrorReason with the details a message needs, so each audience words it from one place:
 // the window shows what(), the converter's English comes from cli/Describe.
 //
-// Two kinds of failure stay outside it on purpose: cli::UsageError is a command line the converter
-// cannot act on, raised and reported before any picture is touched, and update's HttpError is the
-// update check's own failure, which it treats alike whatever the cause and never shows.
+// cli::UsageError stays outside it on purpose: it is no failure of the work but a command line
+// the converter refuses before any of it starts, so no layer below the converter can raise it.
 
 // The specific fault, for a caller that words errors itself (the converter) or reacts to one
 // fault (tests). Unspecified is an error that only has its text.
@@ -36,9 +35,11 @@ enum class ErrorReason {
     NegativeWidth,
     DivisionByZero,
     InvalidOperation,
-    NoFont,        // no Courier-compatible font to measure the ramp
-    FontUnusable,  // path: the font file that cannot be read or scaled; subject: the character
-                   // that cannot be drawn
+    NoFont,             // no Courier-compatible font to measure the ramp
+    FontUnusable,       // path: the font file that cannot be read or scaled; subject: the character
+                        // that cannot be drawn
+    TransferFailed,     // an update-check request that did not end in success
+    TransferCancelled,  // an update-check request its caller ended
 };
 
 // The facts behind an error, beside its text.

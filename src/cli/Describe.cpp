@@ -88,6 +88,8 @@ std::string DescribeForConverter(const Error& error) {
             return "the picture has no columns, so its height cannot be computed";
         case ErrorReason::NoFont:
         case ErrorReason::FontUnusable:
+        case ErrorReason::TransferFailed:
+        case ErrorReason::TransferCancelled:
         case ErrorReason::Unspecified:
             break;
     }

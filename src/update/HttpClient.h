@@ -16,16 +16,20 @@ namespace tessaro {
 // A request that did not end in a success status: no connection, a refused URL, an error status,
 // a redirect (redirects are not followed), a body larger than allowed or cut short, a time limit
 // (see TransferLimits), or a failing progress handler. The text is for logs and tests; the update
-// check treats every failure alike.
+// check treats every failure alike. Reason TransferFailed.
 class HttpError : public Error {
   public:
-    using Error::Error;
+    explicit HttpError(const std::string& text) : HttpError(text, ErrorReason::TransferFailed) {}
+
+  protected:
+    HttpError(const std::string& text, ErrorReason reason) : Error(text, {reason, {}, 0, {}}) {}
 };
 
-// A request ended by HttpClient::Cancel.
+// A request ended by HttpClient::Cancel. Reason TransferCancelled.
 class HttpCancelled : public HttpError {
   public:
-    using HttpError::HttpError;
+    explicit HttpCancelled(const std::string& text)
+        : HttpError(text, ErrorReason::TransferCancelled) {}
 };
 
 // When a request gives up on a server that answers too slowly.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/FileCopy.h"
 
@@ -40,7 +42,7 @@ TEST_F(FileCopyTest, ReplacesAnExistingTargetWithTheSourceAndItsPermissions) {
     fs::permissions(File("a.ini"),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Write(File("a.bak"), "old, longer contents than the new ones");
-    EXPECT_TRUE(CopyFileReplacing(File("a.ini"), File("a.bak")));
+    EXPECT_EQ(CopyFileReplacing(File("a.ini"), File("a.bak")), std::nullopt);
     EXPECT_EQ(Read(File("a.bak")), "new contents");
     EXPECT_EQ(fs::status(File("a.bak")).permissions(), fs::status(File("a.ini")).permissions());
     EXPECT_EQ(Entries(), 2u);
@@ -48,26 +50,39 @@ TEST_F(FileCopyTest, ReplacesAnExistingTargetWithTheSourceAndItsPermissions) {
 
 TEST_F(FileCopyTest, CreatesAMissingTarget) {
     Write(File("a.ini"), "x");
-    EXPECT_TRUE(CopyFileReplacing(File("a.ini"), File("a.bak")));
+    EXPECT_EQ(CopyFileReplacing(File("a.ini"), File("a.bak")), std::nullopt);
     EXPECT_EQ(Read(File("a.bak")), "x");
 }
 
-TEST_F(FileCopyTest, MissingSourceLeavesTheTargetAsItWas) {
-    Write(File("a.ini"), "settings");
-    EXPECT_FALSE(CopyFileReplacing(File("a.bak"), File("a.ini")));
-    EXPECT_EQ(Read(File("a.ini")), "settings");
-    EXPECT_EQ(Entries(), 1u);
-}
-
-TEST_F(FileCopyTest, FailuresLeaveNoTemporaryFilesBehind) {
+// Each failure names its reason, the file it concerns and the system's cause, and leaves both
+// files as they were, with no temporary file behind.
+TEST_F(FileCopyTest, FailuresSayWhyAndLeaveTheFilesAsTheyWere) {
     Write(File("a.ini"), "settings");
     fs::create_directory(File("dir"));
-    // A folder in the target's place cannot be replaced by a file; a folder is no source.
-    EXPECT_FALSE(CopyFileReplacing(File("a.ini"), File("dir")));
-    EXPECT_FALSE(CopyFileReplacing(File("dir"), File("a.ini")));
-    EXPECT_FALSE(CopyFileReplacing(File("a.ini"), File("missing/a.bak")));
-    EXPECT_EQ(Read(File("a.ini")), "settings");
-    EXPECT_EQ(Entries(), 2u);
+    struct Case {
+        const char* from;
+        const char* to;
+        ErrorReason reason;
+        const char* path;
+        int systemError;
+    };
+    const Case cases[] = {
+        {"a.bak", "a.ini", ErrorReason::CannotOpen, "a.bak", ENOENT},
+        // A folder is no source; a folder in the target's place cannot be replaced by a file.
+        {"dir", "a.ini", ErrorReason::CannotOpen, "dir", EISDIR},
+        {"a.ini", "dir", ErrorReason::CannotCreate, "dir", EISDIR},
+        {"a.ini", "missing/a.bak", ErrorReason::CannotCreate, "missing/a.bak", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        const std::optional<ErrorDetail> failure = CopyFileReplacing(File(c.from), File(c.to));
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_EQ(failure->path, File(c.path));
+        EXPECT_EQ(failure->systemError, c.systemError);
+        EXPECT_EQ(Read(File("a.ini")), "settings");
+        EXPECT_EQ(Entries(), 2u);
+    }
 }
 
 }  // namespace

@@ -155,7 +155,12 @@ TEST_F(HttpClientTest, CancelFromTheProgressHandlerEndsTheRequest) {
     http.SetProgressHandler([&](std::int64_t) {
         if (++calls == 3) http.Cancel();
     });
-    EXPECT_THROW(http.Get(Url("trickle", "slow.zip"), 1000), HttpCancelled);
+    try {
+        http.Get(Url("trickle", "slow.zip"), 1000);
+        FAIL() << "the cancelled request ran to its end";
+    } catch (const HttpCancelled& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::TransferCancelled);
+    }
     EXPECT_EQ(calls, 3);
     // A cancel belongs to the request it was meant for: the next one runs, as does one after a
     // cancel outside any request.
@@ -191,7 +196,8 @@ TEST_F(HttpClientTest, DeadlineEndsASlowRequest) {
         FAIL() << "the request outlived its deadline";
     } catch (const HttpCancelled&) {
         FAIL() << "a time limit is no cancel";
-    } catch (const HttpError&) {
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::TransferFailed);
     }
     http.SetLimits({});
     EXPECT_EQ(http.Head(Url("plain", "slow.zip")), 200);
