@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/Error.h"
 #include "cli/Describe.h"
 #include "cli/InputFiles.h"
 

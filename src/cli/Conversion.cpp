@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "base/AtomicFile.h"
+#include "base/Error.h"
+#include "base/Paths.h"
 #include "cli/StdinSpool.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"

@@ -2,6 +2,7 @@
 
 #include "base/AsciiCase.h"
 #include "cli/Sizes.h"
+#include "engine/Engine.h"
 #include "intake/Intake.h"
 
 namespace tessaro::cli {

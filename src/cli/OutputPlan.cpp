@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "base/Paths.h"
 #include "engine/Engine.h"
 
 namespace tessaro::cli {

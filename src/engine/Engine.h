@@ -3,10 +3,9 @@
 // and the glyphs they are measured from, the document writers (HTML, text, ANSI), and the page
 // as a reader sees it; and the symbol styles: symbol sets and their shapes, the matching of a
 // sub-sampled picture to styled cells, dithering, palettes and the styled documents. The other
-// engine headers are its insides.
+// engine headers are its insides. The base vocabulary (errors, Format) is not passed on: a user
+// that raises or catches an Error includes base/Error.h itself.
 
-#include "base/Error.h"
-#include "base/Format.h"
 #include "engine/CellGlyphSource.h"
 #include "engine/CellGrid.h"
 #include "engine/Dither.h"

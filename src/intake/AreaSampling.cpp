@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/File.h"
+#include "base/Paths.h"
 #include "intake/AreaAccumulator.h"
 #include "intake/AreaSink.h"
 #include "intake/JpegReader.h"

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Paths.h"  // transitional: ExtensionOf
 #include "intake/PictureReader.h"
 
 namespace tessaro {

@@ -5,6 +5,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "base/Paths.h"
 #include "intake/OpenForReading.h"
 #include "intake/ReadWholePicture.h"
 #include "intake/SamplingSink.h"

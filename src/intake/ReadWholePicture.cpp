@@ -1,5 +1,6 @@
 #include "intake/ReadWholePicture.h"
 
+#include "base/Paths.h"
 #include "intake/OpenForReading.h"
 #include "intake/RasterSink.h"
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Error.h"
 #include "base/File.h"
 #include "base/Paths.h"
 #include "engine/Engine.h"

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "base/Error.h"
 #include "intake/Intake.h"
 
 namespace tessaro {

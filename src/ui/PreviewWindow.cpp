@@ -16,6 +16,7 @@
 #include <new>
 #include <utility>
 
+#include "base/Error.h"
 #include "engine/Engine.h"
 #include "ui/BusyCursor.h"
 #include "ui/CharacterView.h"

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "base/Error.h"
 #include "cli/Describe.h"
 #include "intake/Intake.h"
 

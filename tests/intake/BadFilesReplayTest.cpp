@@ -15,6 +15,7 @@
 
 #include "base/Error.h"
 #include "base/File.h"
+#include "base/Paths.h"
 #include "intake/BmpReader.h"
 #include "intake/IcoReader.h"
 #include "intake/Intake.h"

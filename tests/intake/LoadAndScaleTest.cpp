@@ -17,6 +17,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "base/Paths.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
 #include "support/Fixtures.h"

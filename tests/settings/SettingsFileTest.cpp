@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "TestSupport.h"
+#include "base/Paths.h"
 #include "settings/SettingsFile.h"
 
 namespace tessaro {
