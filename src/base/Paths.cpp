@@ -33,4 +33,10 @@ std::string BackupPathFor(const std::string& path) {
     return backup.string();
 }
 
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 }  // namespace tessaro

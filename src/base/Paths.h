@@ -28,4 +28,9 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension);
 // rule: a name that only begins with its dot keeps it and gets ".bak" appended).
 std::string BackupPathFor(const std::string& path);
 
+// Unlike the ones above, this one asks the system: the path made absolute against the working
+// folder and normalised ("a/../b.html" becomes "<working folder>/b.html"), as a document is named
+// to whoever opens it. The path as given when the working folder cannot be had.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace tessaro

@@ -1,8 +1,5 @@
 #include "cli/Conversion.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Paths.h"
@@ -51,12 +48,6 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s, Readin
 // The raster of a ramp document: one pixel per character, under its centre or averaged.
 Raster LoadRampPicture(const std::string& input, const ConversionSettings& s) {
     return LoadPicture(input, s, {s.sampling == Sampling::Area, kOneAveragePerCell});
-}
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
 }
 
 void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,

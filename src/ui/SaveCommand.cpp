@@ -1,21 +1,10 @@
 #include "ui/SaveCommand.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "base/File.h"
+#include "base/Paths.h"
 #include "engine/Engine.h"
 
 namespace tessaro {
-namespace {
-
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return absolute.empty() ? path : absolute.lexically_normal().string();
-}
-
-}  // namespace
 
 void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,

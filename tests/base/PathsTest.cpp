@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/Paths.h"
@@ -70,6 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"/home/u/.hidden", "/home/u/.hidden.zip"},
                       ExtensionCase{"/home/u/name.", "/home/u/name.zip"},
                       ExtensionCase{"relative.tar.gz", "relative.tar.zip"}));
+
+// A document is named to whoever opens it by its absolute, normalised path; when the working
+// folder is gone (removed under the program) a relative name stays as the user gave it.
+TEST(AbsolutePath, NormalisesAgainstTheWorkingFolderOrKeepsTheNameWithoutOne) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "tessaro-paths-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = fs::canonical(pattern);
+    fs::current_path(folder);
+    EXPECT_EQ(AbsolutePath("a/../b.html"), (folder / "b.html").string());
+    EXPECT_EQ(AbsolutePath("./b.html"), (folder / "b.html").string());
+    EXPECT_EQ(AbsolutePath("/x/./y/../z.html"), "/x/z.html");
+    fs::remove(folder);
+    EXPECT_EQ(AbsolutePath("a/../b.html"), "a/../b.html");
+    EXPECT_EQ(AbsolutePath("/x/./y/../z.html"), "/x/z.html");
+    fs::current_path(before);
+}
 
 }  // namespace
 }  // namespace tessaro
