@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,10 @@
 
 namespace {
 
-std::size_t TerminalColumns(int fd) {
+// The window of the first of `fds` that is a terminal with a width; all zeroes when none is.
+winsize WindowOf(std::initializer_list<int> fds) {
     winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
-}
-
-// The window that standard output shows in; when that is a pipe (into less, say), standard
-// error's, which is usually the same terminal.
-winsize OutputWindow() {
-    winsize size{};
-    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    for (int fd : fds) {
         if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size;
     }
     return {};
@@ -38,10 +32,14 @@ int main(int argc, char** argv) {
     tessaro::XdgOpener opener;
     tessaro::cli::Environment env;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-    env.columns = TerminalColumns(STDERR_FILENO);
+    // Messages wrap at standard error's width, 80 columns when it is no terminal.
+    const winsize errWindow = WindowOf({STDERR_FILENO});
+    env.columns = errWindow.ws_col > 0 ? errWindow.ws_col : 80;
     env.opener = &opener;
     env.glyphCacheFile = tessaro::cli::GlyphCacheFile(tessaro::SystemFolderSources());
-    const winsize window = OutputWindow();
+    // The window that standard output shows in; when that is a pipe (into less, say), standard
+    // error's, which is usually the same terminal.
+    const winsize window = WindowOf({STDOUT_FILENO, STDERR_FILENO});
     env.terminal = tessaro::cli::ReadTerminalFacts(
         ::isatty(STDOUT_FILENO) == 1, window.ws_col, window.ws_row,
         [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
