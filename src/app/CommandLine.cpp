@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#ifndef TESSARO_VERSION_TEXT
-#error "TESSARO_VERSION_TEXT must be defined by the build"
-#endif
+#include "platform/ProjectVersion.h"
 
 namespace tessaro {
 namespace {
@@ -103,7 +101,7 @@ const char* HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("tessaro ") + TESSARO_VERSION_TEXT + "\n";
+    return std::string("tessaro ") + kVersionText + "\n";
 }
 
 int PrintAndExitCode(const std::string& text) {

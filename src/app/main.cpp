@@ -24,6 +24,7 @@
 #include "app/StartupChecks.h"
 #include "app/TerminationSignals.h"
 #include "engine/Engine.h"
+#include "platform/ProjectVersion.h"
 #include "platform/qt/QtDocumentOpener.h"
 #include "settings/UserFolders.h"
 #include "ui/AboutDialog.h"
@@ -100,7 +101,7 @@ int RunProgram(const std::string& picture) {
     FontconfigGlyphSource glyphs;
     QtAppControl appControl;
     ErrorReporter reporter(ChooseErrorBox(), opener, appControl,
-                           ReportSettings{TESSARO_VERSION_TEXT, TESSARO_SUPPORT_MAIL,
+                           ReportSettings{kVersionText, TESSARO_SUPPORT_MAIL,
                                           std::filesystem::path(UserDataDir()) / "bugreport.txt"});
 
     auto window = std::make_unique<MainWindow>(MainWindowServices{
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaro"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARO_VERSION_TEXT));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     // The application icon is every window's icon (the main window and the about dialog), and the
     // desktop file name lets Wayland compositors match the window to the menu entry's icon.
     QApplication::setDesktopFileName(QStringLiteral("tessaro"));

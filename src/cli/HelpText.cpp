@@ -3,10 +3,7 @@
 #include <string_view>
 
 #include "cli/OptionTable.h"
-
-#ifndef TESSARO_VERSION_STRING
-#error "TESSARO_VERSION_STRING must be defined by the build"
-#endif
+#include "platform/ProjectVersion.h"
 
 namespace tessaro::cli {
 
@@ -87,7 +84,7 @@ const char* HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("tessaro-convert ") + TESSARO_VERSION_STRING;
+    return std::string("tessaro-convert ") + kVersionText;
 }
 
 }  // namespace tessaro::cli

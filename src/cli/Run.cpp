@@ -22,6 +22,7 @@
 #include "cli/StylePlan.h"
 #include "cli/TerminalDefaults.h"
 #include "engine/Engine.h"
+#include "platform/ProjectVersion.h"
 
 namespace tessaro::cli {
 
@@ -168,8 +169,8 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
         GlyphSource* glyphs = env.glyphs;
         if (!glyphs) {
             fontconfig = std::make_unique<FontconfigGlyphSource>();
-            cached = std::make_unique<CachedGlyphSource>(*fontconfig, env.glyphCacheFile,
-                                                         TESSARO_VERSION_STRING);
+            cached =
+                std::make_unique<CachedGlyphSource>(*fontconfig, env.glyphCacheFile, kVersionText);
             glyphs = cached.get();
         }
         if (options.printRamp) return PrintRamp(options, *glyphs, env.out);

@@ -1,19 +1,11 @@
 #include "platform/Version.h"
 
+#include "platform/ProjectVersion.h"
+
 namespace tessaro {
-namespace {
-
-static_assert(TESSARO_VERSION_MAJOR >= 0 && TESSARO_VERSION_MAJOR <= 0xFFFF &&
-                  TESSARO_VERSION_MINOR >= 0 && TESSARO_VERSION_MINOR <= 0xFFFF &&
-                  TESSARO_VERSION_PATCH >= 0 && TESSARO_VERSION_PATCH <= 0xFFFF &&
-                  TESSARO_VERSION_TWEAK >= 0 && TESSARO_VERSION_TWEAK <= 0xFFFF,
-              "each part of the project version must fit 16 bits");
-
-}  // namespace
 
 std::optional<FileVersion> CompiledVersion::Read() const {
-    return FileVersion{TESSARO_VERSION_MAJOR, TESSARO_VERSION_MINOR, TESSARO_VERSION_PATCH,
-                       TESSARO_VERSION_TWEAK};
+    return FileVersion{kVersionMajor, kVersionMinor, kVersionPatch, kVersionTweak};
 }
 
 const VersionSource& CompiledInVersion() {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <csignal>
 
+#include "platform/ProjectVersion.h"
+
 namespace {
 
 struct Outcome {
@@ -295,8 +297,9 @@ class StartupTest : public QObject {
                                 << "Usage: tessaro [options] [PICTURE]\n";
         QTest::newRow("-h") << "-h"
                             << "Usage: tessaro [options] [PICTURE]\n";
-        QTest::newRow("--version") << "--version"
-                                   << "tessaro " TESSARO_VERSION_TEXT "\n";
+        QTest::newRow("--version")
+            << "--version"
+            << QStringLiteral("tessaro %1\n").arg(QLatin1String(tessaro::kVersionText));
     }
 
     void helpAndVersionPrintWithoutADisplay() {
