@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "base/Paths.h"
+#include "support/TempDir.h"
 
 namespace tessaro {
 namespace {
@@ -78,9 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AbsolutePath, NormalisesAgainstTheWorkingFolderOrKeepsTheNameWithoutOne) {
     namespace fs = std::filesystem;
     const fs::path before = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tessaro-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = fs::canonical(pattern);
+    const test::TempDir temp;
+    const fs::path folder = fs::canonical(temp.path());
     fs::current_path(folder);
     EXPECT_EQ(AbsolutePath("a/../b.html"), (folder / "b.html").string());
     EXPECT_EQ(AbsolutePath("./b.html"), (folder / "b.html").string());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "platform/FileCopy.h"
+#include "support/TempDir.h"
 
 namespace tessaro {
 namespace {
@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 class FileCopyTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tessaro-copy-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string File(const char* name) const { return (dir_ / name).string(); }
     static void Write(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
@@ -34,7 +28,8 @@ class FileCopyTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
 
-    fs::path dir_;
+    const test::TempDir temp_;
+    const fs::path dir_{temp_.path()};
 };
 
 TEST_F(FileCopyTest, ReplacesAnExistingTargetWithTheSourceAndItsPermissions) {

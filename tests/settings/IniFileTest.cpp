@@ -11,8 +11,8 @@ namespace tessaro {
 namespace {
 
 using namespace std::string_literals;
+using test::TempDir;
 using testing::ReadBytes;
-using testing::TempDir;
 using testing::WriteBytes;
 
 // What a file reads as is best seen in what a save writes back untouched.
@@ -145,7 +145,7 @@ class IniEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 // "ä" to show the text really is converted, not copied.
 TEST_P(IniEncodingTest, SaveKeepsTheFilesEncoding) {
     TempDir dir;
-    const std::string file = dir.File("t.ini");
+    const std::string file = dir / "t.ini";
     WriteBytes(file, GetParam().original);
     IniFile ini(file);
     ini.WriteString("A", "neu", "\u00E4");
@@ -174,7 +174,7 @@ TEST(IniFileTest, Cp1252TextReadsAsUnicode) {
 
 TEST(IniFileTest, MissingFileIsEmptyAndSaveCreatesItWithoutMark) {
     TempDir dir;
-    const std::string file = dir.File("new.ini");
+    const std::string file = dir / "new.ini";
     IniFile ini(file);
     EXPECT_TRUE(ini.SectionNames().empty());
     ini.WriteString("A", "x", "\u00E4");
@@ -184,7 +184,7 @@ TEST(IniFileTest, MissingFileIsEmptyAndSaveCreatesItWithoutMark) {
 
 TEST(IniFileTest, SaveIntoAMissingFolderNamesTheFileAndCause) {
     TempDir dir;
-    const std::string file = dir.File("missing/s.ini");
+    const std::string file = dir / "missing/s.ini";
     IniFile ini(file);
     try {
         ini.Save();
@@ -204,7 +204,7 @@ TEST(IniFileTest, SaveOnAFullDiskFails) {
 TEST(IniFileTest, AFileThatCannotBeReadRaises) {
     TempDir dir;
     try {
-        IniFile ini(dir.Path().string());
+        IniFile ini(dir.path());
         FAIL() << "no error";
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find("kann nicht geöffnet werden"), std::string::npos);

@@ -10,8 +10,8 @@
 namespace tessaro {
 namespace {
 
+using test::TempDir;
 using testing::ReadBytes;
-using testing::TempDir;
 using testing::WriteBytes;
 
 TEST(SettingsFileTest, BackupReplacesOnlyTheLastExtension) {
@@ -46,8 +46,8 @@ class RestoreProtocolTest : public ::testing::TestWithParam<RestoreCase> {};
 TEST_P(RestoreProtocolTest, ReadsTheSoundCopyAndRefreshesTheOther) {
     const RestoreCase& c = GetParam();
     TempDir dir;
-    const std::string settings = dir.File("Tessaro.ini");
-    const std::string backup = dir.File("Tessaro.bak");
+    const std::string settings = dir / "Tessaro.ini";
+    const std::string backup = dir / "Tessaro.bak";
     if (c.settings) WriteBytes(settings, *c.settings);
     if (c.backup) WriteBytes(backup, *c.backup);
 
@@ -61,7 +61,7 @@ TEST_P(RestoreProtocolTest, ReadsTheSoundCopyAndRefreshesTheOther) {
     EXPECT_EQ(contents(settings), c.settingsAfter);
     EXPECT_EQ(contents(backup), c.backupAfter);
     // Nothing else appears in the folder (no leftovers of the copies).
-    const auto entries = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
     EXPECT_EQ(entries, (c.settingsAfter ? 1 : 0) + (c.backupAfter ? 1 : 0));
 }
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsFileTest, SaveStampsANewFileWindowSectionFirst) {
     TempDir dir;
-    IniFile ini = OpenSettingsForSave(dir.File("s.ini"), "Form3");
+    IniFile ini = OpenSettingsForSave(dir / "s.ini", "Form3");
     ini.WriteString("Form3", "Breite", "80");
     EXPECT_EQ(ini.ToBytes(),
               "[Form3]\r\nSektionVorhanden=1\r\nBreite=80\r\n\r\n"
@@ -97,7 +97,7 @@ TEST(SettingsFileTest, SaveStampsANewFileWindowSectionFirst) {
 
 TEST(SettingsFileTest, SaveKeepsTheOrderOfAnExistingFile) {
     TempDir dir;
-    const std::string file = dir.File("s.ini");
+    const std::string file = dir / "s.ini";
     WriteBytes(file, "[Check]\r\nWroteSuccesful=0\r\n[Other]\r\nk=v\r\n[form3]\r\nBreite=5\r\n");
     IniFile ini = OpenSettingsForSave(file, "Form3");
     ini.WriteString("Form3", "Breite", "80");

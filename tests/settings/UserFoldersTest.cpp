@@ -12,13 +12,13 @@ namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test::TempDir;
 using testing::WriteBytes;
 
 // A user with a home in a temporary folder and a program at a path of the test's choosing.
 class FakeUser {
   public:
-    explicit FakeUser(std::string exe = "/opt/orvanta/bin/Tessaro") : home_(dir_.Path().string()) {
+    explicit FakeUser(std::string exe = "/opt/orvanta/bin/Tessaro") : home_(dir_.path()) {
         env_["HOME"] = home_;
         env_["TMPDIR"] = home_;
         exe_ = std::move(exe);

@@ -17,6 +17,7 @@
 #include "base/Format.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/HtmlDocumentSamples.h"
+#include "support/TempDir.h"
 #include "ui/SaveCommand.h"
 
 namespace tessaro {
@@ -38,13 +39,6 @@ class RecordingOpener : public DocumentOpener {
 
 class SaveCommandTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tessaro-save-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::function<Raster()> Picture(const Raster& picture) {
         return [this, picture] {
             ++copies_;
@@ -52,7 +46,8 @@ class SaveCommandTest : public testing::Test {
         };
     }
 
-    fs::path dir_;
+    const test::TempDir temp_;
+    const fs::path dir_{temp_.path()};
     int copies_ = 0;
     RecordingOpener opener_;
 };
