@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,27 +15,14 @@
 #include "base/Error.h"
 #include "base/File.h"
 #include "base/Paths.h"
-#include "intake/BmpReader.h"
-#include "intake/IcoReader.h"
 #include "intake/Intake.h"
 #include "intake/KindTable.h"
-#include "intake/MetafileReader.h"
 #include "support/ProbeSink.h"
 
 namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::unique_ptr<PictureReader> ReaderFor(std::string ext) {
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == "bmp") return std::make_unique<BmpReader>();
-    if (ext == "ico") return std::make_unique<IcoReader>();
-    if (ext == "wmf") return std::make_unique<MetafileReader>(false);
-    if (ext == "emf") return std::make_unique<MetafileReader>(true);
-    return MakeReader(ext, {}, KindSet::Converter);
-}
 
 std::vector<fs::path> BadFiles() {
     std::vector<fs::path> files;
@@ -52,7 +38,7 @@ TEST(BadFilesReplay, EveryBadFileIsRefused) {
     for (const fs::path& path : BadFiles()) {
         SCOPED_TRACE(path.filename().string());
         const std::string ext = path.extension().string();
-        auto reader = ReaderFor(ext.empty() ? ext : ext.substr(1));
+        auto reader = MakeReader(ext.empty() ? ext : ext.substr(1), {}, KindSet::Converter);
         if (!reader) continue;
         ++pictures;
         const FilePtr file(std::fopen(path.c_str(), "rb"));
