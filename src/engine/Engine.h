@@ -20,6 +20,7 @@
 #include "engine/PictureSize.h"
 #include "engine/RampCells.h"
 #include "engine/Raster.h"
+#include "engine/SaveCommand.h"
 #include "engine/ShownText.h"
 #include "engine/StyledDocument.h"
 #include "engine/SubsampleGrid.h"

@@ -29,7 +29,6 @@
 #include "ui/FitText.h"
 #include "ui/PreviewWindow.h"
 #include "ui/RasterImage.h"
-#include "ui/SaveCommand.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/ValidateEdit.h"
 
@@ -338,7 +337,7 @@ void MainWindow::OnSaveClicked() {
     SaveAsciiGraphic(
         *fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
-        services_.glyphs, services_.opener);
+        services_.glyphs, [this](const std::string& path) { services_.opener.Open(path); });
 }
 
 void MainWindow::OnPreviewClicked() {

@@ -13,10 +13,10 @@
 #include "cli/Options.h"
 #include "engine/FontconfigGlyphSource.h"
 #include "engine/GlyphRamp.h"
+#include "engine/SaveCommand.h"
 #include "intake/DisplayedPicture.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
-#include "ui/SaveCommand.h"
 
 namespace tessaro::cli {
 namespace {
@@ -59,9 +59,9 @@ std::string WindowDocument(const std::string& picture, int width, DocumentMode m
     PictureState state;
     LoadAndScalePicture(state, picture, width);
     FontconfigGlyphSource glyphs;
-    RecordingOpener opener;
     SaveAsciiGraphic(
-        saveAs, mode, [&] { return CopyPictureToRaster(*state.displayed); }, glyphs, opener, seed);
+        saveAs, mode, [&] { return CopyPictureToRaster(*state.displayed); }, glyphs,
+        [](const std::string&) {}, seed);
     return ReadFile(saveAs);
 }
 

@@ -20,6 +20,7 @@
 #include "DocumentBody.h"
 #include "engine/GlyphRamp.h"
 #include "engine/HtmlDocument.h"
+#include "engine/SaveCommand.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"
 #include "support/WindowHarness.h"
@@ -27,7 +28,6 @@
 #include "ui/CharacterView.h"
 #include "ui/FormState.h"
 #include "ui/PreviewWindow.h"
-#include "ui/SaveCommand.h"
 #include "ui/widgets/RadioGroup.h"
 
 using namespace tessaro;
@@ -50,10 +50,10 @@ std::uint32_t Rgb(Pixel p) {
 // The document the save command writes for what the window shows, with the letters' seed fixed.
 std::string SavedDocument(Harness& h, const QTemporaryDir& dir, std::uint64_t seed) {
     const std::string file = dir.filePath("expected.html").toStdString();
-    RecordingOpener opener;
     SaveAsciiGraphic(
         file, DocumentModeFromIndex(h.form->modeGroup_->ItemIndex()),
-        [&] { return CopyPictureToRaster(*h.form->State().displayed); }, h.glyphs, opener, seed);
+        [&] { return CopyPictureToRaster(*h.form->State().displayed); }, h.glyphs,
+        [](const std::string&) {}, seed);
     return ReadFile(QString::fromStdString(file)).toStdString();
 }
 

@@ -17,8 +17,8 @@
 #include "base/Format.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/HtmlDocumentSamples.h"
+#include "engine/SaveCommand.h"
 #include "support/TempDir.h"
-#include "ui/SaveCommand.h"
 
 namespace tessaro {
 namespace {
@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 using namespace test;
 
 // Keeps what the file held at the moment it was handed on: it must be complete and closed by then.
-class RecordingOpener : public DocumentOpener {
+class RecordingOpener {
   public:
-    void Open(const std::string& pathOrUrl) override {
-        opened.push_back(pathOrUrl);
-        contents.push_back(ReadFile(pathOrUrl));
+    void operator()(const std::string& path) {
+        opened.push_back(path);
+        contents.push_back(ReadFile(path));
     }
     std::vector<std::string> opened;
     std::vector<std::string> contents;
@@ -73,7 +73,7 @@ TEST_F(SaveCommandTest, WritesEachModeAndOpensTheFile) {
         opener_.opened.clear();
         opener_.contents.clear();
         SaveAsciiGraphic(file.string(), DocumentModeFromIndex(c.mode), Picture(SamplePicture()),
-                         glyphs, opener_, 77);
+                         glyphs, std::ref(opener_), 77);
         EXPECT_EQ(ReadFile(file), c.expected) << "mode " << c.mode;
         EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()}) << "mode " << c.mode;
         EXPECT_EQ(opener_.contents, std::vector<std::string>{c.expected}) << "mode " << c.mode;
@@ -103,7 +103,8 @@ TEST_F(SaveCommandTest, LettersChangeFromSaveToSaveButNotWithinOne) {
     std::vector<std::string> firstRows;
     for (int save = 0; save < 2; ++save) {
         const fs::path file = dir_ / ("acgt" + std::to_string(save) + ".html");
-        SaveAsciiGraphic(file.string(), DocumentMode::Letters, Picture(picture), glyphs, opener_);
+        SaveAsciiGraphic(file.string(), DocumentMode::Letters, Picture(picture), glyphs,
+                         std::ref(opener_));
         const std::string doc = ReadFile(file);
         firstRows.push_back(rowLetters(doc, 0));
         ASSERT_EQ(firstRows.back().size(), 64u);
@@ -119,7 +120,7 @@ TEST_F(SaveCommandTest, ReplacesAnExistingFileAndOpensItsAbsolutePath) {
     fs::current_path(dir_);
     FakeGlyphs glyphs = SampleGlyphs();
     SaveAsciiGraphic("./out.html", DocumentMode::Monochrome, Picture(SamplePicture()), glyphs,
-                     opener_);
+                     std::ref(opener_));
     fs::current_path(previous);
     EXPECT_EQ(ReadFile(file), kSampleBare);
     EXPECT_EQ(opener_.opened, std::vector<std::string>{file.string()});
@@ -136,7 +137,7 @@ TEST_F(SaveCommandTest, FailingToCreateTheFileStopsBeforeAnything) {
         FakeGlyphs glyphs = SampleGlyphs();
         try {
             SaveAsciiGraphic(c.path, DocumentMode::Characters, Picture(SamplePicture()), glyphs,
-                             opener_);
+                             std::ref(opener_));
             ADD_FAILURE() << c.path;
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -152,7 +153,7 @@ TEST_F(SaveCommandTest, FullDeviceFailsAtThePrologueAndSkipsTheOpener) {
     FakeGlyphs glyphs = SampleGlyphs();
     try {
         SaveAsciiGraphic("/dev/full", DocumentMode::Characters, Picture(SamplePicture()), glyphs,
-                         opener_);
+                         std::ref(opener_));
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -171,16 +172,16 @@ TEST_F(SaveCommandTest, FailuresAfterThePrologueLeaveExactlyThePrologue) {
         const std::function<Raster()> metafile = []() -> Raster {
             throw ConversionError("TMetafile kann nicht zu TBitmap zugewiesen werden");
         };
-        EXPECT_THROW(
-            SaveAsciiGraphic(file.string(), DocumentMode::Characters, metafile, glyphs, opener_),
-            ConversionError);
+        EXPECT_THROW(SaveAsciiGraphic(file.string(), DocumentMode::Characters, metafile, glyphs,
+                                      std::ref(opener_)),
+                     ConversionError);
         EXPECT_EQ(ReadFile(file), kPrologue);
     }
     {
         FakeGlyphs glyphs = SampleGlyphs();
         glyphs.throwAt = 'A';
         EXPECT_THROW(SaveAsciiGraphic(file.string(), DocumentMode::Monochrome,
-                                      Picture(SamplePicture()), glyphs, opener_),
+                                      Picture(SamplePicture()), glyphs, std::ref(opener_)),
                      Error);
         EXPECT_EQ(ReadFile(file), kPrologue);
         EXPECT_EQ(copies_, 0);
@@ -226,7 +227,7 @@ TEST_F(SaveCommandTest, WriteFailureMidwayLeavesTheStartOfTheDocument) {
         ASSERT_TRUE(limit.ok());
         try {
             SaveAsciiGraphic(file.string(), DocumentMode::Characters, Picture(picture), glyphs,
-                             opener_);
+                             std::ref(opener_));
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),

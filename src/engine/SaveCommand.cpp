@@ -1,14 +1,17 @@
-#include "ui/SaveCommand.h"
+#include "engine/SaveCommand.h"
 
 #include "base/File.h"
 #include "base/Paths.h"
-#include "engine/Engine.h"
+#include "engine/DocumentStream.h"
+#include "engine/GlyphRamp.h"
+#include "engine/HtmlDocument.h"
 
 namespace tessaro {
 
 void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
-                      DocumentOpener& opener, std::optional<std::uint64_t> seed) {
+                      const std::function<void(const std::string&)>& openDocument,
+                      std::optional<std::uint64_t> seed) {
     FilePtr file = CreateForWriting(fileName);
     DocumentStream stream(file.get(), fileName);
     WriteHtmlPrologue(stream);
@@ -23,7 +26,7 @@ void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
     WriteHtmlEpilogue(stream);
     stream.Flush();
     CloseWrittenFile(std::move(file), fileName);
-    opener.Open(AbsolutePath(fileName));
+    openDocument(AbsolutePath(fileName));
 }
 
 }  // namespace tessaro
