@@ -1,6 +1,7 @@
 #include "cli/Describe.h"
 
 #include "base/AsciiCase.h"
+#include "base/Format.h"
 #include "cli/Sizes.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
