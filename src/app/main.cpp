@@ -80,7 +80,7 @@ void ArmUnattendedHooks(MainWindow& window) {
         }
         QTimer::singleShot(0, &window, [&window, picture, takeScreenshot] {
             window.LoadDroppedFile(picture);
-            window.previewButton_->click();
+            window.previewButton->click();
             // Counted from the moment the preview is up, however long the load took: a moment
             // for it to lay itself out and paint.
             QTimer::singleShot(300, &window, takeScreenshot);

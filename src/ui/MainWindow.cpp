@@ -96,56 +96,56 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
     // Creation order is the order the settings persistence walks the children in.
-    pictureView_ = MakeLabel(this, "Image1", "", QRect(128, 112, 160, 145));
-    pictureView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    widthLabel_ = MakeLabel(this, "Label1", "Image Width:", QRect(128, 13, 65, 13));
-    pixelLabel_ = MakeLabel(this, "Label2", "Pixel", QRect(247, 13, 22, 13));
-    loadButton_ = MakeButton(this, "Button1", "&Load Image", "&Loads an Image to process",
-                             QRect(8, 8, 105, 25));
+    pictureView = MakeLabel(this, "Image1", "", QRect(128, 112, 160, 145));
+    pictureView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    widthLabel = MakeLabel(this, "Label1", "Image Width:", QRect(128, 13, 65, 13));
+    pixelLabel = MakeLabel(this, "Label2", "Pixel", QRect(247, 13, 22, 13));
+    loadButton = MakeButton(this, "Button1", "&Load Image", "&Loads an Image to process",
+                            QRect(8, 8, 105, 25));
 
-    widthEdit_ = new ValidateEdit(this);
-    widthEdit_->setObjectName(QStringLiteral("Breite"));
-    widthEdit_->setGeometry(199, 10, 42, 21);
-    widthEdit_->setText(QStringLiteral("80"));
-    widthEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    widthEdit_->setProperty(
+    widthEdit = new ValidateEdit(this);
+    widthEdit->setObjectName(QStringLiteral("Breite"));
+    widthEdit->setGeometry(199, 10, 42, 21);
+    widthEdit->setText(QStringLiteral("80"));
+    widthEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    widthEdit->setProperty(
         kHintProperty, QStringLiteral("Size is also the number of chars in one line in the Text. "
                                       "The height will be caclulated to maintain the aspect "
                                       "ratio"));
 
-    saveButton_ =
+    saveButton =
         MakeButton(this, "Button2", "&Save ASCII-Graphic",
                    "Creates an HTML-File color coded based on the Image", QRect(8, 88, 105, 25));
-    aboutButton_ =
+    aboutButton =
         MakeButton(this, "Button3", "&Info", "Info about the program, contact to the author",
                    QRect(8, 128, 105, 25));
-    closeButton_ =
+    closeButton =
         MakeButton(this, "Button4", "&Close", "Clse this Programm", QRect(8, 168, 105, 25));
-    resizeButton_ = MakeButton(this, "Button5", "&Resize",
-                               "Resizes the loaded image if you adjusts the image width",
-                               QRect(8, 48, 105, 25));
+    resizeButton = MakeButton(this, "Button5", "&Resize",
+                              "Resizes the loaded image if you adjusts the image width",
+                              QRect(8, 48, 105, 25));
 
-    modeGroup_ = new RadioGroup(this);
-    modeGroup_->setObjectName(QStringLiteral("Wahl"));
-    modeGroup_->setTitle(QStringLiteral("Mode:"));
-    modeGroup_->setGeometry(120, 37, 168, 69);
-    modeGroup_->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
-                          QStringLiteral("Color, all ASCII-Chars")});
-    modeGroup_->SetItemIndex(1);
+    modeGroup = new RadioGroup(this);
+    modeGroup->setObjectName(QStringLiteral("Wahl"));
+    modeGroup->setTitle(QStringLiteral("Mode:"));
+    modeGroup->setGeometry(120, 37, 168, 69);
+    modeGroup->SetItems({QStringLiteral("Monochrome"), QStringLiteral("Color, Chars ACGT"),
+                         QStringLiteral("Color, all ASCII-Chars")});
+    modeGroup->SetItemIndex(1);
     // Three choices in 69 pixels including the caption: the style's roomy default margins would
     // squeeze the rows into each other.
-    if (QLayout* rows = modeGroup_->layout()) rows->setContentsMargins(8, 0, 8, 0);
+    if (QLayout* rows = modeGroup->layout()) rows->setContentsMargins(8, 0, 8, 0);
 
     // Made after every stored control; a button stores nothing, and its name is no entry of the
     // settings file.
-    previewButton_ = MakeButton(this, "PreviewButton", "&Preview",
-                                "Shows the character picture as the save would write it",
-                                closeButton_->geometry().translated(0, kButtonPitch));
+    previewButton = MakeButton(this, "PreviewButton", "&Preview",
+                               "Shows the character picture as the save would write it",
+                               closeButton->geometry().translated(0, kButtonPitch));
 
-    pictureDialog_ = new FileDialogState(this);
-    pictureDialog_->setObjectName(QStringLiteral("PictureDialog"));
-    saveDialog_ = new FileDialogState(this);
-    saveDialog_->setObjectName(QStringLiteral("SaveTextFileDialog"));
+    pictureDialog = new FileDialogState(this);
+    pictureDialog->setObjectName(QStringLiteral("PictureDialog"));
+    saveDialog = new FileDialogState(this);
+    saveDialog->setObjectName(QStringLiteral("SaveTextFileDialog"));
 }
 
 void MainWindow::ChooseFont() {
@@ -154,11 +154,11 @@ void MainWindow::ChooseFont() {
     constexpr int kIndicatorRoom = 32;
     std::vector<CaptionRoom> captions;
     for (const QPushButton* button :
-         {loadButton_, saveButton_, aboutButton_, closeButton_, resizeButton_, previewButton_}) {
+         {loadButton, saveButton, aboutButton, closeButton, resizeButton, previewButton}) {
         captions.push_back({VisibleCaption(*button), button->width() - kButtonPadding});
     }
-    for (const QString& item : modeGroup_->Items()) {
-        captions.push_back({item, modeGroup_->width() - kIndicatorRoom});
+    for (const QString& item : modeGroup->Items()) {
+        captions.push_back({item, modeGroup->width() - kIndicatorRoom});
     }
     const QFont font = FittingDesignFont(captions);
     setFont(font);
@@ -166,7 +166,7 @@ void MainWindow::ChooseFont() {
     // designed size; they only grow to the right and downwards, away from their neighbours' left
     // edges.
     const QFontMetrics metrics(font);
-    for (QLabel* label : {widthLabel_, pixelLabel_}) {
+    for (QLabel* label : {widthLabel, pixelLabel}) {
         label->resize(std::max(label->width(), metrics.horizontalAdvance(label->text())),
                       std::max(label->height(), metrics.height()));
     }
@@ -175,8 +175,8 @@ void MainWindow::ChooseFont() {
 void MainWindow::SetTabOrder() {
     // "&Resize" comes fifth although it is the second button from the top; "&Preview", added
     // last, comes last.
-    QWidget* const order[] = {loadButton_,  widthEdit_,    saveButton_, aboutButton_,
-                              closeButton_, resizeButton_, modeGroup_,  previewButton_};
+    QWidget* const order[] = {loadButton,  widthEdit,    saveButton, aboutButton,
+                              closeButton, resizeButton, modeGroup,  previewButton};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -186,12 +186,12 @@ void MainWindow::ConnectCommands() {
         const char* command;
         void (MainWindow::*handler)();
     } commands[] = {
-        {loadButton_, "Button1Click", &MainWindow::OnLoadClicked},
-        {saveButton_, "Button2Click", &MainWindow::OnSaveClicked},
-        {aboutButton_, "Button3Click", &MainWindow::OnAboutClicked},
-        {closeButton_, "Button4Click", &MainWindow::OnCloseClicked},
-        {resizeButton_, "Button5Click", &MainWindow::OnResizeClicked},
-        {previewButton_, "PreviewButtonClick", &MainWindow::OnPreviewClicked},
+        {loadButton, "Button1Click", &MainWindow::OnLoadClicked},
+        {saveButton, "Button2Click", &MainWindow::OnSaveClicked},
+        {aboutButton, "Button3Click", &MainWindow::OnAboutClicked},
+        {closeButton, "Button4Click", &MainWindow::OnCloseClicked},
+        {resizeButton, "Button5Click", &MainWindow::OnResizeClicked},
+        {previewButton, "PreviewButtonClick", &MainWindow::OnPreviewClicked},
     };
     for (const auto& c : commands) {
         const std::string command = c.command;
@@ -200,7 +200,7 @@ void MainWindow::ConnectCommands() {
                 [this, command, handler] { RunGuarded(command, handler); });
     }
     // The preview follows the mode as soon as it changes.
-    connect(modeGroup_, &RadioGroup::itemIndexChanged, this,
+    connect(modeGroup, &RadioGroup::itemIndexChanged, this,
             [this] { RunGuarded("WahlClick", &MainWindow::UpdatePreview); });
 }
 
@@ -245,17 +245,17 @@ void MainWindow::SaveControls() {
 void MainWindow::OnLoadClicked() {
     QStringList filters;
     for (const std::string& filter : OpenDialogFilters()) filters << QString::fromStdString(filter);
-    QString selected = pictureDialog_->selectedFilter.isEmpty() && !filters.isEmpty()
+    QString selected = pictureDialog->selectedFilter.isEmpty() && !filters.isEmpty()
                            ? filters.first()
-                           : pictureDialog_->selectedFilter;
+                           : pictureDialog->selectedFilter;
     const std::optional<QString> name = services_.dialogs.OpenPicture(this, filters, selected);
     if (!name) return;
-    pictureDialog_->selectedFilter = selected;
+    pictureDialog->selectedFilter = selected;
     LoadFile(*name);
 }
 
 void MainWindow::LoadFile(const QString& fileName) {
-    pictureDialog_->fileName = fileName;
+    pictureDialog->fileName = fileName;
     LoadChosenPicture();
 }
 
@@ -286,8 +286,7 @@ void MainWindow::OnResizeClicked() {
 void MainWindow::LoadChosenPicture() {
     const BusyCursor busy;
     try {
-        tessaro::LoadAndScalePicture(picture_, ToPath(pictureDialog_->fileName),
-                                     widthEdit_->Value());
+        tessaro::LoadAndScalePicture(picture_, ToPath(pictureDialog->fileName), widthEdit->Value());
     } catch (...) {
         // A failure after the read has already replaced the picture: show the new
         // one unscaled, in the control's old size, and let the error go on to the
@@ -309,8 +308,8 @@ void MainWindow::ShowDisplayedPicture(bool takeSize) {
     // none of its own, shows as the white area of its size.
     static const Raster kNothing;
     const Raster& pixels = picture_.displayed ? picture_.displayed->pixels : kNothing;
-    pictureView_->setPixmap(QPixmap::fromImage(RasterToImage(pixels)));
-    if (takeSize) pictureView_->resize(pixels.Width(), pixels.Height());
+    pictureView->setPixmap(QPixmap::fromImage(RasterToImage(pixels)));
+    if (takeSize) pictureView->resize(pixels.Width(), pixels.Height());
 }
 
 bool MainWindow::RefusedWithoutPicture() {
@@ -322,10 +321,10 @@ bool MainWindow::RefusedWithoutPicture() {
 
 std::optional<std::string> MainWindow::AskDocumentName() {
     const std::optional<QString> chosen = services_.dialogs.SaveFile(
-        this, QString(), QString(), saveDialog_->fileName, QStringLiteral("html"), {});
+        this, QString(), QString(), saveDialog->fileName, QStringLiteral("html"), {});
     if (!chosen) return std::nullopt;
     const std::string fileName = ForceHtmlExtension(ToPath(*chosen));
-    saveDialog_->fileName = FromPath(fileName);
+    saveDialog->fileName = FromPath(fileName);
     return fileName;
 }
 
@@ -335,7 +334,7 @@ void MainWindow::OnSaveClicked() {
     if (!fileName) return;
     const BusyCursor busy;
     SaveAsciiGraphic(
-        *fileName, DocumentModeFromIndex(modeGroup_->ItemIndex()),
+        *fileName, DocumentModeFromIndex(modeGroup->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, [this](const std::string& path) { services_.opener.Open(path); });
 }
@@ -385,7 +384,7 @@ void MainWindow::UpdatePreview() {
 }
 
 void MainWindow::RefreshPreview() {
-    const DocumentMode mode = DocumentModeFromIndex(modeGroup_->ItemIndex());
+    const DocumentMode mode = DocumentModeFromIndex(modeGroup->ItemIndex());
     if (!picture_.displayed) {
         preview_->ShowNoPage(QString());
         return;
@@ -398,7 +397,7 @@ void MainWindow::RefreshPreview() {
         preview_->ShowNoPage(QString::fromStdString(e.what()));
         return;
     }
-    preview_->ShowPage({std::move(picture), mode, ToPath(pictureDialog_->fileName)});
+    preview_->ShowPage({std::move(picture), mode, ToPath(pictureDialog->fileName)});
 }
 
 void MainWindow::OnAboutClicked() {

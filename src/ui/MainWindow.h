@@ -87,20 +87,21 @@ class MainWindow : public QWidget {
     // The style the preview shows in, and the next preview opens with.
     PreviewStyle ChosenPreviewStyle() const { return previewStyle_; }
 
-    // Controls, in the window's design order.
-    QLabel* pictureView_ = nullptr;
-    QPushButton* loadButton_ = nullptr;
-    QLabel* widthLabel_ = nullptr;
-    ValidateEdit* widthEdit_ = nullptr;
-    QLabel* pixelLabel_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    FileDialogState* pictureDialog_ = nullptr;
-    FileDialogState* saveDialog_ = nullptr;
-    QPushButton* aboutButton_ = nullptr;
-    QPushButton* closeButton_ = nullptr;
-    QPushButton* resizeButton_ = nullptr;
-    RadioGroup* modeGroup_ = nullptr;
-    QPushButton* previewButton_ = nullptr;
+    // Controls, in the window's design order: public, as on a designed form, so that tests and
+    // the screenshot mode press them; plain names, since they are no private state.
+    QLabel* pictureView = nullptr;
+    QPushButton* loadButton = nullptr;
+    QLabel* widthLabel = nullptr;
+    ValidateEdit* widthEdit = nullptr;
+    QLabel* pixelLabel = nullptr;
+    QPushButton* saveButton = nullptr;
+    FileDialogState* pictureDialog = nullptr;
+    FileDialogState* saveDialog = nullptr;
+    QPushButton* aboutButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPushButton* resizeButton = nullptr;
+    RadioGroup* modeGroup = nullptr;
+    QPushButton* previewButton = nullptr;
 
   signals:
     // The window was closed; the program ends its message loop on this.

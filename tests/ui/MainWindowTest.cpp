@@ -170,27 +170,26 @@ class MainWindowTest : public QObject {
         QVERIFY(font.pixelSize() >= 8 && font.pixelSize() <= 11);
         if (font.family() == "Tahoma") QCOMPARE(font.pixelSize(), 11);
         const QFontMetrics metrics(font);
-        for (QPushButton* b :
-             {h.form->loadButton_, h.form->saveButton_, h.form->aboutButton_, h.form->closeButton_,
-              h.form->resizeButton_, h.form->previewButton_}) {
+        for (QPushButton* b : {h.form->loadButton, h.form->saveButton, h.form->aboutButton,
+                               h.form->closeButton, h.form->resizeButton, h.form->previewButton}) {
             QVERIFY2(metrics.horizontalAdvance(b->text().remove('&')) < b->width() - 4,
                      qPrintable(b->text()));
         }
         h.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
         for (int i = 0; i < 3; ++i) {
-            QRadioButton* item = h.form->modeGroup_->Button(i);
+            QRadioButton* item = h.form->modeGroup->Button(i);
             // Inside the frame, below the one before, tall enough for its text.
-            QVERIFY(item->geometry().bottom() < h.form->modeGroup_->height());
+            QVERIFY(item->geometry().bottom() < h.form->modeGroup->height());
             QVERIFY(item->height() >= metrics.height());
-            if (i > 0) QVERIFY(item->y() > h.form->modeGroup_->Button(i - 1)->geometry().bottom());
-            QVERIFY(metrics.horizontalAdvance(item->text()) < h.form->modeGroup_->width() - 20);
+            if (i > 0) QVERIFY(item->y() > h.form->modeGroup->Button(i - 1)->geometry().bottom());
+            QVERIFY(metrics.horizontalAdvance(item->text()) < h.form->modeGroup->width() - 20);
         }
-        QCOMPARE(h.form->modeGroup_->Items(),
+        QCOMPARE(h.form->modeGroup->Items(),
                  (QStringList{"Monochrome", "Color, Chars ACGT", "Color, all ASCII-Chars"}));
-        QCOMPARE(h.form->modeGroup_->ItemIndex(), 1);
-        QCOMPARE(h.form->widthEdit_->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        QVERIFY(h.form->pictureView_->pixmap().isNull());
+        QCOMPARE(h.form->modeGroup->ItemIndex(), 1);
+        QCOMPARE(h.form->widthEdit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QVERIFY(h.form->pictureView->pixmap().isNull());
         QVERIFY(!h.form->Loaded());
 
         // The settings persistence meets the components in this order.
@@ -208,7 +207,7 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         h.form->show();
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-        h.form->loadButton_->setFocus();
+        h.form->loadButton->setFocus();
 
         auto focusedControl = [&]() -> QString {
             for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
@@ -277,7 +276,7 @@ class MainWindowTest : public QObject {
         for (const std::string& f : OpenDialogFilters()) filters << QString::fromStdString(f);
         QCOMPARE(h.dialogs.openCalls[0].filters, filters);
         QCOMPARE(h.dialogs.openCalls[0].preselected, filters.first());
-        QCOMPARE(h.form->pictureDialog_->fileName, path);
+        QCOMPARE(h.form->pictureDialog->fileName, path);
         QVERIFY(h.form->Loaded());
         QCOMPARE(h.ImageSize(), QSize(80, 60));
         QCOMPARE(h.Shown().size(), QSize(80, 60));
@@ -307,10 +306,10 @@ class MainWindowTest : public QObject {
 
         // Cancelled: the dialog offered the filter chosen last; name, picture and flag stay.
         h.dialogs.filterToChoose.clear();
-        h.form->loadButton_->click();
+        h.form->loadButton->click();
         QCOMPARE(h.dialogs.openCalls.size(), std::size_t{2});
         QCOMPARE(h.dialogs.openCalls[1].preselected, filters[4]);
-        QCOMPARE(h.form->pictureDialog_->fileName, path);
+        QCOMPARE(h.form->pictureDialog->fileName, path);
         QCOMPARE(h.ImageSize(), QSize(80, 60));
         QVERIFY(h.form->Loaded());
 
@@ -325,14 +324,14 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         // Eleven digits lie outside 32 bits and read as 0.
         h.dialogs.openAnswers.push_back(Save(dir, "small.png", Small()));
-        h.form->widthEdit_->setText("99999999999");
-        h.form->loadButton_->click();
+        h.form->widthEdit->setText("99999999999");
+        h.form->loadButton->click();
         QVERIFY(h.box.messages.isEmpty());
         QVERIFY(h.form->Loaded());
         QCOMPARE(h.ImageSize(), QSize(0, 0));
 
         h.dialogs.saveAnswers.push_back(dir.filePath("empty.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(Lines(dir.filePath("empty.html")).size(), 9);
     }
 
@@ -378,7 +377,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(w->ImageSize(), size);
         }
         QCOMPARE(h.Shown(), before);
-        QVERIFY(fresh->form->pictureView_->pixmap().isNull());
+        QVERIFY(fresh->form->pictureView->pixmap().isNull());
         const std::string command = fileName.isEmpty() ? "Button5Click" : "Button1Click";
         QVERIFY(fresh->Reports().find("command   : " + command) != std::string::npos);
     }
@@ -393,8 +392,8 @@ class MainWindowTest : public QObject {
         QTest::newRow("full name") << "stripes.png" << false << "";
         QTest::newRow("relative name") << "stripes.png" << true << "";
         QTest::newRow("bad file") << "png.jpg" << false << "^JPEG-Fehler #\\d+$";
-        QTest::newRow("missing file") << "missing.png" << true
-                                      << "^Datei .*missing\\.png kann nicht geöffnet werden\\. .+";
+        QTest::newRow("missing file")
+            << "missing.png" << true << "^Datei .*missing\\.png kann nicht geöffnet werden\\. .+";
     }
 
     void openFileLoadsAsTheDialogWould() {
@@ -407,19 +406,19 @@ class MainWindowTest : public QObject {
         Save(dir, "png.jpg", Small(), "PNG");
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
-        h.form->widthEdit_->setText(QStringLiteral("80"));
+        h.form->widthEdit->setText(QStringLiteral("80"));
         h.form->OpenFile(relative ? name : dir.filePath(name));
         QVERIFY(QDir::setCurrent(before));
 
         QVERIFY(h.dialogs.openCalls.empty());
-        QCOMPARE(h.form->pictureDialog_->fileName, dir.filePath(name));
+        QCOMPARE(h.form->pictureDialog->fileName, dir.filePath(name));
         if (!error.isEmpty()) {
             QCOMPARE(h.box.errorTexts.size(), 1);
             QVERIFY2(QRegularExpression(error).match(h.box.errorTexts.first()).hasMatch(),
                      qPrintable(h.box.errorTexts.first()));
             QVERIFY(h.Reports().find("command   : OpenFile") != std::string::npos);
             QVERIFY(!h.form->Loaded());
-            QVERIFY(h.form->pictureView_->pixmap().isNull());
+            QVERIFY(h.form->pictureView->pixmap().isNull());
             return;
         }
         QVERIFY(h.box.messages.isEmpty());
@@ -480,14 +479,14 @@ class MainWindowTest : public QObject {
 
         // An icon is saved at its own size once some load has completed.
         h.dialogs.saveAnswers.push_back(dir.filePath("icon.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         if (loadedBefore) {
             QCOMPARE(Lines(dir.filePath("icon.html")).size(), 9 + 16);
         } else {
             QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
         }
         // "&Resize" fails the same way again.
-        h.form->resizeButton_->click();
+        h.form->resizeButton->click();
         QCOMPARE(h.box.errorTexts.size(), 2);
         QCOMPARE(h.box.errorTexts.last(), h.box.errorTexts.first());
     }
@@ -504,7 +503,7 @@ class MainWindowTest : public QObject {
 
         const QString target = dir.filePath("drawing.html");
         h.dialogs.saveAnswers.push_back(target);
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(h.box.errorTexts.size(), 2);
         QCOMPARE(h.box.errorTexts.last(),
                  QStringLiteral("TMetafile kann nicht zu TBitmap zugewiesen werden"));
@@ -530,10 +529,10 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         const QImage picture = Small();
         h.Load(Save(dir, "small.png", picture), picture.width());
-        h.form->modeGroup_->SetItemIndex(mode);
+        h.form->modeGroup->SetItemIndex(mode);
         h.dialogs.saveAnswers.push_back(dir.filePath("picture.txt"));
 
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
 
         QVERIFY(h.box.messages.isEmpty());
         const QString written = dir.filePath("picture.html");
@@ -541,7 +540,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
         QCOMPARE(h.dialogs.saveCalls[0].defaultSuffix, QStringLiteral("html"));
         QCOMPARE(h.dialogs.saveCalls[0].proposedName, QString());
-        QCOMPARE(h.form->saveDialog_->fileName, written);
+        QCOMPARE(h.form->saveDialog->fileName, written);
         QCOMPARE(h.opener.opened, std::vector<std::string>{written.toStdString()});
 
         if (mode != 1) {
@@ -569,7 +568,7 @@ class MainWindowTest : public QObject {
         }
 
         // The dialog proposes the name it gave last time.
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{2});
         QCOMPARE(h.dialogs.saveCalls[1].proposedName, written);
     }
@@ -578,7 +577,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.dialogs.saveAnswers.push_back(dir.filePath("never.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(h.dialogs.errors.size(), std::size_t{1});
         QCOMPARE(h.dialogs.errors[0].text, QStringLiteral("Please load an image first!"));
         QVERIFY(h.dialogs.saveCalls.empty());
@@ -591,11 +590,11 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.Load(Save(dir, "small.png", Small()), 5);
-        h.form->saveButton_->click();  // no answer queued: cancel
+        h.form->saveButton->click();  // no answer queued: cancel
         QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"small.png"});
         QVERIFY(h.opener.opened.empty());
-        QVERIFY(h.form->saveDialog_->fileName.isEmpty());
+        QVERIFY(h.form->saveDialog->fileName.isEmpty());
         QVERIFY(h.box.messages.isEmpty());
     }
 
@@ -604,7 +603,7 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         h.Load(Save(dir, "small.png", Small()), 5);
         h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(h.box.errorTexts.size(), 1);
         QVERIFY(h.opener.opened.empty());
         QVERIFY(h.Reports().find("command   : Button2Click") != std::string::npos);
@@ -633,9 +632,9 @@ class MainWindowTest : public QObject {
                     savedMode = window->findChild<RadioGroup*>("Wahl")->ItemIndex();
                 });
             QCOMPARE(loads, 1);
-            QCOMPARE(h.form->modeGroup_->ItemIndex(), 0);
-            h.form->widthEdit_->setText("123");
-            h.form->modeGroup_->SetItemIndex(2);
+            QCOMPARE(h.form->modeGroup->ItemIndex(), 0);
+            h.form->widthEdit->setText("123");
+            h.form->modeGroup->SetItemIndex(2);
             h.form.reset();
             QVERIFY(h.box.messages.isEmpty());
         }
@@ -650,8 +649,8 @@ class MainWindowTest : public QObject {
             [](QWidget*) { throw std::runtime_error("settings unwritable"); });
         // Created all the same, with its design values.
         QCOMPARE(h.box.errorTexts, QStringList{"settings unreadable"});
-        QCOMPARE(h.form->widthEdit_->text(), QStringLiteral("80"));
-        QCOMPARE(h.form->modeGroup_->ItemIndex(), 1);
+        QCOMPARE(h.form->widthEdit->text(), QStringLiteral("80"));
+        QCOMPARE(h.form->modeGroup->ItemIndex(), 1);
 
         h.form.reset();
         QCOMPARE(h.box.errorTexts, (QStringList{"settings unreadable", "settings unwritable"}));
@@ -663,18 +662,18 @@ class MainWindowTest : public QObject {
     void infoShowsTheOneDialogWithoutModality() {
         QTemporaryDir dir;
         Harness h(dir);
-        h.form->aboutButton_->click();  // no dialog yet: nothing happens, nothing fails
+        h.form->aboutButton->click();  // no dialog yet: nothing happens, nothing fails
         QDialog info;
         h.form->SetAboutDialog(&info);
         h.form->show();
-        h.form->aboutButton_->click();
+        h.form->aboutButton->click();
         QVERIFY(info.isVisible());
         QVERIFY(!info.isModal());
         QVERIFY(h.form->isEnabled());
-        h.form->aboutButton_->click();
+        h.form->aboutButton->click();
         QVERIFY(info.isVisible());
         info.hide();
-        h.form->aboutButton_->click();
+        h.form->aboutButton->click();
         QVERIFY(info.isVisible());
         QVERIFY(h.box.messages.isEmpty());
     }
@@ -685,7 +684,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.form->show();  // a visible control gets its resize event at once
-        CursorAtResize watch(h.form->pictureView_);
+        CursorAtResize watch(h.form->pictureView);
         h.Load(Save(dir, "stripes.png", Stripes()), 80);
         QVERIFY(!Busy());
         h.Resize(40);
@@ -713,7 +712,7 @@ class MainWindowTest : public QObject {
         QList<bool> busyAtHandOver;
         h.opener.onOpen = [&] { busyAtHandOver << Busy(); };
         h.dialogs.saveAnswers.push_back(dir.filePath("picture.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(busyAtHandOver, QList<bool>{true});
         QVERIFY(!Busy());
 
@@ -721,7 +720,7 @@ class MainWindowTest : public QObject {
         QList<bool> busyAtErrorBox;
         h.box.onAsk = [&] { busyAtErrorBox << Busy(); };
         h.dialogs.saveAnswers.push_back(dir.filePath("no/such/folder/out.html"));
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(busyAtErrorBox, QList<bool>{false});
         QVERIFY(!Busy());
     }
@@ -746,9 +745,9 @@ class MainWindowTest : public QObject {
         h.form->SetAboutDialog(&info);
         QSignalSpy closed(h.form.get(), &MainWindow::closed);
         h.form->show();
-        h.form->aboutButton_->click();
+        h.form->aboutButton->click();
 
-        QTimer::singleShot(300, h.form.get(), [&] { h.form->closeButton_->click(); });
+        QTimer::singleShot(300, h.form.get(), [&] { h.form->closeButton->click(); });
         QTest::mouseClick(info.updateButton_, Qt::LeftButton);
 
         // The check has returned, so the message loop can end the program.
@@ -766,7 +765,7 @@ class MainWindowTest : public QObject {
         Harness h(dir);
         QSignalSpy closed(h.form.get(), &MainWindow::closed);
         h.form->show();
-        h.form->closeButton_->click();
+        h.form->closeButton->click();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!h.form->isVisible());
     }

@@ -135,8 +135,8 @@ class PreviewStyleTest : public QObject {
         Harness h(dir);
         const QString picture = Save(dir, "mixed.png", Mixed());
         h.Load(picture, 40);
-        h.form->modeGroup_->SetItemIndex(mode);
-        h.form->previewButton_->click();
+        h.form->modeGroup->SetItemIndex(mode);
+        h.form->previewButton->click();
         PreviewWindow* preview = h.form->Preview();
         QVERIFY(preview);
         preview->SetLetterSeed(kSeed);
@@ -179,7 +179,7 @@ class PreviewStyleTest : public QObject {
         Harness h(dir);
         const QString picture = Save(dir, "mixed.png", Mixed());
         h.Load(picture, 40);
-        h.form->previewButton_->click();
+        h.form->previewButton->click();
         PreviewWindow* preview = h.form->Preview();
         QVERIFY(QFile::remove(picture));
         Choose(preview, PreviewStyle::Blocks);
@@ -202,12 +202,12 @@ class PreviewStyleTest : public QObject {
         Harness h(dir);
         const QString picture = Save(dir, "mixed.png", Mixed());
         h.Load(picture, 40);
-        h.form->modeGroup_->SetItemIndex(2);
-        h.form->previewButton_->click();
+        h.form->modeGroup->SetItemIndex(2);
+        h.form->previewButton->click();
         Choose(h.form->Preview(), PreviewStyle::FittedRamp);
         const QString saved = dir.filePath("main.html");
         h.dialogs.saveAnswers.push_back(saved);
-        h.form->saveButton_->click();
+        h.form->saveButton->click();
         QCOMPARE(ReadFile(saved), Convert({"-m", "ascii", "-w", "40", "-o", "-", picture}));
     }
 
@@ -255,8 +255,8 @@ class PreviewStyleTest : public QObject {
         const std::string file = dir.filePath("tessaro.ini").toStdString();
         if (!before.isEmpty()) SaveBytes(dir, "tessaro.ini", before);
         auto h = WithSettings(dir, file);
-        h->Load(Save(dir, "mixed.png", Mixed()), h->form->widthEdit_->Value());
-        h->form->previewButton_->click();
+        h->Load(Save(dir, "mixed.png", Mixed()), h->form->widthEdit->Value());
+        h->form->previewButton->click();
         PreviewWindow* preview = h->form->Preview();
         QVERIFY(preview);
         QCOMPARE(int(preview->Style()), opensIn);

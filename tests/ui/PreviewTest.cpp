@@ -51,14 +51,14 @@ std::uint32_t Rgb(Pixel p) {
 std::string SavedDocument(Harness& h, const QTemporaryDir& dir, std::uint64_t seed) {
     const std::string file = dir.filePath("expected.html").toStdString();
     SaveAsciiGraphic(
-        file, DocumentModeFromIndex(h.form->modeGroup_->ItemIndex()),
+        file, DocumentModeFromIndex(h.form->modeGroup->ItemIndex()),
         [&] { return CopyPictureToRaster(*h.form->State().displayed); }, h.glyphs,
         [](const std::string&) {}, seed);
     return ReadFile(QString::fromStdString(file)).toStdString();
 }
 
 PreviewWindow* OpenPreview(Harness& h) {
-    h.form->previewButton_->click();
+    h.form->previewButton->click();
     PreviewWindow* preview = h.form->Preview();
     if (preview != nullptr) preview->SetLetterSeed(kSeed);
     return preview;
@@ -67,7 +67,7 @@ PreviewWindow* OpenPreview(Harness& h) {
 // The mixed picture loaded at width 12 in the given mode, with the preview open on it.
 PreviewWindow* PreviewOfMixed(const QTemporaryDir& dir, Harness& h, int mode) {
     h.Load(Save(dir, "mixed.png", Mixed()), 12);
-    h.form->modeGroup_->SetItemIndex(mode);
+    h.form->modeGroup->SetItemIndex(mode);
     return OpenPreview(h);
 }
 
@@ -199,8 +199,8 @@ class PreviewTest : public QObject {
     void withoutAPictureRefusesAsTheSaveDoes() {
         QTemporaryDir dir;
         Harness h(dir);
-        h.form->previewButton_->click();
-        h.form->saveButton_->click();
+        h.form->previewButton->click();
+        h.form->saveButton->click();
         QCOMPARE(h.dialogs.errors.size(), std::size_t{2});
         for (const auto& error : h.dialogs.errors) {
             QCOMPARE(error.title, QStringLiteral("Error"));
@@ -216,19 +216,19 @@ class PreviewTest : public QObject {
         QTemporaryDir dir;
         Harness h(dir);
         h.Load(Save(dir, "stripes.png", Stripes()), 80);
-        h.form->modeGroup_->SetItemIndex(2);
+        h.form->modeGroup->SetItemIndex(2);
         PreviewWindow* preview = OpenPreview(h);
         QCOMPARE(preview->Lines().size(), std::size_t{60});
         QCOMPARE(preview->Lines()[0].text.size(), std::size_t{80});
         QCOMPARE(preview->Lines()[0].runs.size(), std::size_t{1});  // all red at 80
 
         // A click on another mode.
-        QTest::mouseClick(h.form->modeGroup_->Button(0), Qt::LeftButton);
+        QTest::mouseClick(h.form->modeGroup->Button(0), Qt::LeftButton);
         QCOMPARE(preview->Mode(), DocumentMode::Monochrome);
-        QTest::mouseClick(h.form->modeGroup_->Button(1), Qt::LeftButton);
+        QTest::mouseClick(h.form->modeGroup->Button(1), Qt::LeftButton);
         QCOMPARE(preview->Mode(), DocumentMode::Letters);
         QVERIFY(!preview->lettersNote_->isHidden());
-        h.form->modeGroup_->SetItemIndex(2);
+        h.form->modeGroup->SetItemIndex(2);
         QCOMPARE(preview->Mode(), DocumentMode::Characters);
         QVERIFY(preview->lettersNote_->isHidden());
 
@@ -260,7 +260,7 @@ class PreviewTest : public QObject {
         PreviewWindow* preview = OpenPreview(h);
         preview->close();
         h.Resize(40);
-        h.form->previewButton_->click();
+        h.form->previewButton->click();
         QCOMPARE(h.form->Preview(), preview);  // one preview window
         QVERIFY(preview->isVisible());
         QCOMPARE(preview->Lines().size(), std::size_t{30});
@@ -374,7 +374,7 @@ class PreviewTest : public QObject {
         preview->saveButton_->click();
         const QString written = dir.filePath("picture.html");
         QCOMPARE(h.opener.opened, std::vector<std::string>{written.toStdString()});
-        QCOMPARE(h.form->saveDialog_->fileName, written);
+        QCOMPARE(h.form->saveDialog->fileName, written);
         QCOMPARE(Lines(written).size(), 9 + 3);
     }
 
@@ -395,11 +395,11 @@ class PreviewTest : public QObject {
         QWidget* target = onPreview ? static_cast<QWidget*>(preview) : h.form.get();
         const QString stripes = Save(dir, "stripes.png", Stripes());
         const QString mixed = Save(dir, "mixed.png", Mixed());
-        h.form->widthEdit_->setText("80");
+        h.form->widthEdit->setText("80");
 
         // Of several files the first counts.
         QVERIFY(DragAndDrop(target, *Files({stripes, mixed})));
-        QCOMPARE(h.form->pictureDialog_->fileName, stripes);
+        QCOMPARE(h.form->pictureDialog->fileName, stripes);
         QCOMPARE(h.ImageSize(), QSize(80, 60));
         QCOMPARE(preview->Lines().size(), std::size_t{60});
         QVERIFY(h.dialogs.openCalls.size() == 1);  // only the first load asked
@@ -412,7 +412,7 @@ class PreviewTest : public QObject {
         // No local file first: the drag is not taken.
         QVERIFY(!DragAndDrop(target, *Files({"https://example.com/a.png", mixed})));
         QVERIFY(!DragAndDrop(target, QMimeData()));
-        QCOMPARE(h.form->pictureDialog_->fileName, stripes);
+        QCOMPARE(h.form->pictureDialog->fileName, stripes);
     }
 
     void droppedBadFileKeepsThePictureAndShowsTheDialogsError() {
@@ -448,9 +448,9 @@ class PreviewTest : public QObject {
         {
             Harness h(dir, {}, [&](QWidget* w) { SaveFormStateToFile(w, file, "Form3"); });
             h.Load(Save(dir, "small.png", Small()), 5);
-            h.form->modeGroup_->SetItemIndex(2);
+            h.form->modeGroup->SetItemIndex(2);
             OpenPreview(h);
-            h.form->previewButton_->setFocus();
+            h.form->previewButton->setFocus();
         }
         QCOMPARE(ReadFile(QString::fromStdString(file)),
                  QByteArray("[Form3]\r\nSektionVorhanden=1\r\nBreite=5\r\nWahl=2\r\n\r\n"

@@ -41,16 +41,16 @@ struct Harness {
 
     // Confirms `path` in the open dialog and loads it at `width`.
     void Load(const QString& path, int width) {
-        form->widthEdit_->setText(QString::number(width));
+        form->widthEdit->setText(QString::number(width));
         dialogs.openAnswers.push_back(path);
-        form->loadButton_->click();
+        form->loadButton->click();
     }
     void Resize(int width) {
-        form->widthEdit_->setText(QString::number(width));
-        form->resizeButton_->click();
+        form->widthEdit->setText(QString::number(width));
+        form->resizeButton->click();
     }
-    QSize ImageSize() const { return form->pictureView_->size(); }
-    QImage Shown() const { return form->pictureView_->pixmap().toImage(); }
+    QSize ImageSize() const { return form->pictureView->size(); }
+    QImage Shown() const { return form->pictureView->pixmap().toImage(); }
     std::string Reports() const {
         std::ifstream in(reportFile);
         std::ostringstream text;
