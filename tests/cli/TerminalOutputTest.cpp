@@ -129,17 +129,19 @@ struct TerminalRun {
 // unless given). With interruptAfter > 0, sends SIGINT once that many bytes have arrived, and
 // reads on. A terminal that knows its background answers the converter's question about it
 // with backgroundReply; without one it stays silent, as many terminals do.
-TerminalRun RunOnTerminal(const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env, unsigned short columns,
-                          unsigned short rows, std::size_t interruptAfter = 0,
-                          std::string_view backgroundReply = {}) {
-    winsize size{};
-    size.ws_col = columns;
-    size.ws_row = rows;
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) return {};
-    if (pid == 0) {
+//
+// As in a shell, the converter is not the terminal's session leader: a small process between
+// holds the session, as the shell does, and reports the converter's status. When a session
+// leader dies the kernel hangs its terminal up and throws away output nobody has read yet, so
+// with the converter itself as leader its last bytes (the colour reset after an interrupt) got
+// lost whenever the machine was too busy for this reader to keep up.
+void RunBehindSessionLeader(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env, int statusFd,
+                            int releaseFd) {
+    const pid_t converter = ::fork();
+    if (converter == 0) {
+        ::close(statusFd);
+        ::close(releaseFd);
         for (const char* name :
              {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM", "LC_ALL", "LC_CTYPE", "LANG"})
             ::unsetenv(name);
@@ -156,28 +158,70 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
+    ::signal(SIGINT, SIG_IGN);  // the interrupt is the converter's
+    int status = -1;
+    while (converter > 0 && ::waitpid(converter, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Closing the terminal's last descriptors lets the reader see the end after the last byte.
+    for (int fd = 0; fd < 3; ++fd) ::close(fd);
+    const bool told = ::write(statusFd, &status, sizeof status) == sizeof status;
+    char done;
+    while (::read(releaseFd, &done, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(told ? 0 : 1);
+}
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, unsigned short columns,
+                          unsigned short rows, std::size_t interruptAfter = 0,
+                          std::string_view backgroundReply = {}) {
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    int status[2];
+    int release[2];
+    if (::pipe(status) != 0) return {};
+    if (::pipe(release) != 0) {
+        ::close(status[0]);
+        ::close(status[1]);
+        return {};
+    }
+    int master = -1;
+    const pid_t leader = forkpty(&master, nullptr, nullptr, &size);
+    if (leader == 0) {
+        ::close(status[0]);
+        ::close(release[1]);
+        RunBehindSessionLeader(args, env, status[1], release[0]);
+    }
+    ::close(status[1]);
+    ::close(release[0]);
     TerminalRun run;
     bool interrupted = false;
     bool answered = backgroundReply.empty();
     char buffer[65536];
     for (;;) {
+        if (leader < 0) break;
         const ssize_t n = ::read(master, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // EIO once the program and its terminal are gone
+        if (n <= 0) break;  // EIO once every descriptor of the terminal is closed
         run.output.append(buffer, static_cast<std::size_t>(n));
         if (!answered && run.output.find(kBackgroundQuery) != std::string::npos) {
             answered = ::write(master, backgroundReply.data(), backgroundReply.size()) >= 0;
         }
         if (interruptAfter && !interrupted && run.output.size() >= interruptAfter) {
-            ::kill(pid, SIGINT);
+            ::kill(-leader, SIGINT);  // the foreground group, as Ctrl-C does
             interrupted = true;
         }
     }
-    ::close(master);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    int converterStatus = -1;
+    const bool told = leader > 0 && ::read(status[0], &converterStatus, sizeof converterStatus) ==
+                                        sizeof converterStatus;
+    ::close(status[0]);
+    ::close(release[1]);
+    if (master >= 0) ::close(master);
+    if (leader > 0) ::waitpid(leader, nullptr, 0);
+    if (told && WIFEXITED(converterStatus)) run.exitStatus = WEXITSTATUS(converterStatus);
+    if (told && WIFSIGNALED(converterStatus)) run.signal = WTERMSIG(converterStatus);
     return run;
 }
 
