@@ -37,24 +37,26 @@ class Bits {
 
 constexpr int kMaxCodeLength = 15;
 
-// A canonical prefix code, looked up by its next 15 bits. libwebp accepts only complete codes, or
-// a single symbol, which then takes no bits at all.
+// A canonical prefix code, looked up by as many next bits as its longest code has. libwebp accepts
+// only complete codes, or a single symbol, which then takes no bits at all.
 class PrefixCode {
   public:
     bool Build(const std::uint8_t* lengths, int symbols) {
         std::array<int, kMaxCodeLength + 1> count{};
         int used = 0;
         int only = 0;
+        int longest = 0;
         for (int s = 0; s < symbols; ++s) {
             ++count[lengths[s]];
             if (lengths[s] != 0) {
                 ++used;
                 only = s;
+                longest = std::max<int>(longest, lengths[s]);
             }
         }
-        table_.assign(std::size_t{1} << kMaxCodeLength, 0);
         if (used == 1) {
-            std::fill(table_.begin(), table_.end(), static_cast<std::uint32_t>(only));
+            table_.assign(1, static_cast<std::uint32_t>(only));
+            mask_ = 0;
             return true;
         }
         std::array<std::uint32_t, kMaxCodeLength + 2> next{};
@@ -65,6 +67,9 @@ class PrefixCode {
             next[len + 1] = (next[len] + static_cast<std::uint32_t>(count[len])) << 1;
         }
         if (open != 0) return false;
+        // indexed by the next `longest` bits: a shorter code fills every entry it begins
+        table_.assign(std::size_t{1} << longest, 0);
+        mask_ = (1u << longest) - 1;
         for (int s = 0; s < symbols; ++s) {
             const int len = lengths[s];
             if (len == 0) continue;
@@ -79,13 +84,14 @@ class PrefixCode {
     }
 
     int Read(Bits& bits) const {
-        const std::uint32_t entry = table_[bits.Peek() & ((1u << kMaxCodeLength) - 1)];
+        const std::uint32_t entry = table_[bits.Peek() & mask_];
         bits.Skip(static_cast<int>(entry >> 16));
         return static_cast<int>(entry & 0xffff);
     }
 
   private:
-    std::vector<std::uint32_t> table_;
+    std::vector<std::uint32_t> table_ = std::vector<std::uint32_t>(1, 0);
+    std::uint32_t mask_ = 0;
 };
 
 constexpr int kLiterals = 256;
