@@ -127,13 +127,16 @@ std::uint64_t StreamGroupBytes(Span stream, std::uint32_t width, std::uint32_t h
 }
 
 // A VP8L chunk's stream starts after its 5-byte header, which gives the size libwebp decodes; a
-// lossless ALPH chunk's after its 1 byte, at the size of the picture or frame it belongs to.
+// lossless ALPH chunk's after its 1 byte, at the size of the picture or frame it belongs to,
+// `width` × `height`. A VP8L picture larger than that is refused by libwebp, and not read here:
+// the memory charged so far covers an entropy image of that size only.
 std::uint64_t ImageGroupBytes(Span chunks, std::uint32_t width, std::uint32_t height) {
     const Span vp8l = FindChunk(chunks, "VP8L");
     if (vp8l.size > 5) {
         const std::uint32_t sizes = Le32(vp8l.data + 1);
-        return StreamGroupBytes({vp8l.data + 5, vp8l.size - 5}, (sizes & 0x3fff) + 1,
-                                ((sizes >> 14) & 0x3fff) + 1);
+        const std::uint32_t w = (sizes & 0x3fff) + 1;
+        const std::uint32_t h = ((sizes >> 14) & 0x3fff) + 1;
+        return w > width || h > height ? 0 : StreamGroupBytes({vp8l.data + 5, vp8l.size - 5}, w, h);
     }
     const Span alpha = FindChunk(chunks, "ALPH");
     if (alpha.size > 1 && (alpha.data[0] & 3) == 1) {
@@ -151,14 +154,15 @@ std::uint32_t Le24(const std::uint8_t* p) {
 std::uint64_t WebpHuffmanGroupBytes(const std::vector<std::uint8_t>& file, const WebpShape& shape) {
     if (!shape.animation) return ImageGroupBytes(TopChunks(file), shape.width, shape.height);
     // Frames are decoded one at a time: the dearest one counts. Each starts with 16 bytes of its
-    // place, size and timing, its width and height less one at offsets 6 and 9.
+    // place, size and timing, its width and height less one at offsets 6 and 9; libwebp refuses
+    // a frame larger than the canvas.
     std::uint64_t dearest = 0;
     ForEachChunk(TopChunks(file), [&](const std::uint8_t* name, Span frame) {
-        if (std::memcmp(name, "ANMF", 4) == 0 && frame.size >= 16) {
-            const std::uint64_t bytes =
-                ImageGroupBytes({frame.data + 16, frame.size - 16}, Le24(frame.data + 6) + 1,
-                                Le24(frame.data + 9) + 1);
-            dearest = std::max(dearest, bytes);
+        if (std::memcmp(name, "ANMF", 4) != 0 || frame.size < 16) return false;
+        const std::uint32_t w = Le24(frame.data + 6) + 1;
+        const std::uint32_t h = Le24(frame.data + 9) + 1;
+        if (w <= shape.width && h <= shape.height) {
+            dearest = std::max(dearest, ImageGroupBytes({frame.data + 16, frame.size - 16}, w, h));
         }
         return false;
     });
