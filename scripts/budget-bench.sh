@@ -29,7 +29,8 @@ rm -f "$work/gradient.ppm"
 # 7900² lossless without a palette: libwebp's own ARGB copy doubles what it needs (refused at
 # the default memory limit); a 1×40000 GIF asks for 256 million characters at 80 columns
 # (refused by the cell limit); a 16384² deflated TIFF whose strip's Adler-32 sum is altered is
-# inflated whole by the reader and refused as damaged.
+# inflated whole by the reader and refused as damaged; a 1024² lossless WebP of 65,536 Huffman
+# groups is charged the tables libwebp makes for them (refused at the default memory limit).
 "$webp" "$work/lossless-7900.webp"
 # The hostile JPEGs (hundreds of AC refinement scans; a few KB of progressive CMYK claiming
 # 16384²) come from their own generator; REFINEMENT_JPEG and CMYK_JPEG name other files to use.
@@ -46,7 +47,7 @@ status=0
 printf '%-26s %9s | %8s %10s %-4s | %8s %10s %-4s | %s\n' case "file" "conv s" "conv MiB" ok \
     "win s" "win MiB" ok "outcome (window)"
 for name in refinements.jpg refinements-8192.jpg cmyk-claims-16384.jpg deflate16-strips.tif deflate16-one-strip.tif \
-    deflate16-damaged-sum.tif lossless-7900.webp tall-1x40000.gif interlaced.png rle-padded.bmp \
+    deflate16-damaged-sum.tif lossless-7900.webp lossless-groups-65536.webp tall-1x40000.gif interlaced.png rle-padded.bmp \
     padded.ico baseline.jpg plain.png; do
     file=$work/$name
     [[ -e $file ]] || { printf '%-26s (not made: see REFINEMENT_JPEG, CMYK_JPEG)\n' "$name"; continue; }

@@ -8,7 +8,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
   # decoders and glyph rasteriser
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev
-  libwebp-dev libgif-dev
+  libwebp-dev libgif-dev libisal-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35 fonts-dejavu-core fonts-unifont
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils

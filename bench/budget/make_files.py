@@ -190,6 +190,67 @@ def write_damaged_tiff(path):
         out.write(bytes([last ^ 0x10]))
 
 
+class LsbBits:
+    """Bits least significant first, as a lossless WebP packs them."""
+
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, count):
+        self.bits.extend((value >> i) & 1 for i in range(count))
+
+    def put_code(self, code, count):  # a prefix code's bits go most significant first
+        self.bits.extend((code >> i) & 1 for i in reversed(range(count)))
+
+    def bytes(self):
+        padded = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(sum(padded[i + j] << j for j in range(8)) for i in range(0, len(padded), 8))
+
+
+def write_many_groups_webp(path, side=1024):
+    """A lossless WebP whose entropy image gives each 4 x 4 block a Huffman group of its own:
+    65,536 groups at 1024², whose tables libwebp makes before the first pixel (some 800 MB
+    allocated, 370 MB touched) from a file of under 300 KB. Every group's codes have one symbol,
+    so the pixels take no bits."""
+    out = LsbBits()
+    out.put(0x2F, 8)
+    out.put(side - 1, 14)
+    out.put(side - 1, 14)
+    out.put(0, 4)  # no alpha, version 0
+    out.put(0b100, 3)  # no transform, no colour cache, an entropy image
+    out.put(0, 3)  # of 4 x 4 blocks
+
+    def eight_bit_code(limit):  # symbols 0-255 of eight bits each: a symbol's code is its value
+        out.put(0, 1)
+        out.put(8, 4)
+        out.put(0, 33)
+        out.put(1, 3)
+        out.put(1 if limit else 0, 1)
+        if limit:
+            out.put(3, 3)
+            out.put(254, 8)
+
+    def one_symbol_code():
+        out.put(0b0001, 4)  # simple, one symbol of one bit: 0
+
+    groups = (side // 4) ** 2
+    out.put(0, 1)  # the entropy image has no colour cache
+    eight_bit_code(True)  # green: the group's low byte
+    eight_bit_code(False)  # red: its high byte
+    for _ in range(3):
+        one_symbol_code()
+    for group in range(groups):
+        out.put_code(group & 0xFF, 8)
+        out.put_code(group >> 8, 8)
+    for _ in range(groups * 5):
+        one_symbol_code()
+    stream = out.bytes()
+    pad = b"\0" * (len(stream) & 1)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 12 + len(stream) + len(pad)) + b"WEBPVP8L")
+        f.write(struct.pack("<I", len(stream)) + stream + pad)
+
+
 MAKERS = {
     "interlaced.png": lambda p: write_png(p, True),
     "plain.png": lambda p: write_png(p, False),
@@ -200,6 +261,7 @@ MAKERS = {
     "gradient.ppm": write_ppm,
     "tall-1x40000.gif": write_tall_gif,
     "deflate16-damaged-sum.tif": write_damaged_tiff,
+    "lossless-groups-65536.webp": write_many_groups_webp,
 }
 
 if __name__ == "__main__":

@@ -41,17 +41,14 @@ TiffDeflateRows::TiffDeflateRows(TIFF* tif, std::uint64_t fileSize, std::uint32_
     swap16_ = bits == 16 && TIFFIsByteSwapped(tif);
 }
 
-TiffDeflateRows::~TiffDeflateRows() {
-    if (streamOpen_) {
-        inflateEnd(&stream_);
-    }
-}
+TiffDeflateRows::~TiffDeflateRows() = default;
 
 // Reads the strip's compressed bytes, as far as the file holds them: a strip cut short still
 // gives the rows it has, as libtiff's scanlines would.
 bool TiffDeflateRows::StartStrip(std::uint32_t strip) {
     const std::uint64_t offset = TIFFGetStrileOffset(tif_, strip);
     const std::uint64_t count = TIFFGetStrileByteCount(tif_, strip);
+    strip_ = UINT32_MAX;
     if (offset >= fileSize_) {
         return false;
     }
@@ -62,30 +59,20 @@ bool TiffDeflateRows::StartStrip(std::uint32_t strip) {
             static_cast<tmsize_t>(available)) {
         return false;
     }
-    if (streamOpen_) {
-        inflateEnd(&stream_);
-        streamOpen_ = false;
-    }
-    stream_ = z_stream{};
-    if (inflateInit(&stream_) != Z_OK) {
+    if (!inflater_->Start(raw_.data(), raw_.size())) {
         return false;
     }
-    streamOpen_ = true;
-    stream_.next_in = raw_.data();
-    stream_.avail_in = static_cast<uInt>(raw_.size());
     strip_ = strip;
     nextRow_ = strip * rowsPerStrip_;
     return true;
 }
 
-bool TiffDeflateRows::Inflate(std::uint8_t* line) {
-    stream_.next_out = line;
-    stream_.avail_out = static_cast<uInt>(scanline_);
-    while (stream_.avail_out > 0) {
-        const int result = inflate(&stream_, Z_NO_FLUSH);
-        if (result == Z_STREAM_END ? stream_.avail_out > 0 : result != Z_OK) {
-            return false;
-        }
+// A whole row, or false; a stream that ends exactly with the row is still good for it.
+bool TiffDeflateRows::InflateRow(std::uint8_t* line) {
+    std::size_t written = 0;
+    const auto result = inflater_->Inflate(line, scanline_, &written);
+    if (result == StreamInflater::Result::Damaged || written != scanline_) {
+        return false;
     }
     ++nextRow_;
     return true;
@@ -95,34 +82,29 @@ bool TiffDeflateRows::Inflate(std::uint8_t* line) {
 // Its stream may hold padding up to a whole strip's rows (some writers fill the last strip);
 // it must end within them, with the sum of all it gave.
 bool TiffDeflateRows::Finish(std::uint8_t* line) {
-    if (!streamOpen_) {
+    if (strip_ == UINT32_MAX) {
         return true;
     }
     const std::uint64_t first = std::uint64_t{strip_} * rowsPerStrip_;
     const std::uint64_t rows = std::min<std::uint64_t>(rowsPerStrip_, height_ - first);
+    strip_ = UINT32_MAX;
     while (nextRow_ < first + rows) {
-        if (!Inflate(line)) {
+        if (!InflateRow(line)) {
             return false;
         }
     }
     std::uint64_t padding = (rowsPerStrip_ - rows) * scanline_;
     for (;;) {
-        stream_.next_out = line;
-        stream_.avail_out = static_cast<uInt>(std::min(padding, scanline_));
-        const int result = inflate(&stream_, Z_NO_FLUSH);
-        padding -= std::min(padding, scanline_) - stream_.avail_out;
-        if (result == Z_STREAM_END) {
-            break;
-        }
-        // Z_BUF_ERROR: the input ran out before the sum, or the output past the padding
-        if (result != Z_OK) {
+        std::size_t written = 0;
+        const auto result = inflater_->Inflate(line, scanline_, &written);
+        if (result == StreamInflater::Result::Damaged || written > padding) {
             return false;
         }
+        padding -= written;
+        if (result == StreamInflater::Result::Ended) {
+            return true;
+        }
     }
-    inflateEnd(&stream_);
-    streamOpen_ = false;
-    strip_ = UINT32_MAX;
-    return true;
 }
 
 bool TiffDeflateRows::Read(std::uint32_t row, std::uint8_t* line) {
@@ -134,7 +116,7 @@ bool TiffDeflateRows::Read(std::uint32_t row, std::uint8_t* line) {
         return false;
     }
     while (nextRow_ <= row) {
-        if (!Inflate(line)) {
+        if (!InflateRow(line)) {
             return false;
         }
     }

@@ -1,19 +1,22 @@
 #pragma once
 
 #include <tiffio.h>
-#include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "intake/StreamInflater.h"
 
 namespace tessaro {
 
 // Rows of deflated strips, inflated here rather than by libtiff's scanline interface, which
-// would allocate the whole decoded strip. zlib checks each strip's Adler-32 sum as its rows are
-// inflated; every strip that is started is inflated to its end, so that a damaged strip is
-// refused even where its damaged rows are not wanted. Only layouts whose rows need no further work from
-// libtiff qualify: no predictor, normal fill order, and samples of at most 16 bits (swapped here
-// to the machine's order).
+// would allocate the whole decoded strip. The inflater (ISA-L where the build has it: a strip of
+// zeros, the cheapest bomb, inflates five times faster than with zlib) checks each strip's
+// Adler-32 sum; every strip that is started is inflated to its end, so that a damaged strip is
+// refused even where its damaged rows are not wanted. Only layouts whose rows need no further work
+// from libtiff qualify: no predictor, normal fill order, and samples of at most 16 bits (swapped
+// here to the machine's order).
 class TiffDeflateRows {
   public:
     // Whether the picture's layout qualifies; libtiff's scanlines serve the others. `largestRaw`
@@ -39,7 +42,7 @@ class TiffDeflateRows {
 
   private:
     bool StartStrip(std::uint32_t strip);
-    bool Inflate(std::uint8_t* line);
+    bool InflateRow(std::uint8_t* line);
 
     TIFF* tif_;
     std::uint64_t fileSize_;
@@ -48,8 +51,7 @@ class TiffDeflateRows {
     std::uint64_t scanline_;
     bool swap16_;
     std::vector<std::uint8_t> raw_;
-    z_stream stream_{};
-    bool streamOpen_ = false;
+    std::unique_ptr<StreamInflater> inflater_ = MakeStreamInflater();
     std::uint32_t strip_ = UINT32_MAX;
     std::uint32_t nextRow_ = 0;  // the stored row the stream's next bytes belong to
 };

@@ -23,4 +23,12 @@ struct WebpShape {
 };
 std::uint64_t WebpDecoderBytes(const std::vector<std::uint8_t>& file, const WebpShape& shape);
 
+// Besides: the Huffman tables of a lossless stream (the picture's, a lossless alpha plane's, or
+// the dearest frame's) that spreads its pixels over many groups. libwebp makes all of them before
+// the first pixel, up to 20 KB each, and a stream may name 65,536 groups in a few hundred KB. The
+// count is read from the stream's header, which means decoding its transforms' sub-images and its
+// entropy image (at most a word for each 4 × 4 pixels, which WebpDecoderBytes already charges):
+// charge WebpDecoderBytes first.
+std::uint64_t WebpHuffmanGroupBytes(const std::vector<std::uint8_t>& file, const WebpShape& shape);
+
 }  // namespace tessaro

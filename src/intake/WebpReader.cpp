@@ -108,7 +108,9 @@ void WebpReader::Read(std::FILE* file, RowSink& sink) {
         features.has_animation ? 0 : std::uint64_t{size.width} * size.height * 4;
     const WebpShape shape{size.width, size.height, features.has_animation != 0,
                           features.format == 2};
-    RequireMemory(budget_, data.size() + output + WebpDecoderBytes(data, shape));
+    const std::uint64_t decoder = data.size() + output + WebpDecoderBytes(data, shape);
+    RequireMemory(budget_, decoder);
+    RequireMemory(budget_, decoder + WebpHuffmanGroupBytes(data, shape));
     // The sink may refuse the size before the decoding work is done.
     sink.Begin(size);
     if (features.has_animation) {

@@ -248,14 +248,23 @@ std::int64_t PeakGrowth(const Bytes& file, std::uint64_t budget) {
     return result;
 }
 
-// What the reader charges for a file: the amount its refusal names when the budget holds the
-// file alone.
+// What the reader charges for a file: the budget its refusals name, starting from one that holds
+// the file alone, once that budget is accepted. A lossless picture's Huffman groups are counted
+// only when the rest fits, so a picture of many groups is refused twice on the way.
 std::uint64_t Charged(const Bytes& file) {
-    WebpReader reader;
-    reader.SetBudget(DecodeBudget{file.size(), DecodeBudget::kDefaultScanBlocks});
-    NullSink sink;
-    const auto refused = DecodeBudgetError(reader, file, sink);
-    return refused ? refused->Needed() : 0;
+    std::uint64_t budget = file.size();
+    for (int refusals = 0; refusals < 3; ++refusals) {
+        WebpReader reader;
+        reader.SetBudget(DecodeBudget{budget, DecodeBudget::kDefaultScanBlocks});
+        NullSink sink;
+        try {
+            DecodeInto(reader, file, sink);
+            return refusals == 0 ? 0 : budget;
+        } catch (const BudgetError& refused) {
+            budget = refused.Needed();
+        }
+    }
+    return 0;
 }
 
 struct WebpKind {
@@ -266,8 +275,9 @@ struct WebpKind {
 // Each kind of WebP is charged at least what decoding it really holds at its peak (libwebp's
 // allocations and ours, measured as resident memory), so a budget that accepts a picture also
 // bounds it: lossless pictures keep a second whole ARGB picture inside libwebp unless a small
-// palette packs it, an animation two canvases and a frame. A picture that needs exactly the
-// budget is accepted, one byte more is refused.
+// palette packs it, an animation two canvases and a frame, and a picture whose entropy image
+// spreads it over many Huffman groups a table set for each group. A picture that needs exactly
+// the budget is accepted, one byte more is refused.
 TEST(WebpReader, EachKindIsChargedWhatLibwebpHolds) {
     const std::uint32_t w = 1000;
     const std::uint32_t h = 1000;
@@ -278,6 +288,9 @@ TEST(WebpReader, EachKindIsChargedWhatLibwebpHolds) {
         {"lossy with alpha", EncodeWebpLossy(w, h, Noise(w, h, true), true)},
         {"animation",
          EncodeWebpAnimation(600, 600, {Noise(600, 600, true), Picture(600, 600, true)})},
+        {"lossless, 4096 Huffman groups", HandMadeWebpOfManyGroups(256)},
+        {"animation, a frame of 4096 Huffman groups",
+         AnimationOfOneFrame(HandMadeWebpOfManyGroups(256), 256, 256)},
     };
     for (const WebpKind& kind : kinds) {
         SCOPED_TRACE(kind.name);

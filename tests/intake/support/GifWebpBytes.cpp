@@ -162,4 +162,110 @@ Bytes EncodeWebpAnimation(std::uint32_t width, std::uint32_t height,
     return out;
 }
 
+namespace {
+
+// Bits least significant first, as VP8L packs them.
+class BitWriter {
+  public:
+    void Put(std::uint32_t value, int bits) {
+        for (int i = 0; i < bits; ++i, ++count_) {
+            if (count_ % 8 == 0) bytes_.push_back(0);
+            bytes_.back() |= static_cast<std::uint8_t>(((value >> i) & 1u) << (count_ % 8));
+        }
+    }
+    // A prefix code's bits go most significant first.
+    void PutCode(std::uint32_t code, int bits) {
+        for (int i = bits - 1; i >= 0; --i) Put((code >> i) & 1u, 1);
+    }
+    Bytes Take() { return std::move(bytes_); }
+
+  private:
+    Bytes bytes_;
+    std::uint64_t count_ = 0;
+};
+
+// Every symbol below 256 eight bits long, so that a symbol's code is its value: the code-length
+// code has the one length 8 (which then takes no bits), and `given` lengths are read.
+void PutEightBitCode(BitWriter& out, bool limitTo256) {
+    out.Put(0, 1);  // coded with the code-length code
+    out.Put(8, 4);  // 12 code-length code lengths, in the format's order up to the one for 8
+    for (int i = 0; i < 11; ++i) out.Put(0, 3);
+    out.Put(1, 3);
+    out.Put(limitTo256 ? 1 : 0, 1);
+    if (limitTo256) {
+        out.Put(3, 3);  // 8 bits of count follow
+        out.Put(256 - 2, 8);
+    }
+}
+
+void PutOneSymbolCode(BitWriter& out) {
+    out.Put(1, 1);  // simple
+    out.Put(0, 1);  // one symbol
+    out.Put(0, 1);  // of one bit
+    out.Put(0, 1);  // symbol 0
+}
+
+void PutLe32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+Bytes HandMadeWebpOfManyGroups(std::uint32_t side) {
+    BitWriter bits;
+    bits.Put(0x2f, 8);
+    bits.Put(side - 1, 14);
+    bits.Put(side - 1, 14);
+    bits.Put(0, 1);  // no alpha
+    bits.Put(0, 3);  // version
+    bits.Put(0, 1);  // no transform
+    bits.Put(0, 1);  // no colour cache
+    bits.Put(1, 1);  // an entropy image
+    bits.Put(0, 3);  // of 4 × 4 blocks
+    const std::uint32_t groups = ((side + 3) / 4) * ((side + 3) / 4);
+    // the entropy image: no cache; green and red eight-bit codes, blue, alpha and distance fixed
+    bits.Put(0, 1);
+    PutEightBitCode(bits, true);
+    PutEightBitCode(bits, false);
+    for (int i = 0; i < 3; ++i) PutOneSymbolCode(bits);
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        bits.PutCode(g & 0xff, 8);  // green: the index's low byte
+        bits.PutCode(g >> 8, 8);    // red: its high byte
+    }
+    // every group's five codes; the pixels then take no bits at all
+    for (std::uint32_t g = 0; g < groups * 5; ++g) PutOneSymbolCode(bits);
+    Bytes stream = bits.Take();
+    Bytes file = {'R', 'I', 'F', 'F'};
+    const std::uint32_t padded = static_cast<std::uint32_t>(stream.size() + (stream.size() & 1));
+    PutLe32(file, 4 + 8 + padded);
+    file.insert(file.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'});
+    PutLe32(file, static_cast<std::uint32_t>(stream.size()));
+    file.insert(file.end(), stream.begin(), stream.end());
+    if (stream.size() & 1) file.push_back(0);
+    return file;
+}
+
+Bytes AnimationOfOneFrame(const Bytes& still, std::uint32_t width, std::uint32_t height) {
+    const std::unique_ptr<WebPMux, void (*)(WebPMux*)> mux(WebPMuxNew(), WebPMuxDelete);
+    WebPMuxFrameInfo frame{};
+    frame.bitstream = {still.data(), still.size()};
+    frame.duration = 100;
+    frame.id = WEBP_CHUNK_ANMF;
+    frame.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    frame.blend_method = WEBP_MUX_NO_BLEND;
+    WebPMuxAnimParams params{0xffffffff, 0};
+    WebPData data;
+    WebPDataInit(&data);
+    if (!mux || WebPMuxPushFrame(mux.get(), &frame, 1) != WEBP_MUX_OK ||
+        WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK ||
+        WebPMuxSetCanvasSize(mux.get(), static_cast<int>(width), static_cast<int>(height)) !=
+            WEBP_MUX_OK ||
+        WebPMuxAssemble(mux.get(), &data) != WEBP_MUX_OK) {
+        throw std::runtime_error("animation not assembled");
+    }
+    Bytes out(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    return out;
+}
+
 }  // namespace tessaro::test

@@ -33,6 +33,12 @@ Bytes EncodeGif(const GifRecipe& recipe);
 Bytes EncodeWebpLossless(std::uint32_t width, std::uint32_t height, const Bytes& rgba);
 Bytes EncodeWebpLossy(std::uint32_t width, std::uint32_t height, const Bytes& rgba, bool withAlpha,
                       float quality = 95);
+// A lossless WebP written bit by bit, side × side, whose entropy image gives every 4 × 4 block a
+// Huffman group of its own ((side / 4)² groups, at most 65,536), each of five one-symbol codes:
+// the table sets libwebp makes for the groups are nearly all it holds.
+Bytes HandMadeWebpOfManyGroups(std::uint32_t side);
+// An animation of one frame: a still WebP's bitstream as it stands, on a canvas of its size.
+Bytes AnimationOfOneFrame(const Bytes& still, std::uint32_t width, std::uint32_t height);
 // An animation of still frames of the same size, each shown for 100 ms.
 Bytes EncodeWebpAnimation(std::uint32_t width, std::uint32_t height,
                           const std::vector<Bytes>& framesRgba);
