@@ -13,21 +13,16 @@ struct CentreAxis {
 
     std::uint64_t Source(std::uint64_t d) const { return (2 * d + 1) * src / (2 * dst); }
 
-    // The first destination index whose source index is at least s (dst when there is none).
-    // Source() never decreases, so a binary search finds it without a table the size of the
-    // picture.
+    // The first destination index whose source index is at least s (dst when there is none):
+    // the least d with (2d+1)·src ≥ 2·dst·s. Worked out rather than searched for, since a reader
+    // asks once per row and a picture of 64 million rows made a search the whole run's cost.
     std::uint64_t FirstReading(std::uint64_t s) const {
-        std::uint64_t lo = 0;
-        std::uint64_t hi = dst;
-        while (lo < hi) {
-            const std::uint64_t mid = lo + (hi - lo) / 2;
-            if (Source(mid) < s) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo;
+        if (s == 0) return 0;
+        if (src == 0) return dst;
+        __extension__ typedef unsigned __int128 Wide;
+        const Wide need = (Wide{2} * dst * s + src - 1) / src;  // ⌈2·dst·s / src⌉ ≤ 2d+1
+        const Wide d = need / 2;
+        return d < dst ? static_cast<std::uint64_t>(d) : dst;
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "intake/CentreSampling.h"
 #include "intake/OverWhite.h"
 #include "intake/SamplingSink.h"
 #include "intake/Scaling.h"
@@ -138,6 +139,35 @@ TEST(ScaleNearest, LongRowsKeepToTheCentreFormula) {
             const long expected = (2L * x + 1) * s[0] / (2L * s[1]);
             ASSERT_EQ(RedOf(dst.At(x, 0)), expected) << s[0] << " to " << s[1] << " at " << x;
             ASSERT_EQ(GreenOf(dst.At(x, 0)), 1);  // row ⌊1·2/2⌋
+        }
+    }
+}
+
+// The first destination to read each source row, worked out in closed form, against a walk of
+// every destination: reductions, enlargements, equal sizes, rows past the end, and counts near
+// 2^31 where the products need more than 64 bits.
+TEST(CentreAxis, FirstReadingIsTheFirstDestinationAtOrPastTheRow) {
+    for (std::uint64_t src = 0; src <= 24; ++src) {
+        for (std::uint64_t dst = 1; dst <= 24; ++dst) {
+            const CentreAxis axis{src, dst};
+            for (std::uint64_t s = 0; s <= src + 2; ++s) {
+                std::uint64_t walked = 0;
+                while (walked < dst && axis.Source(walked) < s) ++walked;
+                EXPECT_EQ(axis.FirstReading(s), walked) << src << " -> " << dst << ", row " << s;
+            }
+        }
+    }
+    const std::uint64_t big = (std::uint64_t{1} << 31) - 1;
+    for (const CentreAxis axis : {CentreAxis{big, big}, CentreAxis{big, 7}, CentreAxis{7, big},
+                                  CentreAxis{big, big - 3}, CentreAxis{64 << 20, 1}}) {
+        for (const std::uint64_t s : {std::uint64_t{1}, axis.src / 2, axis.src - 1, axis.src}) {
+            const std::uint64_t d = axis.FirstReading(s);
+            if (d < axis.dst) {
+                EXPECT_GE(axis.Source(d), s) << axis.src << " -> " << axis.dst;
+            }
+            if (d > 0) {
+                EXPECT_LT(axis.Source(d - 1), s) << axis.src << " -> " << axis.dst;
+            }
         }
     }
 }
