@@ -14,6 +14,9 @@ namespace {
 constexpr int kN = kMaskBits;
 // How many of the symbols nearest to the cell's own split are weighed exactly.
 constexpr int kCandidates = 6;
+// Below this spread of its ink over a cell a symbol counts as flat (the space); scores closer
+// than this count as equal.
+constexpr double kFlatInk = 1e-6;
 
 struct Colour {
     int r = 0;
@@ -202,6 +205,69 @@ Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
     return best;
 }
 
+// The regression of a cell's sub-samples on one symbol's ink.
+struct InkFit {
+    double score = 0;        // the weighted squares it explains beyond the cell's mean
+    double slope[3] = {};    // f − g for each channel
+    double ground[3] = {};   // g
+};
+
+// Symbols that ink parts of sub-samples: sub-sample i is drawn g + a_i·(f − g), a_i in [0, 1].
+// For each channel the best f − g is the slope cov(a, x) / var(a), and the error it leaves is
+// Σ(x − x̄)² − cov(a, x)² / var(a); a symbol that inks nothing explains nothing.
+InkFit RegressOnInk(const Samples& x, const SubsampleInk& ink) {
+    double a = 0;
+    double aa = 0;
+    double ax[3] = {0, 0, 0};
+    for (int i = 0; i < kN; ++i) {
+        const double v = ink[static_cast<std::size_t>(i)] / 255.0;
+        const Colour& c = x.at[static_cast<std::size_t>(i)];
+        a += v;
+        aa += v * v;
+        ax[0] += v * c.r;
+        ax[1] += v * c.g;
+        ax[2] += v * c.b;
+    }
+    const double spread = aa - a * a / kN;
+    const double total[3] = {static_cast<double>(x.total.r), static_cast<double>(x.total.g),
+                             static_cast<double>(x.total.b)};
+    InkFit fit;
+    for (int c = 0; c < 3; ++c) {
+        const double covariance = ax[c] - a * total[c] / kN;
+        fit.slope[c] = spread > kFlatInk ? covariance / spread : 0;
+        fit.ground[c] = (total[c] - fit.slope[c] * a) / kN;
+        fit.score += kChannelWeights[c] * covariance * fit.slope[c];
+    }
+    return fit;
+}
+
+Colour Rounded(const double* v) {
+    auto channel = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 255.0))); };
+    return {channel(v[0]), channel(v[1]), channel(v[2])};
+}
+
+// Every symbol is weighed by its ink: the few ASCII glyphs are cheap to weigh, and their thin
+// smoothed strokes fit no split of the cell's colours the way a mask does.
+Fit FitInk(const Samples& x, const SymbolTable& table) {
+    Fit best;
+    InkFit bestFit;
+    bestFit.score = -1;
+    const auto count = static_cast<int>(table.symbols.size());
+    for (int s = 0; s < count; ++s) {
+        const InkFit fit = RegressOnInk(x, table.symbols[static_cast<std::size_t>(s)].ink);
+        // Rounding must not let a symbol that explains nothing displace the space.
+        if (fit.score <= bestFit.score + kFlatInk) continue;
+        bestFit = fit;
+        best.symbol = s;
+    }
+    double ink[3];
+    for (int c = 0; c < 3; ++c) ink[c] = bestFit.ground[c] + bestFit.slope[c];
+    best.inked = table.symbols[static_cast<std::size_t>(best.symbol)].mask.Count();
+    best.foreground = Rounded(ink);
+    best.background = Rounded(bestFit.ground);
+    return best;
+}
+
 // The background fixed: error Σ_in |x − f|² + Σ_out |x − bg|².
 Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& backdrop) {
     const int far = FarthestFrom(x, backdrop);
@@ -236,16 +302,24 @@ Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& back
     return best;
 }
 
-// Tone alone, ink f on background g. A symbol is weighed by how well its shape follows the
-// cell's own light and dark, −2·(f − g)·Σ_in (y − ȳ), and by how near its mean tone comes to the
-// cell's, N·(t − shown)². The first term leaves out the symbol's own spread, which would push a
-// flat area to the extremes, full or empty, whatever its grey; so a flat area takes the symbol of
-// its tone, and a cell in a symbol's own shape and colours takes that symbol alone. Every symbol
-// is weighed: the sums over a mask come from one table of row sums per cell.
+// Tone alone, ink f on background g, in one of two ways.
+// - Shape (keepTone false): the least squares against the two colours the cell is drawn in,
+//   Σ_in (y − f)² + Σ_out (y − g)², which inks the sub-samples nearer to f than to g. Each cell
+//   shows where the picture is light and where dark, to the sub-sample, and a flat area stays
+//   flat; a grey between f and g goes to the nearer of the two, so tone is lost for outline.
+// - Tone (keepTone, for dithering, which must know what each cell shows on average): a symbol is
+//   weighed by how well its shape follows the cell's own light and dark, −2·(f − g)·Σ_in (y − ȳ),
+//   and by how near its mean tone comes to the cell's, N·(t − shown)². The first term leaves out
+//   the symbol's own spread, which would push a flat area to the extremes, full or empty,
+//   whatever its grey; so a flat area takes the symbol of its tone.
+// Either way a cell in a symbol's own shape and colours takes that symbol alone. Every symbol is
+// weighed: the sums over a mask come from one table of row sums per cell.
 class ToneMatcher {
   public:
-    ToneMatcher(const SymbolTable& table, const DefaultColours& colours)
-        : ink_(Tone(ColourOf(colours.ink))), ground_(Tone(ColourOf(colours.background))) {
+    ToneMatcher(const SymbolTable& table, const DefaultColours& colours, bool keepTone)
+        : ink_(Tone(ColourOf(colours.ink))),
+          ground_(Tone(ColourOf(colours.background))),
+          keepTone_(keepTone) {
         for (const Symbol& s : table.symbols) {
             std::array<std::uint8_t, kMaskRows> rows{};
             for (int y = 0; y < kMaskRows; ++y) rows[static_cast<std::size_t>(y)] = s.mask.Row(y);
@@ -284,8 +358,8 @@ class ToneMatcher {
             for (int y = 0; y < kMaskRows; ++y)
                 sum += rowSums_[static_cast<std::size_t>(y)][rows_[s][static_cast<std::size_t>(y)]];
             const int n = counts_[s];
-            const double tone = g + (f - g) * n / kN;
-            const double error = -2 * (f - g) * (sum - n * mean) + kN * (wanted - tone) * (wanted - tone);
+            const double error = keepTone_ ? ToneError(f, g, n, sum, mean, wanted)
+                                           : (f - g) * (n * (f + g) - 2.0 * sum);
             if (s == 0 || error < bestError) {
                 best = static_cast<int>(s);
                 bestError = error;
@@ -296,8 +370,14 @@ class ToneMatcher {
     }
 
   private:
+    static double ToneError(double f, double g, int n, int sum, double mean, double wanted) {
+        const double tone = g + (f - g) * n / kN;
+        return -2 * (f - g) * (sum - n * mean) + kN * (wanted - tone) * (wanted - tone);
+    }
+
     int ink_;
     int ground_;
+    bool keepTone_;
     std::vector<std::array<std::uint8_t, kMaskRows>> rows_;
     std::vector<int> counts_;
     std::array<std::array<int, 256>, kMaskRows> rowSums_{};
@@ -331,7 +411,7 @@ class Matcher {
           table_(table),
           style_(style),
           colours_(DefaultColoursOn(style.backdrop)),
-          tone_(table, colours_),
+          tone_(table, colours_, style.dither != Dither::None),
           grid_(subsamples.Width() / kSymbolGrid.x, subsamples.Height() / kSymbolGrid.y),
           errors_(grid_.Columns(), 3) {}
 
@@ -372,6 +452,7 @@ class Matcher {
     void MatchColour(int column, int line) {
         const Colour backdrop = ColourOf(colours_.background);
         const Fit fit = style_.foregroundOnly ? FitForeground(samples_, table_, backdrop)
+                        : table_.graded       ? FitInk(samples_, table_)
                                               : FitTwoColours(samples_, table_);
         StyledCell& cell = grid_.At(column, line);
         cell.symbol = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
