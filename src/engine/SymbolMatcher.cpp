@@ -14,8 +14,8 @@ namespace {
 constexpr int kN = kMaskBits;
 // How many of the symbols nearest to the cell's own split are weighed exactly.
 constexpr int kCandidates = 6;
-// Below this spread of its ink over a cell a symbol counts as flat (the space); scores closer
-// than this count as equal.
+// Below this spread of its ink a symbol counts as flat (the space); scores closer than this count
+// as equal.
 constexpr double kFlatInk = 1e-6;
 
 struct Colour {
@@ -131,13 +131,13 @@ int FarthestFrom(const Samples& x, const Colour& from) {
     return best;
 }
 
-// The few symbols whose masks differ least from `split`; with `eitherWay` a mask's complement
-// counts as the mask (its colours swap).
+// The few symbols from `first` on whose masks differ least from `split`; with `eitherWay` a
+// mask's complement counts as the mask (its colours swap).
 class Candidates {
   public:
-    Candidates(const SymbolTable& table, const CoverageMask& split, bool eitherWay) {
+    Candidates(const SymbolTable& table, const CoverageMask& split, bool eitherWay, int first = 0) {
         const auto count = static_cast<int>(table.symbols.size());
-        for (int s = 0; s < count; ++s) {
+        for (int s = first; s < count; ++s) {
             int d = table.symbols[static_cast<std::size_t>(s)].mask.Differences(split);
             if (eitherWay) d = std::min(d, kN - d);
             Offer(s, d);
@@ -181,12 +181,15 @@ double WeightedSquares(const Colour& sum, int count) {
 
 // Both colours free: the error is Σ|x|² − |S₁|²/n₁ − |S₀|²/n₀, so the best symbol has the
 // largest |S₁|²/n₁ + |S₀|²/n₀.
-Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
+// The symbols weighed are those from `first` on. `explained`, when given, is set to the squared
+// error the fit removes beyond the cell's mean, or to −1 when there is no symbol to weigh.
+Fit FitTwoColours(const Samples& x, const SymbolTable& table, int first = 0,
+                  double* explained = nullptr) {
     const int a = FarthestFrom(x, Mean(x.total, kN));
     const int b = FarthestFrom(x, x.at[static_cast<std::size_t>(a)]);
     const CoverageMask split =
         Split(x, x.at[static_cast<std::size_t>(a)], x.at[static_cast<std::size_t>(b)], false);
-    const Candidates candidates(table, split, true);
+    const Candidates candidates(table, split, true, first);
     Fit best;
     double bestScore = -1;
     for (int k = 0; k < candidates.Size(); ++k) {
@@ -202,71 +205,95 @@ Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
     }
     if (best.inked == 0) best.foreground = best.background;
     if (best.inked == kN) best.background = best.foreground;
+    if (explained)
+        *explained = candidates.Size() == 0 ? -1 : bestScore - WeightedSquares(x.total, kN);
     return best;
 }
 
-// The regression of a cell's sub-samples on one symbol's ink.
-struct InkFit {
-    double score = 0;        // the weighted squares it explains beyond the cell's mean
-    double slope[3] = {};    // f − g for each channel
-    double ground[3] = {};   // g
+// Symbols that ink parts of sub-samples (the ASCII glyphs' smoothed strokes): sub-sample i is
+// drawn g + a_i·(f − g), a_i the ink in [0, 1]. For each channel the best f − g is the slope
+// cov(a, x) / var(a), which explains cov(a, x)² / var(a) of the cell's squared error; the symbol
+// explaining most, weighted by channel, wins. Each glyph's own sums are taken once, so a cell
+// costs three dot products per glyph.
+class InkMatcher {
+  public:
+    explicit InkMatcher(const SymbolTable& table) : table_(table) {
+        for (int s = 0; s < table.graded; ++s) {
+            const SubsampleInk& ink = table.symbols[static_cast<std::size_t>(s)].ink;
+            int sum = 0;
+            int squares = 0;
+            for (std::uint8_t v : ink) {
+                sum += v;
+                squares += v * v;
+            }
+            sums_.push_back(sum);
+            spreads_.push_back(squares - static_cast<double>(sum) * sum / kN);
+        }
+    }
+
+    // The best fit of the graded symbols, or `fit` (a geometric symbol's, which explains
+    // `explained`, −1 for none) when none explains more.
+    Fit Improve(const Samples& x, const Fit& fit, double explained) {
+        for (int i = 0; i < kN; ++i) {
+            const Colour& c = x.at[static_cast<std::size_t>(i)];
+            planes_[0][static_cast<std::size_t>(i)] = c.r;
+            planes_[1][static_cast<std::size_t>(i)] = c.g;
+            planes_[2][static_cast<std::size_t>(i)] = c.b;
+        }
+        const double total[3] = {static_cast<double>(x.total.r), static_cast<double>(x.total.g),
+                                 static_cast<double>(x.total.b)};
+        int best = -1;
+        double bestCovariance[3] = {};
+        for (int s = 0; s < table_.graded; ++s) {
+            const double spread = spreads_[static_cast<std::size_t>(s)];
+            const SubsampleInk& ink = table_.symbols[static_cast<std::size_t>(s)].ink;
+            // A flat symbol (the space) explains nothing, and draws the cell's mean.
+            double covariance[3] = {0, 0, 0};
+            double score = 0;
+            for (int c = 0; c < 3 && spread > kFlatInk; ++c) {
+                covariance[c] = Dot(ink, planes_[static_cast<std::size_t>(c)]) -
+                                sums_[static_cast<std::size_t>(s)] * total[c] / kN;
+                score += kChannelWeights[c] * covariance[c] * covariance[c] / spread;
+            }
+            // A geometric symbol keeps a tie, and rounding must not let a symbol that explains
+            // nothing displace a flat cell.
+            if (score <= explained + kFlatInk) continue;
+            explained = score;
+            best = s;
+            std::copy(covariance, covariance + 3, bestCovariance);
+        }
+        if (best < 0) return fit;
+        const auto b = static_cast<std::size_t>(best);
+        double ink[3];
+        double ground[3];
+        for (int c = 0; c < 3; ++c) {
+            // Per unit of ink, 0 … 255.
+            const double slope = spreads_[b] > kFlatInk ? bestCovariance[c] / spreads_[b] : 0;
+            ground[c] = (total[c] - slope * sums_[b]) / kN;
+            ink[c] = ground[c] + slope * 255;
+        }
+        return {best, table_.symbols[b].mask.Count(), Rounded(ink), Rounded(ground)};
+    }
+
+  private:
+    static int Dot(const SubsampleInk& ink, const std::array<int, kN>& plane) {
+        int sum = 0;
+        for (int i = 0; i < kN; ++i)
+            sum += ink[static_cast<std::size_t>(i)] * plane[static_cast<std::size_t>(i)];
+        return sum;
+    }
+    static Colour Rounded(const double* v) {
+        auto channel = [](double c) {
+            return static_cast<int>(std::lround(std::clamp(c, 0.0, 255.0)));
+        };
+        return {channel(v[0]), channel(v[1]), channel(v[2])};
+    }
+
+    const SymbolTable& table_;
+    std::vector<int> sums_;
+    std::vector<double> spreads_;
+    std::array<std::array<int, kN>, 3> planes_{};
 };
-
-// Symbols that ink parts of sub-samples: sub-sample i is drawn g + a_i·(f − g), a_i in [0, 1].
-// For each channel the best f − g is the slope cov(a, x) / var(a), and the error it leaves is
-// Σ(x − x̄)² − cov(a, x)² / var(a); a symbol that inks nothing explains nothing.
-InkFit RegressOnInk(const Samples& x, const SubsampleInk& ink) {
-    double a = 0;
-    double aa = 0;
-    double ax[3] = {0, 0, 0};
-    for (int i = 0; i < kN; ++i) {
-        const double v = ink[static_cast<std::size_t>(i)] / 255.0;
-        const Colour& c = x.at[static_cast<std::size_t>(i)];
-        a += v;
-        aa += v * v;
-        ax[0] += v * c.r;
-        ax[1] += v * c.g;
-        ax[2] += v * c.b;
-    }
-    const double spread = aa - a * a / kN;
-    const double total[3] = {static_cast<double>(x.total.r), static_cast<double>(x.total.g),
-                             static_cast<double>(x.total.b)};
-    InkFit fit;
-    for (int c = 0; c < 3; ++c) {
-        const double covariance = ax[c] - a * total[c] / kN;
-        fit.slope[c] = spread > kFlatInk ? covariance / spread : 0;
-        fit.ground[c] = (total[c] - fit.slope[c] * a) / kN;
-        fit.score += kChannelWeights[c] * covariance * fit.slope[c];
-    }
-    return fit;
-}
-
-Colour Rounded(const double* v) {
-    auto channel = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 255.0))); };
-    return {channel(v[0]), channel(v[1]), channel(v[2])};
-}
-
-// Every symbol is weighed by its ink: the few ASCII glyphs are cheap to weigh, and their thin
-// smoothed strokes fit no split of the cell's colours the way a mask does.
-Fit FitInk(const Samples& x, const SymbolTable& table) {
-    Fit best;
-    InkFit bestFit;
-    bestFit.score = -1;
-    const auto count = static_cast<int>(table.symbols.size());
-    for (int s = 0; s < count; ++s) {
-        const InkFit fit = RegressOnInk(x, table.symbols[static_cast<std::size_t>(s)].ink);
-        // Rounding must not let a symbol that explains nothing displace the space.
-        if (fit.score <= bestFit.score + kFlatInk) continue;
-        bestFit = fit;
-        best.symbol = s;
-    }
-    double ink[3];
-    for (int c = 0; c < 3; ++c) ink[c] = bestFit.ground[c] + bestFit.slope[c];
-    best.inked = table.symbols[static_cast<std::size_t>(best.symbol)].mask.Count();
-    best.foreground = Rounded(ink);
-    best.background = Rounded(bestFit.ground);
-    return best;
-}
 
 // The background fixed: error Σ_in |x − f|² + Σ_out |x − bg|².
 Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& backdrop) {
@@ -412,6 +439,7 @@ class Matcher {
           style_(style),
           colours_(DefaultColoursOn(style.backdrop)),
           tone_(table, colours_, style.dither != Dither::None),
+          ink_(table),
           grid_(subsamples.Width() / kSymbolGrid.x, subsamples.Height() / kSymbolGrid.y),
           errors_(grid_.Columns(), 3) {}
 
@@ -451,9 +479,8 @@ class Matcher {
 
     void MatchColour(int column, int line) {
         const Colour backdrop = ColourOf(colours_.background);
-        const Fit fit = style_.foregroundOnly ? FitForeground(samples_, table_, backdrop)
-                        : table_.graded       ? FitInk(samples_, table_)
-                                              : FitTwoColours(samples_, table_);
+        const Fit fit =
+            style_.foregroundOnly ? FitForeground(samples_, table_, backdrop) : FitBothColours();
         StyledCell& cell = grid_.At(column, line);
         cell.symbol = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
         cell.foregroundSet = true;
@@ -465,6 +492,13 @@ class Matcher {
             Quantised(fit, column, line, cell);
         }
         if (!cell.backgroundSet) cell.background = kBlack;
+    }
+
+    Fit FitBothColours() {
+        if (table_.graded == 0) return FitTwoColours(samples_, table_);
+        double explained = 0;
+        const Fit shaped = FitTwoColours(samples_, table_, table_.graded, &explained);
+        return ink_.Improve(samples_, shaped, explained);
     }
 
     void Quantised(const Fit& fit, int column, int line, StyledCell& cell) {
@@ -497,6 +531,7 @@ class Matcher {
     SymbolStyle style_;
     DefaultColours colours_;
     ToneMatcher tone_;
+    InkMatcher ink_;
     CellGrid grid_;
     DiffusionErrors errors_;
     Samples samples_;

@@ -175,7 +175,7 @@ std::vector<Symbol> GeometricSymbols(SymbolSetName set) {
 SymbolTable BuildSymbolTable(SymbolSets sets, CellGlyphSource* glyphs) {
     SymbolTable table;
     if (sets.Has(SymbolSetName::Ascii) && glyphs) AddUnique(table, AsciiSymbols(*glyphs));
-    table.graded = sets.Has(SymbolSetName::Ascii) && glyphs;
+    table.graded = static_cast<int>(table.symbols.size());
     for (SymbolSetName set : {SymbolSetName::Block, SymbolSetName::Quad, SymbolSetName::Sextant,
                               SymbolSetName::Braille})
         if (sets.Has(set)) AddUnique(table, GeometricSymbols(set));

@@ -95,9 +95,9 @@ struct Symbol {
 // Sets come in the order ascii, block, quad, sextant, braille.
 struct SymbolTable {
     std::vector<Symbol> symbols;
-    // Whether some symbols ink parts of sub-samples (the ascii set's smoothed glyphs), so that
-    // matching weighs each symbol's ink rather than its mask.
-    bool graded = false;
+    // How many symbols, at the start of the table, ink parts of sub-samples (the ascii set's
+    // smoothed glyphs), so that matching weighs their ink rather than their mask.
+    int graded = 0;
     SubsampleGrid grid = kSymbolGrid;
 };
 

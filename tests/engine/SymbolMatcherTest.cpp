@@ -38,13 +38,16 @@ Raster CellOf(const CoverageMask& mask, Pixel ink, Pixel ground) {
 // share of it in `ink` (the mask's cell for a geometric symbol, a smoothed glyph for ASCII).
 Raster CellDrawn(const Symbol& s, Pixel ink, Pixel ground) {
     Raster r(kSymbolGrid.x, kSymbolGrid.y);
-    auto mix = [](int a, int b, int share) { return static_cast<std::uint8_t>((b * 255 + (a - b) * share + 127) / 255); };
+    auto mix = [](int a, int b, int share) {
+        return static_cast<std::uint8_t>((b * 255 + (a - b) * share + 127) / 255);
+    };
     for (int y = 0; y < kSymbolGrid.y; ++y)
         for (int x = 0; x < kSymbolGrid.x; ++x) {
             const int share = s.ink[static_cast<std::size_t>(y * kSymbolGrid.x + x)];
-            r.Set(x, y, MakePixel(mix(RedOf(ink), RedOf(ground), share),
-                                  mix(GreenOf(ink), GreenOf(ground), share),
-                                  mix(BlueOf(ink), BlueOf(ground), share)));
+            r.Set(x, y,
+                  MakePixel(mix(RedOf(ink), RedOf(ground), share),
+                            mix(GreenOf(ink), GreenOf(ground), share),
+                            mix(BlueOf(ink), BlueOf(ground), share)));
         }
     return r;
 }
@@ -92,9 +95,8 @@ TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
     const SymbolTable table = Table();
     ASSERT_FALSE(table.symbols.empty());
     for (const Symbol& s : table.symbols) {
-        // A table with ASCII glyphs weighs each symbol's ink as it is drawn, smoothed strokes
-        // and all; a table of geometric symbols, their masks.
-        const Raster drawn = table.graded ? CellDrawn(s, kTeal, kPlum) : CellOf(s.mask, kTeal, kPlum);
+        // As the symbol is drawn: an ASCII glyph's smoothed strokes, a geometric symbol's mask.
+        const Raster drawn = CellDrawn(s, kTeal, kPlum);
         const StyledCell cell = MatchSymbols(drawn, table, {}).At(0, 0);
         const Symbol* chosen = Find(table, cell.symbol);
         ASSERT_NE(chosen, nullptr);
@@ -103,12 +105,12 @@ TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
         if (!HasMask(table, Complement(s.mask))) {
             EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
         }
-        if (table.graded) {
-            EXPECT_TRUE(NearlyEqual(CellDrawn(*chosen, cell.foreground, cell.background), drawn))
-                << std::hex << static_cast<unsigned>(s.code);
+        // Masks give exact means; smoothed ink, colours within rounding.
+        const Raster shown = CellDrawn(*chosen, cell.foreground, cell.background);
+        if (table.graded == 0) {
+            EXPECT_EQ(shown, drawn) << std::hex << static_cast<unsigned>(s.code);
         } else {
-            EXPECT_EQ(CellOf(chosen->mask, cell.foreground, cell.background), drawn)
-                << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_TRUE(NearlyEqual(shown, drawn)) << std::hex << static_cast<unsigned>(s.code);
         }
         EXPECT_TRUE(cell.foregroundSet && cell.backgroundSet);
     }
@@ -239,7 +241,8 @@ TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {
 
 TEST(MatchSymbols, FlatCellsKeepTheirColourWhateverTheSet) {
     FontconfigCellGlyphs glyphs;
-    const SymbolSets cases[] = {{SymbolSetName::Ascii}, {SymbolSetName::Block},
+    const SymbolSets cases[] = {{SymbolSetName::Ascii},
+                                {SymbolSetName::Block},
                                 {SymbolSetName::Ascii, SymbolSetName::Sextant}};
     for (const SymbolSets& sets : cases) {
         const SymbolTable table = BuildSymbolTable(sets, &glyphs);
