@@ -63,6 +63,7 @@ TESSARO = [
     _symbols("braille"),
     _symbols("block,quad"),
     _symbols("block,quad,sextant"),
+    _symbols("ascii,block,quad,sextant"),
     _symbols("ascii", ASCII_TWO),
     # Fewer colours, for older terminals.
     _symbols("block", extra=["--palette", "256"], needs=["--palette"]),

@@ -14,6 +14,9 @@ namespace {
 constexpr int kN = kMaskBits;
 // How many of the symbols nearest to the cell's own split are weighed exactly.
 constexpr int kCandidates = 6;
+// Below this spread of its ink a symbol counts as flat (the space); scores closer than this count
+// as equal.
+constexpr double kFlatInk = 1e-6;
 
 struct Colour {
     int r = 0;
@@ -128,13 +131,13 @@ int FarthestFrom(const Samples& x, const Colour& from) {
     return best;
 }
 
-// The few symbols whose masks differ least from `split`; with `eitherWay` a mask's complement
-// counts as the mask (its colours swap).
+// The few symbols from `first` on whose masks differ least from `split`; with `eitherWay` a
+// mask's complement counts as the mask (its colours swap).
 class Candidates {
   public:
-    Candidates(const SymbolTable& table, const CoverageMask& split, bool eitherWay) {
+    Candidates(const SymbolTable& table, const CoverageMask& split, bool eitherWay, int first = 0) {
         const auto count = static_cast<int>(table.symbols.size());
-        for (int s = 0; s < count; ++s) {
+        for (int s = first; s < count; ++s) {
             int d = table.symbols[static_cast<std::size_t>(s)].mask.Differences(split);
             if (eitherWay) d = std::min(d, kN - d);
             Offer(s, d);
@@ -178,12 +181,15 @@ double WeightedSquares(const Colour& sum, int count) {
 
 // Both colours free: the error is Σ|x|² − |S₁|²/n₁ − |S₀|²/n₀, so the best symbol has the
 // largest |S₁|²/n₁ + |S₀|²/n₀.
-Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
+// The symbols weighed are those from `first` on. `explained`, when given, is set to the squared
+// error the fit removes beyond the cell's mean, or to −1 when there is no symbol to weigh.
+Fit FitTwoColours(const Samples& x, const SymbolTable& table, int first = 0,
+                  double* explained = nullptr) {
     const int a = FarthestFrom(x, Mean(x.total, kN));
     const int b = FarthestFrom(x, x.at[static_cast<std::size_t>(a)]);
     const CoverageMask split =
         Split(x, x.at[static_cast<std::size_t>(a)], x.at[static_cast<std::size_t>(b)], false);
-    const Candidates candidates(table, split, true);
+    const Candidates candidates(table, split, true, first);
     Fit best;
     double bestScore = -1;
     for (int k = 0; k < candidates.Size(); ++k) {
@@ -199,8 +205,95 @@ Fit FitTwoColours(const Samples& x, const SymbolTable& table) {
     }
     if (best.inked == 0) best.foreground = best.background;
     if (best.inked == kN) best.background = best.foreground;
+    if (explained)
+        *explained = candidates.Size() == 0 ? -1 : bestScore - WeightedSquares(x.total, kN);
     return best;
 }
+
+// Symbols that ink parts of sub-samples (the ASCII glyphs' smoothed strokes): sub-sample i is
+// drawn g + a_i·(f − g), a_i the ink in [0, 1]. For each channel the best f − g is the slope
+// cov(a, x) / var(a), which explains cov(a, x)² / var(a) of the cell's squared error; the symbol
+// explaining most, weighted by channel, wins. Each glyph's own sums are taken once, so a cell
+// costs three dot products per glyph.
+class InkMatcher {
+  public:
+    explicit InkMatcher(const SymbolTable& table) : table_(table) {
+        for (int s = 0; s < table.graded; ++s) {
+            const SubsampleInk& ink = table.symbols[static_cast<std::size_t>(s)].ink;
+            int sum = 0;
+            int squares = 0;
+            for (std::uint8_t v : ink) {
+                sum += v;
+                squares += v * v;
+            }
+            sums_.push_back(sum);
+            spreads_.push_back(squares - static_cast<double>(sum) * sum / kN);
+        }
+    }
+
+    // The best fit of the graded symbols, or `fit` (a geometric symbol's, which explains
+    // `explained`, −1 for none) when none explains more.
+    Fit Improve(const Samples& x, const Fit& fit, double explained) {
+        for (int i = 0; i < kN; ++i) {
+            const Colour& c = x.at[static_cast<std::size_t>(i)];
+            planes_[0][static_cast<std::size_t>(i)] = c.r;
+            planes_[1][static_cast<std::size_t>(i)] = c.g;
+            planes_[2][static_cast<std::size_t>(i)] = c.b;
+        }
+        const double total[3] = {static_cast<double>(x.total.r), static_cast<double>(x.total.g),
+                                 static_cast<double>(x.total.b)};
+        int best = -1;
+        double bestCovariance[3] = {};
+        for (int s = 0; s < table_.graded; ++s) {
+            const double spread = spreads_[static_cast<std::size_t>(s)];
+            const SubsampleInk& ink = table_.symbols[static_cast<std::size_t>(s)].ink;
+            // A flat symbol (the space) explains nothing, and draws the cell's mean.
+            double covariance[3] = {0, 0, 0};
+            double score = 0;
+            for (int c = 0; c < 3 && spread > kFlatInk; ++c) {
+                covariance[c] = Dot(ink, planes_[static_cast<std::size_t>(c)]) -
+                                sums_[static_cast<std::size_t>(s)] * total[c] / kN;
+                score += kChannelWeights[c] * covariance[c] * covariance[c] / spread;
+            }
+            // A geometric symbol keeps a tie, and rounding must not let a symbol that explains
+            // nothing displace a flat cell.
+            if (score <= explained + kFlatInk) continue;
+            explained = score;
+            best = s;
+            std::copy(covariance, covariance + 3, bestCovariance);
+        }
+        if (best < 0) return fit;
+        const auto b = static_cast<std::size_t>(best);
+        double ink[3];
+        double ground[3];
+        for (int c = 0; c < 3; ++c) {
+            // Per unit of ink, 0 … 255.
+            const double slope = spreads_[b] > kFlatInk ? bestCovariance[c] / spreads_[b] : 0;
+            ground[c] = (total[c] - slope * sums_[b]) / kN;
+            ink[c] = ground[c] + slope * 255;
+        }
+        return {best, table_.symbols[b].mask.Count(), Rounded(ink), Rounded(ground)};
+    }
+
+  private:
+    static int Dot(const SubsampleInk& ink, const std::array<int, kN>& plane) {
+        int sum = 0;
+        for (int i = 0; i < kN; ++i)
+            sum += ink[static_cast<std::size_t>(i)] * plane[static_cast<std::size_t>(i)];
+        return sum;
+    }
+    static Colour Rounded(const double* v) {
+        auto channel = [](double c) {
+            return static_cast<int>(std::lround(std::clamp(c, 0.0, 255.0)));
+        };
+        return {channel(v[0]), channel(v[1]), channel(v[2])};
+    }
+
+    const SymbolTable& table_;
+    std::vector<int> sums_;
+    std::vector<double> spreads_;
+    std::array<std::array<int, kN>, 3> planes_{};
+};
 
 // The background fixed: error Σ_in |x − f|² + Σ_out |x − bg|².
 Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& backdrop) {
@@ -236,16 +329,24 @@ Fit FitForeground(const Samples& x, const SymbolTable& table, const Colour& back
     return best;
 }
 
-// Tone alone, ink f on background g. A symbol is weighed by how well its shape follows the
-// cell's own light and dark, −2·(f − g)·Σ_in (y − ȳ), and by how near its mean tone comes to the
-// cell's, N·(t − shown)². The first term leaves out the symbol's own spread, which would push a
-// flat area to the extremes, full or empty, whatever its grey; so a flat area takes the symbol of
-// its tone, and a cell in a symbol's own shape and colours takes that symbol alone. Every symbol
-// is weighed: the sums over a mask come from one table of row sums per cell.
+// Tone alone, ink f on background g, in one of two ways.
+// - Shape (keepTone false): the least squares against the two colours the cell is drawn in,
+//   Σ_in (y − f)² + Σ_out (y − g)², which inks the sub-samples nearer to f than to g. Each cell
+//   shows where the picture is light and where dark, to the sub-sample, and a flat area stays
+//   flat; a grey between f and g goes to the nearer of the two, so tone is lost for outline.
+// - Tone (keepTone, for dithering, which must know what each cell shows on average): a symbol is
+//   weighed by how well its shape follows the cell's own light and dark, −2·(f − g)·Σ_in (y − ȳ),
+//   and by how near its mean tone comes to the cell's, N·(t − shown)². The first term leaves out
+//   the symbol's own spread, which would push a flat area to the extremes, full or empty,
+//   whatever its grey; so a flat area takes the symbol of its tone.
+// Either way a cell in a symbol's own shape and colours takes that symbol alone. Every symbol is
+// weighed: the sums over a mask come from one table of row sums per cell.
 class ToneMatcher {
   public:
-    ToneMatcher(const SymbolTable& table, const DefaultColours& colours)
-        : ink_(Tone(ColourOf(colours.ink))), ground_(Tone(ColourOf(colours.background))) {
+    ToneMatcher(const SymbolTable& table, const DefaultColours& colours, bool keepTone)
+        : ink_(Tone(ColourOf(colours.ink))),
+          ground_(Tone(ColourOf(colours.background))),
+          keepTone_(keepTone) {
         for (const Symbol& s : table.symbols) {
             std::array<std::uint8_t, kMaskRows> rows{};
             for (int y = 0; y < kMaskRows; ++y) rows[static_cast<std::size_t>(y)] = s.mask.Row(y);
@@ -284,8 +385,8 @@ class ToneMatcher {
             for (int y = 0; y < kMaskRows; ++y)
                 sum += rowSums_[static_cast<std::size_t>(y)][rows_[s][static_cast<std::size_t>(y)]];
             const int n = counts_[s];
-            const double tone = g + (f - g) * n / kN;
-            const double error = -2 * (f - g) * (sum - n * mean) + kN * (wanted - tone) * (wanted - tone);
+            const double error = keepTone_ ? ToneError(f, g, n, sum, mean, wanted)
+                                           : (f - g) * (n * (f + g) - 2.0 * sum);
             if (s == 0 || error < bestError) {
                 best = static_cast<int>(s);
                 bestError = error;
@@ -296,8 +397,14 @@ class ToneMatcher {
     }
 
   private:
+    static double ToneError(double f, double g, int n, int sum, double mean, double wanted) {
+        const double tone = g + (f - g) * n / kN;
+        return -2 * (f - g) * (sum - n * mean) + kN * (wanted - tone) * (wanted - tone);
+    }
+
     int ink_;
     int ground_;
+    bool keepTone_;
     std::vector<std::array<std::uint8_t, kMaskRows>> rows_;
     std::vector<int> counts_;
     std::array<std::array<int, 256>, kMaskRows> rowSums_{};
@@ -331,7 +438,8 @@ class Matcher {
           table_(table),
           style_(style),
           colours_(DefaultColoursOn(style.backdrop)),
-          tone_(table, colours_),
+          tone_(table, colours_, style.dither != Dither::None),
+          ink_(table),
           grid_(subsamples.Width() / kSymbolGrid.x, subsamples.Height() / kSymbolGrid.y),
           errors_(grid_.Columns(), 3) {}
 
@@ -371,8 +479,8 @@ class Matcher {
 
     void MatchColour(int column, int line) {
         const Colour backdrop = ColourOf(colours_.background);
-        const Fit fit = style_.foregroundOnly ? FitForeground(samples_, table_, backdrop)
-                                              : FitTwoColours(samples_, table_);
+        const Fit fit =
+            style_.foregroundOnly ? FitForeground(samples_, table_, backdrop) : FitBothColours();
         StyledCell& cell = grid_.At(column, line);
         cell.symbol = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
         cell.foregroundSet = true;
@@ -384,6 +492,13 @@ class Matcher {
             Quantised(fit, column, line, cell);
         }
         if (!cell.backgroundSet) cell.background = kBlack;
+    }
+
+    Fit FitBothColours() {
+        if (table_.graded == 0) return FitTwoColours(samples_, table_);
+        double explained = 0;
+        const Fit shaped = FitTwoColours(samples_, table_, table_.graded, &explained);
+        return ink_.Improve(samples_, shaped, explained);
     }
 
     void Quantised(const Fit& fit, int column, int line, StyledCell& cell) {
@@ -416,6 +531,7 @@ class Matcher {
     SymbolStyle style_;
     DefaultColours colours_;
     ToneMatcher tone_;
+    InkMatcher ink_;
     CellGrid grid_;
     DiffusionErrors errors_;
     Samples samples_;

@@ -122,8 +122,17 @@ std::vector<Symbol> AsciiSymbols(CellGlyphSource& glyphs) {
         for (int i = 0; i < kMaskBits; ++i)
             if (coverage[static_cast<std::size_t>(i)] >= 128)
                 mask.Set(i % kSymbolGrid.x, i / kSymbolGrid.x);
-        symbols.push_back({static_cast<char32_t>(c), mask});
+        symbols.push_back({static_cast<char32_t>(c), mask, coverage});
     }
+    return symbols;
+}
+
+// A geometric symbol inks the sub-samples of its mask wholly, and no others.
+std::vector<Symbol> WithInk(std::vector<Symbol> symbols) {
+    for (Symbol& s : symbols)
+        for (int i = 0; i < kMaskBits; ++i)
+            if (s.mask.Test(i % kSymbolGrid.x, i / kSymbolGrid.x))
+                s.ink[static_cast<std::size_t>(i)] = 255;
     return symbols;
 }
 
@@ -150,13 +159,13 @@ std::string_view NameOf(SymbolSetName set) {
 std::vector<Symbol> GeometricSymbols(SymbolSetName set) {
     switch (set) {
         case SymbolSetName::Block:
-            return BlockSymbols();
+            return WithInk(BlockSymbols());
         case SymbolSetName::Quad:
-            return QuadSymbols();
+            return WithInk(QuadSymbols());
         case SymbolSetName::Sextant:
-            return SextantSymbols();
+            return WithInk(SextantSymbols());
         case SymbolSetName::Braille:
-            return BrailleSymbols();
+            return WithInk(BrailleSymbols());
         case SymbolSetName::Ascii:
             break;
     }
@@ -166,6 +175,7 @@ std::vector<Symbol> GeometricSymbols(SymbolSetName set) {
 SymbolTable BuildSymbolTable(SymbolSets sets, CellGlyphSource* glyphs) {
     SymbolTable table;
     if (sets.Has(SymbolSetName::Ascii) && glyphs) AddUnique(table, AsciiSymbols(*glyphs));
+    table.graded = static_cast<int>(table.symbols.size());
     for (SymbolSetName set : {SymbolSetName::Block, SymbolSetName::Quad, SymbolSetName::Sextant,
                               SymbolSetName::Braille})
         if (sets.Has(set)) AddUnique(table, GeometricSymbols(set));

@@ -79,9 +79,15 @@ struct CoverageMask {
     friend bool operator==(const CoverageMask&, const CoverageMask&) = default;
 };
 
+// How much of each sub-sample a symbol inks, 0 to 255, at index y · 8 + x.
+using SubsampleInk = std::array<std::uint8_t, kMaskBits>;
+
 struct Symbol {
     char32_t code = U' ';
     CoverageMask mask;
+    // The share of each sub-sample the symbol inks as it is drawn: an ASCII glyph's smoothed
+    // strokes cover parts of sub-samples; a geometric symbol inks its mask wholly.
+    SubsampleInk ink{};
 };
 
 // The symbols one style chooses from, each shape once: where two symbols ink the same
@@ -89,6 +95,9 @@ struct Symbol {
 // Sets come in the order ascii, block, quad, sextant, braille.
 struct SymbolTable {
     std::vector<Symbol> symbols;
+    // How many symbols, at the start of the table, ink parts of sub-samples (the ascii set's
+    // smoothed glyphs), so that matching weighs their ink rather than their mask.
+    int graded = 0;
     SubsampleGrid grid = kSymbolGrid;
 };
 

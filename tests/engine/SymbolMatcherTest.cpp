@@ -3,6 +3,7 @@
 // and code points; the choice of colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,37 @@ Raster CellOf(const CoverageMask& mask, Pixel ink, Pixel ground) {
     for (int y = 0; y < kSymbolGrid.y; ++y)
         for (int x = 0; x < kSymbolGrid.x; ++x) r.Set(x, y, mask.Test(x, y) ? ink : ground);
     return r;
+}
+
+// One cell of sub-samples as the symbol is drawn: each sub-sample `ground` plus the symbol's
+// share of it in `ink` (the mask's cell for a geometric symbol, a smoothed glyph for ASCII).
+Raster CellDrawn(const Symbol& s, Pixel ink, Pixel ground) {
+    Raster r(kSymbolGrid.x, kSymbolGrid.y);
+    auto mix = [](int a, int b, int share) {
+        return static_cast<std::uint8_t>((b * 255 + (a - b) * share + 127) / 255);
+    };
+    for (int y = 0; y < kSymbolGrid.y; ++y)
+        for (int x = 0; x < kSymbolGrid.x; ++x) {
+            const int share = s.ink[static_cast<std::size_t>(y * kSymbolGrid.x + x)];
+            r.Set(x, y,
+                  MakePixel(mix(RedOf(ink), RedOf(ground), share),
+                            mix(GreenOf(ink), GreenOf(ground), share),
+                            mix(BlueOf(ink), BlueOf(ground), share)));
+        }
+    return r;
+}
+
+// Whether two cells differ by at most one step in any channel of any sub-sample.
+bool NearlyEqual(const Raster& a, const Raster& b) {
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const Pixel p = a.Row(y)[x];
+            const Pixel q = b.Row(y)[x];
+            if (std::abs(RedOf(p) - RedOf(q)) > 1 || std::abs(GreenOf(p) - GreenOf(q)) > 1 ||
+                std::abs(BlueOf(p) - BlueOf(q)) > 1)
+                return false;
+        }
+    return true;
 }
 
 const Symbol* Find(const SymbolTable& table, char32_t code) {
@@ -63,8 +95,9 @@ TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
     const SymbolTable table = Table();
     ASSERT_FALSE(table.symbols.empty());
     for (const Symbol& s : table.symbols) {
-        const CellGrid grid = MatchSymbols(CellOf(s.mask, kTeal, kPlum), table, {});
-        const StyledCell& cell = grid.At(0, 0);
+        // As the symbol is drawn: an ASCII glyph's smoothed strokes, a geometric symbol's mask.
+        const Raster drawn = CellDrawn(s, kTeal, kPlum);
+        const StyledCell cell = MatchSymbols(drawn, table, {}).At(0, 0);
         const Symbol* chosen = Find(table, cell.symbol);
         ASSERT_NE(chosen, nullptr);
         // Both colours are free, so a shape and its complement in swapped colours draw the same
@@ -72,9 +105,13 @@ TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
         if (!HasMask(table, Complement(s.mask))) {
             EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
         }
-        EXPECT_EQ(CellOf(chosen->mask, cell.foreground, cell.background),
-                  CellOf(s.mask, kTeal, kPlum))
-            << std::hex << static_cast<unsigned>(s.code);
+        // Masks give exact means; smoothed ink, colours within rounding.
+        const Raster shown = CellDrawn(*chosen, cell.foreground, cell.background);
+        if (table.graded == 0) {
+            EXPECT_EQ(shown, drawn) << std::hex << static_cast<unsigned>(s.code);
+        } else {
+            EXPECT_TRUE(NearlyEqual(shown, drawn)) << std::hex << static_cast<unsigned>(s.code);
+        }
         EXPECT_TRUE(cell.foregroundSet && cell.backgroundSet);
     }
 }
@@ -200,6 +237,54 @@ TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {
     EXPECT_EQ(grid.At(2, 1).background, kTeal);
     const CellGrid empty = MatchSymbols(picture, SymbolTable{}, {});
     EXPECT_EQ(empty.At(1, 1).symbol, U' ');
+}
+
+TEST(MatchSymbols, FlatCellsKeepTheirColourWhateverTheSet) {
+    FontconfigCellGlyphs glyphs;
+    const SymbolSets cases[] = {{SymbolSetName::Ascii},
+                                {SymbolSetName::Block},
+                                {SymbolSetName::Ascii, SymbolSetName::Sextant}};
+    for (const SymbolSets& sets : cases) {
+        const SymbolTable table = BuildSymbolTable(sets, &glyphs);
+        Raster picture(2 * kSymbolGrid.x, kSymbolGrid.y);
+        picture.Fill(kPlum);
+        const CellGrid grid = MatchSymbols(picture, table, {});
+        for (int column = 0; column < 2; ++column) {
+            EXPECT_EQ(grid.At(column, 0).foreground, kPlum);
+            EXPECT_EQ(grid.At(column, 0).background, kPlum);
+        }
+    }
+}
+
+// In tone alone and without dithering, each sub-sample is drawn in whichever default colour is
+// nearer (on a dark backdrop the ink is a light grey of tone 204, the ground 24): a flat grey
+// becomes empty or full, and a cell light above and dark below takes the upper half.
+TEST(MatchSymbols, MonochromeDrawsEachSubSampleInTheNearerColour) {
+    struct Case {
+        const char* what;
+        std::uint8_t upper;
+        std::uint8_t lower;
+        char32_t symbol;
+    };
+    const Case cases[] = {
+        {"grey below the midpoint", 100, 100, U' '},
+        {"grey above the midpoint", 130, 130, U'\u2588'},
+        {"light above dark", 190, 40, U'\u2580'},
+        {"dim above dark: still the upper half", 140, 20, U'\u2580'},
+    };
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
+    SymbolStyle style;
+    style.monochrome = true;
+    style.backdrop = Backdrop::Dark;
+    for (const Case& c : cases) {
+        Raster cell(kSymbolGrid.x, kSymbolGrid.y);
+        for (int y = 0; y < kSymbolGrid.y; ++y)
+            for (int x = 0; x < kSymbolGrid.x; ++x) {
+                const std::uint8_t v = y < kSymbolGrid.y / 2 ? c.upper : c.lower;
+                cell.Set(x, y, MakePixel(v, v, v));
+            }
+        EXPECT_EQ(MatchSymbols(cell, table, style).At(0, 0).symbol, c.symbol) << c.what;
+    }
 }
 
 TEST(MatchSymbols, ColoursAreTheMeansOfTheInkedAndTheOtherSubSamples) {
