@@ -4,6 +4,10 @@
 # the static archives (TESSARO_STATIC_CONVERTER), starting (--version) and converting a small
 # 320x200 JPEG at 80 columns in the ascii mode, whose ramp is measured from the font.
 #
+# The TIFF cases show what a picture of a rarer kind costs: the shared converter loads its reader
+# module (with libtiff and the libraries it brings) only then, so its TIFF start is measured
+# against its own JPEG start; the static one has every reader linked in.
+#
 # "no cache" runs with XDG_CACHE_HOME in /proc, where no cache can be read or written, so the
 # font is measured at every start as it was before the cache; "warm cache" reads the ink from a
 # cache the warm-up rounds filled. Every case runs through env(1), so all pay the same extra exec.
@@ -40,10 +44,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$maker" 320 200 "$work/small.ppm" "$work/small.png"
 cjpeg -quality 90 -outfile "$work/small.jpg" "$work/small.ppm"
+# The same picture as an uncompressed TIFF: its decoding costs little, so its start shows.
+python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
+  "$work/small.ppm" "$work/small.tif"
 
 warm="env XDG_CACHE_HOME=$work/cache"
 none="env XDG_CACHE_HOME=/proc/no-cache"
 jpeg="-q -m ascii -w 80 -o $work/out.html $work/small.jpg"
+tiff="-q -m ascii -w 80 -o $work/out.html $work/small.tif"
 # name|floor name|target ratio|RSS limit MiB (0: none)|command
 cases=(
   "static --version|||0|$none $static/src/cli/tessaro-convert --version"
@@ -52,6 +60,8 @@ cases=(
   "shared jpg warm cache|static jpg no cache|1.0|0|$warm $shared/src/cli/tessaro-convert $jpeg"
   "shared jpg no cache|static jpg no cache||0|$none $shared/src/cli/tessaro-convert $jpeg"
   "static jpg warm cache|static jpg no cache||0|$warm $static/src/cli/tessaro-convert $jpeg"
+  "static tif warm cache|static jpg warm cache||0|$warm $static/src/cli/tessaro-convert $tiff"
+  "shared tif warm cache|shared jpg warm cache||0|$warm $shared/src/cli/tessaro-convert $tiff"
 )
 printf '%s\n' "${cases[@]}" >"$work/cases.txt"
 echo "measuring ${#cases[@]} cases in $runs interleaved rounds ..." >&2

@@ -33,6 +33,7 @@ enum class ErrorReason {
     InvalidOperation,
     NoFont,        // no Courier-compatible font to measure the ramp
     FontUnusable,  // subject: the font file or the character that failed
+    DecoderUnavailable,  // subject: the kind's extension; path: the decoder module's file
 };
 
 // The facts behind an error, beside its text.

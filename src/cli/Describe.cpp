@@ -86,6 +86,13 @@ std::string DescribeForConverter(const Error& error) {
         case ErrorReason::DivisionByZero:
         case ErrorReason::InvalidOperation:
             return "the picture has no columns, so its height cannot be computed";
+        case ErrorReason::DecoderUnavailable:
+            if (const auto* module = dynamic_cast<const ReaderModuleError*>(&error);
+                module != nullptr && !module->SystemText().empty())
+                return "the " + Upper(subject) + " decoder is not available: " +
+                       module->SystemText();
+            return "the " + Upper(subject) + " decoder is not available: " + path +
+                   " belongs to another build";
         case ErrorReason::NoFont:
         case ErrorReason::FontUnusable:
         case ErrorReason::Unspecified:

@@ -241,6 +241,9 @@ class StartupTest : public QObject {
         QTest::newRow("good file") << "red.png" << QByteArray() << "";
         QTest::newRow("bad file") << "broken.png" << QByteArray("not a picture at all")
                                   << "Not a PNG file";
+        // Read by the TIFF module, which the window loads from beside itself as the converter does.
+        QTest::newRow("bad TIFF file") << "broken.tif" << QByteArray("not a picture at all")
+                                       << "Not a TIFF";
         QTest::newRow("missing file")
             << "missing.png" << QByteArray() << "missing.png kann nicht geöffnet werden.";
     }
