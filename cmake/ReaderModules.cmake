@@ -58,7 +58,7 @@ function(tessaro_reader_module kind source reader_library)
   set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY
                                              ${TESSARO_READER_MODULE_BUILD_DIR}
                                              CXX_VISIBILITY_PRESET hidden
-                                             VISIBILITY_INLINES_HIDDEN ON)
+                                             VISIBILITY_INLINES_HIDDEN ON AUTOMOC OFF)
   target_link_libraries(${target} PRIVATE ${reader_library})
   target_compile_definitions(${target} PRIVATE
                              TESSARO_READER_MODULE_TAG="${TESSARO_READER_MODULE_TAG}")

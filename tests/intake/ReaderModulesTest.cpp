@@ -70,7 +70,8 @@ TEST(ReaderModules, DamagedPicturesRaiseWhatTheBuiltInReaderRaises) {
     };
     const Case cases[] = {
         {"tiff_bad_ifd.tif", "tif", &LinkedIn<TiffReader>, false},
-        {"tiff_one_tile_over_budget.tif", "tif", &LinkedIn<TiffReader>, true},
+        // This sink refuses the picture's size before the tile's budget is weighed.
+        {"tiff_one_tile_over_budget.tif", "tif", &LinkedIn<TiffReader>, false},
         {"gif_truncated_image_data.gif", "gif", &LinkedIn<GifReader>, false},
         {"gif_frame_outside_screen.gif", "gif", &LinkedIn<GifReader>, false},
         {"webp_truncated_vp8l.webp", "webp", &LinkedIn<WebpReader>, false},
