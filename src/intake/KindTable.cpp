@@ -107,16 +107,9 @@ namespace {
 // The rarer kinds come from their modules (ReaderModules.h), unless the build links them in.
 std::unique_ptr<PictureReader> NewRareReader(const PictureKindInfo& info) {
 #ifdef TESSARO_READERS_BUILT_IN
-    switch (info.kind) {
-        case PictureKind::Tiff:
-            return std::make_unique<TiffReader>();
-        case PictureKind::Gif:
-            return std::make_unique<GifReader>();
-        case PictureKind::Webp:
-            return std::make_unique<WebpReader>();
-        default:
-            return nullptr;
-    }
+    if (info.kind == PictureKind::Tiff) return std::make_unique<TiffReader>();
+    if (info.kind == PictureKind::Gif) return std::make_unique<GifReader>();
+    return std::make_unique<WebpReader>();
 #else
     return ProgramReaderModules().MakeReader(info);
 #endif

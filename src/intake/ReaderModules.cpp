@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -42,11 +43,12 @@ std::string LastLoaderError() {
     return text != nullptr ? text : "unknown error";
 }
 
+// Empty when the program's place is unknown (no /proc): a path relative to the working directory
+// would load whatever module lies there.
 std::string DirectoryBesideProgram() {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-    // Without /proc there is no place to look: the relative path then names a module that is not
-    // there, and each picture of a module kind fails with the loader's own reason.
+    if (ec || !program.is_absolute()) return {};
     return (program.parent_path() / TESSARO_READER_MODULE_RELATIVE_DIR).lexically_normal();
 }
 
@@ -66,6 +68,10 @@ struct ReaderModules::Module {
 
     void Load(const std::string& directory, PictureKind kind) {
         path = directory + "/tessaro-" + kServed[ServedIndex(kind)].name + ".so";
+        if (directory.empty()) {
+            failure = "the program's own directory is unknown (/proc/self/exe cannot be read)";
+            return;
+        }
         library.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
         if (!library) {
             failure = LastLoaderError();
