@@ -59,11 +59,12 @@ Outcome Finish(QProcess& process) {
 }
 
 Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables,
-            const QStringList& arguments = {}, const QString& outputFile = {}) {
+            const QStringList& arguments = {}, const QString& outputFile = {},
+            const QString& program = QStringLiteral(TESSARO_EXECUTABLE)) {
     QProcess process;
     process.setProcessEnvironment(Environment(dir, variables));
     if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(TESSARO_EXECUTABLE), arguments);
+    process.start(program, arguments);
     return Finish(process);
 }
 
@@ -287,6 +288,31 @@ class StartupTest : public QObject {
             QVERIFY(report.exists());
         }
         QCOMPARE(ReadText(SettingsFile(dir)), kStoredWidth40);
+    }
+
+    // The window copied away from its reader modules: a TIFF picture is refused in the error
+    // report with the loader's reason, and the window goes on.
+    void tiffWithoutItsModuleIsReportedAndTheWindowGoesOn() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("bin")));
+        const QString program = dir.filePath("bin/tessaro");
+        QVERIFY(QFile::copy(QStringLiteral(TESSARO_EXECUTABLE), program));
+        const QString picture = dir.filePath("picture.tif");
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("II*\0");
+        file.close();
+
+        const Outcome outcome =
+            Run(dir, {{"TESSARO_SCREENSHOT", dir.filePath("window.png")}}, {picture}, {}, program);
+
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.errors.contains(
+                     "Der Decoder für TIFF-Grafiken ist nicht verfügbar: " + dir.path()) &&
+                     outcome.errors.contains(
+                         "/tessaro-tiff.so: cannot open shared object file: No such file or "
+                         "directory"),
+                 qPrintable(outcome.errors));
     }
 
     // --- options that end the program before any window
