@@ -44,9 +44,25 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$maker" 320 200 "$work/small.ppm" "$work/small.png"
 cjpeg -quality 90 -outfile "$work/small.jpg" "$work/small.ppm"
-# The same picture as an uncompressed TIFF: its decoding costs little, so its start shows.
-python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2])' \
-  "$work/small.ppm" "$work/small.tif"
+# The same picture as an uncompressed RGB TIFF (one strip): its decoding costs little, so its
+# start shows.
+python3 - "$work/small.ppm" "$work/small.tif" <<'PY'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height = int(header[1]), int(header[2])
+pixels = data[header.end():header.end() + width * height * 3]
+SHORT, LONG = 3, 4
+entries = [(256, LONG, width), (257, LONG, height), (258, SHORT, 8), (259, SHORT, 1),
+           (262, SHORT, 2), (273, LONG, 8), (277, SHORT, 3), (278, LONG, height),
+           (279, LONG, len(pixels))]
+ifd = struct.pack("<H", len(entries))
+for tag, kind, value in entries:
+    field = struct.pack("<HH", value, 0) if kind == SHORT else struct.pack("<I", value)
+    ifd += struct.pack("<HHI", tag, kind, 1) + field
+with open(sys.argv[2], "wb") as out:
+    out.write(struct.pack("<2sHI", b"II", 42, 8 + len(pixels)) + pixels + ifd + b"\0" * 4)
+PY
 
 warm="env XDG_CACHE_HOME=$work/cache"
 none="env XDG_CACHE_HOME=/proc/no-cache"

@@ -59,8 +59,9 @@ Outcome Read(PictureReader& reader, const std::string& path) {
     return {};
 }
 
-// A damaged picture raises, through the module, the very error the reader linked in raises: the
-// same type (so the programs' catch sites take it), reason and text.
+// A damaged picture raises, through the module (as the programs make their readers), the very
+// error the reader linked in raises: the same type (so the programs' catch sites take it),
+// reason and text.
 TEST(ReaderModules, DamagedPicturesRaiseWhatTheBuiltInReaderRaises) {
     struct Case {
         const char* file;
@@ -80,7 +81,7 @@ TEST(ReaderModules, DamagedPicturesRaiseWhatTheBuiltInReaderRaises) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(TESSARO_TEST_DATA) + "/bad/" + c.file;
-        const auto fromModule = ProgramReaderModules().MakeReader(Kind(c.extension));
+        const auto fromModule = MakeReader(c.extension, {}, KindSet::Converter);
         const auto linkedIn = c.builtIn();
         const Outcome expected = Read(*linkedIn, path);
         const Outcome got = Read(*fromModule, path);
