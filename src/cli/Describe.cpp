@@ -89,8 +89,8 @@ std::string DescribeForConverter(const Error& error) {
         case ErrorReason::DecoderUnavailable:
             if (const auto* module = dynamic_cast<const ReaderModuleError*>(&error);
                 module != nullptr && !module->SystemText().empty())
-                return "the " + Upper(subject) + " decoder is not available: " +
-                       module->SystemText();
+                return "the " + Upper(subject) +
+                       " decoder is not available: " + module->SystemText();
             return "the " + Upper(subject) + " decoder is not available: " + path +
                    " belongs to another build";
         case ErrorReason::NoFont:

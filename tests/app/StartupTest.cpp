@@ -243,8 +243,8 @@ class StartupTest : public QObject {
         QTest::newRow("bad file") << "broken.png" << QByteArray("not a picture at all")
                                   << "Not a PNG file";
         // Read by the TIFF module, which the window loads from beside itself as the converter does.
-        QTest::newRow("bad TIFF file") << "broken.tif" << QByteArray("not a picture at all")
-                                       << "Not a TIFF";
+        QTest::newRow("bad TIFF file")
+            << "broken.tif" << QByteArray("not a picture at all") << "Not a TIFF";
         QTest::newRow("missing file")
             << "missing.png" << QByteArray() << "missing.png kann nicht geöffnet werden.";
     }
@@ -307,8 +307,8 @@ class StartupTest : public QObject {
             Run(dir, {{"TESSARO_SCREENSHOT", dir.filePath("window.png")}}, {picture}, {}, program);
 
         QCOMPARE(outcome.exitCode, 0);
-        QVERIFY2(outcome.errors.contains(
-                     "Der Decoder für TIFF-Grafiken ist nicht verfügbar: " + dir.path()) &&
+        QVERIFY2(outcome.errors.contains("Der Decoder für TIFF-Grafiken ist nicht verfügbar: " +
+                                         dir.path()) &&
                      outcome.errors.contains(
                          "/tessaro-tiff.so: cannot open shared object file: No such file or "
                          "directory"),

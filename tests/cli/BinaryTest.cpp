@@ -179,9 +179,10 @@ TEST(Binary, WithoutItsModulesOnlyTheirKindsFail) {
     const Outcome o = RunProgram(program, dir, {"-q", "-m", "mono", dir / "good.png", tiff});
     EXPECT_EQ(o.status, 1) << o.err;
     const std::filesystem::path modules =
-        (std::filesystem::path(dir / "bin") / TESSARO_READER_MODULE_RELATIVE_DIR).lexically_normal();
-    EXPECT_EQ(o.err, "tessaro-convert: " + tiff + ": the TIF decoder is not available: " +
-                         modules.string() +
+        (std::filesystem::path(dir / "bin") / TESSARO_READER_MODULE_RELATIVE_DIR)
+            .lexically_normal();
+    EXPECT_EQ(o.err, "tessaro-convert: " + tiff +
+                         ": the TIF decoder is not available: " + modules.string() +
                          "/tessaro-tiff.so: cannot open shared object file: No such file or "
                          "directory\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "good.html"));

@@ -132,8 +132,7 @@ TEST(ReaderModules, AFileThatIsNoModuleIsRefused) {
         modules.MakeReader(Kind("gif"));
         ADD_FAILURE() << "a reader from a file that is no module";
     } catch (const ReaderModuleError& e) {
-        EXPECT_NE(e.SystemText().find(dir / "tessaro-gif.so"), std::string::npos)
-            << e.SystemText();
+        EXPECT_NE(e.SystemText().find(dir / "tessaro-gif.so"), std::string::npos) << e.SystemText();
     }
 }
 
