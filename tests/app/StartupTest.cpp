@@ -293,6 +293,9 @@ class StartupTest : public QObject {
     // The window copied away from its reader modules: a TIFF picture is refused in the error
     // report with the loader's reason, and the window goes on.
     void tiffWithoutItsModuleIsReportedAndTheWindowGoesOn() {
+#ifndef TESSARO_READER_MODULES
+        QSKIP("every reader is linked in");
+#endif
         QTemporaryDir dir;
         QVERIFY(QDir().mkpath(dir.filePath("bin")));
         const QString program = dir.filePath("bin/tessaro");

@@ -170,6 +170,9 @@ TEST(Binary, DamagedPicturesOfTheLoadedKindsSayWhatTheyAlwaysSaid) {
 // A program whose modules are not where it looks (here: copied away from them) still reads the
 // kinds it links, and refuses each picture of a module's kind, saying why.
 TEST(Binary, WithoutItsModulesOnlyTheirKindsFail) {
+#ifndef TESSARO_READER_MODULES
+    GTEST_SKIP() << "every reader is linked in";
+#endif
     TempDir dir;
     std::filesystem::create_directory(dir / "bin");
     const std::string program = dir / "bin/tessaro-convert";
