@@ -4,6 +4,10 @@
 # the static archives (TESSARO_STATIC_CONVERTER), starting (--version) and converting a small
 # 320x200 JPEG at 80 columns in the ascii mode, whose ramp is measured from the font.
 #
+# The TIFF cases show what a picture of a rarer kind costs: the shared converter loads its reader
+# module (with libtiff and the libraries it brings) only then, so its TIFF start is measured
+# against its own JPEG start; the static one has every reader linked in.
+#
 # "no cache" runs with XDG_CACHE_HOME in /proc, where no cache can be read or written, so the
 # font is measured at every start as it was before the cache; "warm cache" reads the ink from a
 # cache the warm-up rounds filled. Every case runs through env(1), so all pay the same extra exec.
@@ -40,10 +44,30 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$maker" 320 200 "$work/small.ppm" "$work/small.png"
 cjpeg -quality 90 -outfile "$work/small.jpg" "$work/small.ppm"
+# The same picture as an uncompressed RGB TIFF (one strip): its decoding costs little, so its
+# start shows.
+python3 - "$work/small.ppm" "$work/small.tif" <<'PY'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height = int(header[1]), int(header[2])
+pixels = data[header.end():header.end() + width * height * 3]
+SHORT, LONG = 3, 4
+entries = [(256, LONG, width), (257, LONG, height), (258, SHORT, 8), (259, SHORT, 1),
+           (262, SHORT, 2), (273, LONG, 8), (277, SHORT, 3), (278, LONG, height),
+           (279, LONG, len(pixels))]
+ifd = struct.pack("<H", len(entries))
+for tag, kind, value in entries:
+    field = struct.pack("<HH", value, 0) if kind == SHORT else struct.pack("<I", value)
+    ifd += struct.pack("<HHI", tag, kind, 1) + field
+with open(sys.argv[2], "wb") as out:
+    out.write(struct.pack("<2sHI", b"II", 42, 8 + len(pixels)) + pixels + ifd + b"\0" * 4)
+PY
 
 warm="env XDG_CACHE_HOME=$work/cache"
 none="env XDG_CACHE_HOME=/proc/no-cache"
 jpeg="-q -m ascii -w 80 -o $work/out.html $work/small.jpg"
+tiff="-q -m ascii -w 80 -o $work/out.html $work/small.tif"
 # name|floor name|target ratio|RSS limit MiB (0: none)|command
 cases=(
   "static --version|||0|$none $static/src/cli/tessaro-convert --version"
@@ -52,6 +76,8 @@ cases=(
   "shared jpg warm cache|static jpg no cache|1.0|0|$warm $shared/src/cli/tessaro-convert $jpeg"
   "shared jpg no cache|static jpg no cache||0|$none $shared/src/cli/tessaro-convert $jpeg"
   "static jpg warm cache|static jpg no cache||0|$warm $static/src/cli/tessaro-convert $jpeg"
+  "static tif warm cache|static jpg warm cache||0|$warm $static/src/cli/tessaro-convert $tiff"
+  "shared tif warm cache|shared jpg warm cache||0|$warm $shared/src/cli/tessaro-convert $tiff"
 )
 printf '%s\n' "${cases[@]}" >"$work/cases.txt"
 echo "measuring ${#cases[@]} cases in $runs interleaved rounds ..." >&2

@@ -45,8 +45,13 @@ function(tessaro_library_group name)
                                           "$<${wants_static}:tessaro_static_archives>")
 endfunction()
 
-tessaro_library_group(tessaro_picture_libraries
-  PNG::PNG JPEG::JPEG TIFF::TIFF ZLIB::ZLIB PkgConfig::WEBP GIF::GIF)
+# The common kinds' libraries, linked by the programs themselves, and the rarer kinds' (TIFF with
+# zlib for its deflated strips, WebP, GIF), linked by their readers: by the reader modules
+# (cmake/ReaderModules.cmake) or, in a static converter, by the programs.
+tessaro_library_group(tessaro_picture_libraries PNG::PNG JPEG::JPEG)
+tessaro_library_group(tessaro_tiff_libraries TIFF::TIFF ZLIB::ZLIB)
+tessaro_library_group(tessaro_webp_libraries PkgConfig::WEBP)
+tessaro_library_group(tessaro_gif_libraries GIF::GIF)
 tessaro_library_group(tessaro_font_libraries Freetype::Freetype Fontconfig::Fontconfig)
 
 # Marks `target` as a program that takes the archives, with the C++ runtime linked in as well.

@@ -90,6 +90,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 mount -t proc proc "$root/proc" 2>/dev/null || true
 cp "$deb" "$root/tmp/tessaro.deb"
 cp tests/data/package-check.png "$root/tmp/picture.png"
+cp tests/data/package-check.tif "$root/tmp/picture.tif"
 
 chroot "$root" /bin/sh -ec '
   export DEBIAN_FRONTEND=noninteractive
@@ -99,6 +100,9 @@ chroot "$root" /bin/sh -ec '
   tessaro-convert -m ascii -w 40 -o /tmp/picture.html /tmp/picture.png
   head -c 200 /tmp/picture.html | head -n 6
   grep -c "<font color=" /tmp/picture.html
+  # A TIFF is read by its module, which the installed converter finds beside its own place.
+  tessaro-convert -m ascii -w 40 -o /tmp/picture-tif.html /tmp/picture.tif
+  cmp /tmp/picture.html /tmp/picture-tif.html
   test -f /usr/share/applications/tessaro.desktop
   test -f /usr/share/icons/hicolor/48x48/apps/tessaro.png
   test -f /usr/share/man/man1/tessaro-convert.1.gz

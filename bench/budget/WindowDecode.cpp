@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "intake/ReadWholePicture.h"
+#include "intake/ReaderModules.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_decode FILE\n");
         return 2;
     }
+    // Built outside the programs' folders: the TIFF, WebP and GIF readers are the build tree's.
+    tessaro::SetReaderModuleDirectory(TESSARO_READER_MODULE_BUILD_DIR);
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -40,6 +40,7 @@ enum class ErrorReason {
                         // that cannot be drawn
     TransferFailed,     // an update-check request that did not end in success
     TransferCancelled,  // an update-check request its caller ended
+    DecoderUnavailable,  // subject: the kind's extension; path: the decoder module's file
 };
 
 // The facts behind an error, beside its text.

@@ -7,13 +7,16 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BmpReader.h"
-#include "intake/GifReader.h"
 #include "intake/IcoReader.h"
 #include "intake/JpegReader.h"
 #include "intake/MetafileReader.h"
 #include "intake/PngReader.h"
+#include "intake/ReaderModules.h"
+#ifdef TESSARO_READERS_BUILT_IN
+#include "intake/GifReader.h"
 #include "intake/TiffReader.h"
 #include "intake/WebpReader.h"
+#endif
 
 namespace tessaro {
 namespace {
@@ -100,24 +103,34 @@ std::vector<std::string> OpenDialogFilters() {
 
 namespace {
 
+// The rarer kinds come from their modules (ReaderModules.h), unless the build links them in.
+std::unique_ptr<PictureReader> NewRareReader(const PictureKindInfo& info) {
+#ifdef TESSARO_READERS_BUILT_IN
+    if (info.kind == PictureKind::Tiff) return std::make_unique<TiffReader>();
+    if (info.kind == PictureKind::Gif) return std::make_unique<GifReader>();
+    return std::make_unique<WebpReader>();
+#else
+    return ProgramReaderModules().MakeReader(info);
+#endif
+}
+
 std::unique_ptr<PictureReader> NewReader(const PictureKindInfo& info) {
+    if (ReaderModules::Serves(info.kind)) return NewRareReader(info);
     switch (info.kind) {
         case PictureKind::Metafile:
             return std::make_unique<MetafileReader>(info.extension == "emf");
         case PictureKind::Icon:
             return std::make_unique<IcoReader>();
-        case PictureKind::Tiff:
-            return std::make_unique<TiffReader>();
         case PictureKind::Bitmap:
             return std::make_unique<BmpReader>();
         case PictureKind::Jpeg:
             return std::make_unique<JpegReader>();
         case PictureKind::Png:
             return std::make_unique<PngReader>();
+        case PictureKind::Tiff:
         case PictureKind::Gif:
-            return std::make_unique<GifReader>();
         case PictureKind::Webp:
-            return std::make_unique<WebpReader>();
+            break;
     }
     return nullptr;
 }

@@ -47,7 +47,8 @@ void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* f
 std::vector<std::string> OpenDialogFilters();
 
 // A fresh reader for the kind registered for the extension in the set, held to the budget;
-// nullptr when there is none.
+// nullptr when there is none. A kind whose reader is a module (ReaderModules.h) raises
+// ReaderModuleError when its module cannot be had.
 std::unique_ptr<PictureReader> MakeReader(std::string_view extension,
                                           const DecodeBudget& budget = {},
                                           KindSet set = KindSet::Window);

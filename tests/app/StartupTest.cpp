@@ -61,11 +61,12 @@ Outcome Finish(QProcess& process) {
 }
 
 Outcome Run(const QTemporaryDir& dir, const QMap<QString, QString>& variables,
-            const QStringList& arguments = {}, const QString& outputFile = {}) {
+            const QStringList& arguments = {}, const QString& outputFile = {},
+            const QString& program = QStringLiteral(TESSARO_EXECUTABLE)) {
     QProcess process;
     process.setProcessEnvironment(Environment(dir, variables));
     if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile);
-    process.start(QStringLiteral(TESSARO_EXECUTABLE), arguments);
+    process.start(program, arguments);
     return Finish(process);
 }
 
@@ -243,6 +244,9 @@ class StartupTest : public QObject {
         QTest::newRow("good file") << "red.png" << QByteArray() << "";
         QTest::newRow("bad file") << "broken.png" << QByteArray("not a picture at all")
                                   << "Not a PNG file";
+        // Read by the TIFF module, which the window loads from beside itself as the converter does.
+        QTest::newRow("bad TIFF file")
+            << "broken.tif" << QByteArray("not a picture at all") << "Not a TIFF";
         QTest::newRow("missing file")
             << "missing.png" << QByteArray() << "missing.png kann nicht geöffnet werden.";
     }
@@ -286,6 +290,34 @@ class StartupTest : public QObject {
             QVERIFY(report.exists());
         }
         QCOMPARE(ReadText(SettingsFile(dir)), kStoredWidth40);
+    }
+
+    // The window copied away from its reader modules: a TIFF picture is refused in the error
+    // report with the loader's reason, and the window goes on.
+    void tiffWithoutItsModuleIsReportedAndTheWindowGoesOn() {
+#ifndef TESSARO_READER_MODULES
+        QSKIP("every reader is linked in");
+#endif
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("bin")));
+        const QString program = dir.filePath("bin/tessaro");
+        QVERIFY(QFile::copy(QStringLiteral(TESSARO_EXECUTABLE), program));
+        const QString picture = dir.filePath("picture.tif");
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("II*\0");
+        file.close();
+
+        const Outcome outcome =
+            Run(dir, {{"TESSARO_SCREENSHOT", dir.filePath("window.png")}}, {picture}, {}, program);
+
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.errors.contains("Der Decoder für TIFF-Grafiken ist nicht verfügbar: " +
+                                         dir.path()) &&
+                     outcome.errors.contains(
+                         "/tessaro-tiff.so: cannot open shared object file: No such file or "
+                         "directory"),
+                 qPrintable(outcome.errors));
     }
 
     // --- options that end the program before any window

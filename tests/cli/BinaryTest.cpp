@@ -23,10 +23,10 @@ struct Outcome {
     std::string err;
 };
 
-// Runs tessaro-convert with standard input from `stdinPath` and its output streams in files.
-Outcome RunBinary(const TempDir& dir, std::vector<std::string> args,
-                  const std::string& stdinPath = "/dev/null") {
-    args.insert(args.begin(), TESSARO_CONVERT_BIN);
+// Runs `program` with standard input from `stdinPath` and its output streams in files.
+Outcome RunProgram(const std::string& program, const TempDir& dir, std::vector<std::string> args,
+                   const std::string& stdinPath = "/dev/null") {
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -51,6 +51,11 @@ Outcome RunBinary(const TempDir& dir, std::vector<std::string> args,
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return outcome;
+}
+
+Outcome RunBinary(const TempDir& dir, std::vector<std::string> args,
+                  const std::string& stdinPath = "/dev/null") {
+    return RunProgram(TESSARO_CONVERT_BIN, dir, std::move(args), stdinPath);
 }
 
 TEST(Binary, VersionAndHelp) {
@@ -134,6 +139,56 @@ TEST(Binary, ExitStatusTellsHowManyConverted) {
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "good.html"));
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.html"));
+}
+
+// The TIFF, WebP and GIF readers are modules the program loads from beside itself; their damaged
+// pictures are reported as they were when the readers were linked in.
+TEST(Binary, DamagedPicturesOfTheLoadedKindsSayWhatTheyAlwaysSaid) {
+    TempDir dir;
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"tiff_bad_ifd.tif", "damaged TIF picture (or not one at all)"},
+        {"gif_truncated_image_data.gif", "damaged GIF picture (or not one at all)"},
+        {"webp_truncated_vp8l.webp", "damaged WEBP picture (or not one at all)"},
+        {"tiff_one_tile_over_budget.tif",
+         "picture needs 1.8 GiB of working memory, over the limit of 256 MiB (raise it with "
+         "--memory-limit)"},
+        {"webp_animation_canvas_over_budget.webp",
+         "picture needs 3.4 GiB of working memory, over the limit of 256 MiB (raise it with "
+         "--memory-limit)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(TESSARO_TEST_DATA) + "/bad/" + c.file;
+        const Outcome o = RunBinary(dir, {"-q", "-o", dir / "out.html", path});
+        EXPECT_EQ(o.status, 2) << c.file;
+        EXPECT_EQ(o.err, "tessaro-convert: " + path + ": " + c.message + "\n");
+    }
+}
+
+// A program whose modules are not where it looks (here: copied away from them) still reads the
+// kinds it links, and refuses each picture of a module's kind, saying why.
+TEST(Binary, WithoutItsModulesOnlyTheirKindsFail) {
+#ifndef TESSARO_READER_MODULES
+    GTEST_SKIP() << "every reader is linked in";
+#endif
+    TempDir dir;
+    std::filesystem::create_directory(dir / "bin");
+    const std::string program = dir / "bin/tessaro-convert";
+    std::filesystem::copy_file(TESSARO_CONVERT_BIN, program);
+    WritePng(dir / "good.png", 12, 9, PhotoLike);
+    const std::string tiff = std::string(TESSARO_TEST_DATA) + "/bad/tiff_bad_ifd.tif";
+    const Outcome o = RunProgram(program, dir, {"-q", "-m", "mono", dir / "good.png", tiff});
+    EXPECT_EQ(o.status, 1) << o.err;
+    const std::filesystem::path modules =
+        (std::filesystem::path(dir / "bin") / TESSARO_READER_MODULE_RELATIVE_DIR)
+            .lexically_normal();
+    EXPECT_EQ(o.err, "tessaro-convert: " + tiff +
+                         ": the TIF decoder is not available: " + modules.string() +
+                         "/tessaro-tiff.so: cannot open shared object file: No such file or "
+                         "directory\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "good.html"));
 }
 
 TEST(Binary, PipesCarryTheSameDocumentAsFiles) {

@@ -62,6 +62,18 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
     }
 }
 
+// A kind whose decoder module cannot be had: the loader's own reason, or that the module was
+// made by another build.
+TEST(DescribeForConverter, AMissingDecoderSaysWhichAndWhy) {
+    const PictureKindInfo& gif = RequireKind("gif", KindSet::Converter);
+    EXPECT_EQ(DescribeForConverter(ReaderModuleError(
+                  gif, "/m/tessaro-gif.so", "/m/tessaro-gif.so: cannot open shared object file")),
+              "the GIF decoder is not available: /m/tessaro-gif.so: cannot open shared object "
+              "file");
+    EXPECT_EQ(DescribeForConverter(ReaderModuleError(gif, "/m/tessaro-gif.so", "")),
+              "the GIF decoder is not available: /m/tessaro-gif.so belongs to another build");
+}
+
 TEST(DescribeForConverter, BudgetErrorsSayHowToRaiseTheLimit) {
     const BudgetError memory(ErrorReason::MemoryBudgetOver, std::uint64_t{300} << 20,
                              std::uint64_t{256} << 20);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "base/Error.h"
+#include "intake/KindTable.h"
+
+namespace tessaro {
+
+// The readers of the rarer kinds (TIFF, WebP, GIF) live in loadable modules, tessaro-<kind>.so,
+// one per kind, so that a program maps none of their libraries (libtiff alone brings six) until
+// a picture of that kind comes. Each module is loaded at the first picture of its kind, with
+// RTLD_NOW | RTLD_LOCAL, and kept; the first outcome, loaded or failed, holds for every later
+// picture. Safe to call from several threads at once (the converter's workers).
+//
+// The modules' readers raise the same error types as the built-in ones: a module and its program
+// come from one build, and a module of another build is refused before anything of it is used.
+class ReaderModules {
+  public:
+    explicit ReaderModules(std::string directory);
+    ReaderModules(const ReaderModules&) = delete;
+    ReaderModules& operator=(const ReaderModules&) = delete;
+    ~ReaderModules();
+
+    // Whether a module serves the kind (the others are built into the programs).
+    static bool Serves(PictureKind kind);
+
+    // A fresh reader of the kind (one that Serves) from its module. Raises ReaderModuleError when
+    // the module cannot be loaded or is not of this build. The readers it made must be gone
+    // before it is: their code is the module's.
+    std::unique_ptr<PictureReader> MakeReader(const PictureKindInfo& kind);
+
+  private:
+    struct Module;
+    Module& ModuleFor(PictureKind kind);
+
+    std::string directory_;
+    std::array<std::unique_ptr<Module>, 3> modules_;
+};
+
+// A kind's decoder module is missing, cannot be loaded (a library it needs is missing), or
+// belongs to another build. what() is the desktop program's text; SystemText() the loader's own
+// description of a failed load, empty when the module loaded but was refused.
+class ReaderModuleError : public ConversionError {
+  public:
+    ReaderModuleError(const PictureKindInfo& kind, const std::string& modulePath,
+                      std::string systemText);
+    const std::string& SystemText() const { return systemText_; }
+
+  private:
+    std::string systemText_;
+};
+
+// The running program's modules, in the directory the installation puts them in relative to the
+// program (beside the executable's directory, as the build configures it), unless
+// SetReaderModuleDirectory named another first.
+ReaderModules& ProgramReaderModules();
+
+// Makes ProgramReaderModules look in `directory`; only before its first use. For the tests and
+// benchmarks, which run from elsewhere in the build tree. The programs never take a module
+// directory from the environment or their arguments: whoever could set it could make them run
+// any code.
+void SetReaderModuleDirectory(std::string directory);
+
+}  // namespace tessaro
