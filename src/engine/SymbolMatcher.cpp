@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -222,7 +223,10 @@ class InkMatcher {
             const SubsampleInk& ink = table.symbols[static_cast<std::size_t>(s)].ink;
             int sum = 0;
             int squares = 0;
-            for (std::uint8_t v : ink) {
+            std::array<std::int16_t, kN>& wide = inks_.emplace_back();
+            for (int i = 0; i < kN; ++i) {
+                const std::uint8_t v = ink[static_cast<std::size_t>(i)];
+                wide[static_cast<std::size_t>(i)] = v;
                 sum += v;
                 squares += v * v;
             }
@@ -236,9 +240,9 @@ class InkMatcher {
     Fit Improve(const Samples& x, const Fit& fit, double explained) {
         for (int i = 0; i < kN; ++i) {
             const Colour& c = x.at[static_cast<std::size_t>(i)];
-            planes_[0][static_cast<std::size_t>(i)] = c.r;
-            planes_[1][static_cast<std::size_t>(i)] = c.g;
-            planes_[2][static_cast<std::size_t>(i)] = c.b;
+            planes_[0][static_cast<std::size_t>(i)] = static_cast<std::int16_t>(c.r);
+            planes_[1][static_cast<std::size_t>(i)] = static_cast<std::int16_t>(c.g);
+            planes_[2][static_cast<std::size_t>(i)] = static_cast<std::int16_t>(c.b);
         }
         const double total[3] = {static_cast<double>(x.total.r), static_cast<double>(x.total.g),
                                  static_cast<double>(x.total.b)};
@@ -246,14 +250,16 @@ class InkMatcher {
         double bestCovariance[3] = {};
         for (int s = 0; s < table_.graded; ++s) {
             const double spread = spreads_[static_cast<std::size_t>(s)];
-            const SubsampleInk& ink = table_.symbols[static_cast<std::size_t>(s)].ink;
             // A flat symbol (the space) explains nothing, and draws the cell's mean.
             double covariance[3] = {0, 0, 0};
             double score = 0;
-            for (int c = 0; c < 3 && spread > kFlatInk; ++c) {
-                covariance[c] = Dot(ink, planes_[static_cast<std::size_t>(c)]) -
-                                sums_[static_cast<std::size_t>(s)] * total[c] / kN;
-                score += kChannelWeights[c] * covariance[c] * covariance[c] / spread;
+            if (spread > kFlatInk) {
+                int dots[3];
+                Dot3(inks_[static_cast<std::size_t>(s)], dots);
+                for (int c = 0; c < 3; ++c) {
+                    covariance[c] = dots[c] - sums_[static_cast<std::size_t>(s)] * total[c] / kN;
+                    score += kChannelWeights[c] * covariance[c] * covariance[c] / spread;
+                }
             }
             // A geometric symbol keeps a tie, and rounding must not let a symbol that explains
             // nothing displace a flat cell.
@@ -276,11 +282,21 @@ class InkMatcher {
     }
 
   private:
-    static int Dot(const SubsampleInk& ink, const std::array<int, kN>& plane) {
-        int sum = 0;
-        for (int i = 0; i < kN; ++i)
-            sum += ink[static_cast<std::size_t>(i)] * plane[static_cast<std::size_t>(i)];
-        return sum;
+    // The glyph's ink against each channel of the cell. 16-bit lanes on both sides let the
+    // compiler multiply and add eight sub-samples at a time (each product is at most 255²); the
+    // sums are exact, as before.
+    void Dot3(const std::array<std::int16_t, kN>& ink, int* dots) const {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        for (std::size_t i = 0; i < kN; ++i) {
+            r += ink[i] * planes_[0][i];
+            g += ink[i] * planes_[1][i];
+            b += ink[i] * planes_[2][i];
+        }
+        dots[0] = r;
+        dots[1] = g;
+        dots[2] = b;
     }
     static Colour Rounded(const double* v) {
         auto channel = [](double c) {
@@ -292,7 +308,8 @@ class InkMatcher {
     const SymbolTable& table_;
     std::vector<int> sums_;
     std::vector<double> spreads_;
-    std::array<std::array<int, kN>, 3> planes_{};
+    std::vector<std::array<std::int16_t, kN>> inks_;  // each graded glyph's ink, 0 … 255
+    std::array<std::array<std::int16_t, kN>, 3> planes_{};
 };
 
 // The background fixed: error Σ_in |x − f|² + Σ_out |x − bg|².
