@@ -100,9 +100,16 @@ CoverageMask Split(const Samples& x, Colour near, Colour far, bool fixedNear) {
         CoverageMask next;
         Colour farSum;
         int farCount = 0;
+        // Distance(c, far) < Distance(c, near) is linear in c, since the squares of c cancel:
+        // 2·Σ w·c·(near − far) < Σ w·(near² − far²). Three products per sub-sample, not six,
+        // and the same integers.
+        const int kr = 2 * kChannelWeights[0] * (near.r - far.r);
+        const int kg = 2 * kChannelWeights[1] * (near.g - far.g);
+        const int kb = 2 * kChannelWeights[2] * (near.b - far.b);
+        const int bound = Distance(near, Colour{}) - Distance(far, Colour{});
         for (int i = 0; i < kN; ++i) {
             const Colour& c = x.at[static_cast<std::size_t>(i)];
-            if (Distance(c, far) < Distance(c, near)) {
+            if (kr * c.r + kg * c.g + kb * c.b < bound) {
                 SetBit(next, i);
                 farSum.r += c.r;
                 farSum.g += c.g;
