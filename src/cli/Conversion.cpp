@@ -21,14 +21,15 @@ struct Reading {
 };
 
 Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
-                Reading how) {
+                Reading how, const AreaStreaming& streaming) {
     if (how.area)
         return LoadAreaSampledRaster(file, extension, s.presentation.shape, how.grid, s.budget,
-                                     kConverterRules);
+                                     kConverterRules, streaming);
     return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
 }
 
-Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how) {
+Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how,
+                   const AreaStreaming& streaming = {}) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
         if (ExtensionOf(input).empty())
@@ -36,13 +37,13 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s, Readin
                                   {ErrorReason::MissingExtension, input, 0, {}});
         if (how.area)
             return LoadAreaSampledFile(input, s.presentation.shape, how.grid, s.budget,
-                                       kConverterRules);
+                                       kConverterRules, streaming);
         return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadFrom(spool.get(), s.stdinType, s, how);
+    return LoadFrom(spool.get(), s.stdinType, s, how, streaming);
 }
 
 // The raster of a ramp document: one pixel per character, under its centre or averaged.
@@ -84,9 +85,15 @@ void WriteStyled(std::FILE* out, const CellGrid& cells, const ConversionSettings
 std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& ramp,
                                     const ConversionSettings& s, Raster& picture) {
     switch (s.style.look) {
-        case StylePlan::Look::Symbols:
-            return MatchSymbols(LoadPicture(input, s, {true, s.symbolTable->grid}), *s.symbolTable,
-                                s.style.symbols);
+        case StylePlan::Look::Symbols: {
+            // Each line of cells is matched as soon as its sub-samples are final, beside the
+            // decoding of the rows below it.
+            SymbolLines lines(*s.symbolTable, s.style.symbols);
+            const AreaStreaming streaming{[&lines](const Raster& sampled, std::uint64_t rows) {
+                lines.MatchUpTo(sampled, rows);
+            }};
+            return lines.Finish(LoadPicture(input, s, {true, s.symbolTable->grid}, streaming));
+        }
         case StylePlan::Look::RampCells:
             picture = LoadRampPicture(input, s);
             return RampCells(picture, ramp(), s.style.ramp);

@@ -22,7 +22,7 @@ void Raster::Resize(int width, int height) {
     }
     const std::uint64_t count =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    std::vector<Pixel> fresh;
+    std::vector<Pixel, LargeBlockAllocator<Pixel>> fresh;
     try {
         fresh.assign(static_cast<std::size_t>(count), kWhite);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/LargeBlocks.h"
 #include "engine/PictureSize.h"
 
 namespace tessaro {
@@ -63,7 +64,7 @@ class Raster {
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel, LargeBlockAllocator<Pixel>> pixels_;
 };
 
 }  // namespace tessaro

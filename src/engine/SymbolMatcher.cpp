@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -455,34 +456,34 @@ double PaletteStep(Palette palette) {
     return palette == Palette::Basic16 ? 128.0 : 40.0;
 }
 
-class Matcher {
+class CellMatcher {
   public:
-    Matcher(const Raster& subsamples, const SymbolTable& table, const SymbolStyle& style)
-        : subsamples_(subsamples),
-          table_(table),
+    CellMatcher(const SymbolTable& table, const SymbolStyle& style, int columns, int lines)
+        : table_(table),
           style_(style),
           colours_(DefaultColoursOn(style.backdrop)),
           tone_(table, colours_, style.dither != Dither::None),
           ink_(table),
-          grid_(subsamples.Width() / kSymbolGrid.x, subsamples.Height() / kSymbolGrid.y),
+          grid_(columns, lines),
           errors_(grid_.Columns(), 3) {}
 
-    CellGrid Run() {
-        if (table_.symbols.empty()) return std::move(grid_);
-        for (int line = 0; line < grid_.Lines(); ++line) {
-            errors_.StartLine(line);
-            const bool forward = style_.dither != Dither::Diffusion || errors_.LeftToRight();
-            for (int k = 0; k < grid_.Columns(); ++k) {
-                const int column = forward ? k : grid_.Columns() - 1 - k;
-                Gather(subsamples_, column, line, samples_);
-                if (style_.monochrome)
-                    MatchTone(column, line);
-                else
-                    MatchColour(column, line);
-            }
+    // Lines are matched in order, top first: diffusion carries each line's error to the next.
+    void MatchLine(const Raster& subsamples, int line) {
+        if (table_.symbols.empty()) return;
+        errors_.StartLine(line);
+        const bool forward = style_.dither != Dither::Diffusion || errors_.LeftToRight();
+        for (int k = 0; k < grid_.Columns(); ++k) {
+            const int column = forward ? k : grid_.Columns() - 1 - k;
+            Gather(subsamples, column, line, samples_);
+            if (style_.monochrome)
+                MatchTone(column, line);
+            else
+                MatchColour(column, line);
         }
-        return std::move(grid_);
     }
+
+    int Lines() const { return grid_.Lines(); }
+    CellGrid Take() { return std::move(grid_); }
 
   private:
     void MatchTone(int column, int line) {
@@ -550,7 +551,6 @@ class Matcher {
         errors_.Spread(column, left);
     }
 
-    const Raster& subsamples_;
     const SymbolTable& table_;
     SymbolStyle style_;
     DefaultColours colours_;
@@ -568,13 +568,39 @@ DefaultColours DefaultColoursOn(Backdrop backdrop) {
     return {kBlack, kWhite};
 }
 
-CellGrid MatchSymbols(const Raster& subsamples, const SymbolTable& table,
-                      const SymbolStyle& style) {
+class SymbolLines::Matcher final : public CellMatcher {
+  public:
+    using CellMatcher::CellMatcher;
+};
+
+SymbolLines::SymbolLines(const SymbolTable& table, const SymbolStyle& style)
+    : table_(table), style_(style) {}
+
+SymbolLines::~SymbolLines() = default;
+
+void SymbolLines::MatchUpTo(const Raster& subsamples, std::uint64_t finalRows) {
     try {
-        return Matcher(subsamples, table, style).Run();
+        if (!matcher_) {
+            matcher_ = std::make_unique<Matcher>(table_, style_, subsamples.Width() / kSymbolGrid.x,
+                                                 subsamples.Height() / kSymbolGrid.y);
+        }
+        while (matched_ < matcher_->Lines() &&
+               static_cast<std::uint64_t>(matched_ + 1) * kSymbolGrid.y <= finalRows) {
+            matcher_->MatchLine(subsamples, matched_++);
+        }
     } catch (const std::bad_alloc&) {
         throw ResourceError();
     }
+}
+
+CellGrid SymbolLines::Finish(const Raster& subsamples) {
+    MatchUpTo(subsamples, static_cast<std::uint64_t>(subsamples.Height()));
+    return matcher_->Take();
+}
+
+CellGrid MatchSymbols(const Raster& subsamples, const SymbolTable& table,
+                      const SymbolStyle& style) {
+    return SymbolLines(table, style).Finish(subsamples);
 }
 
 }  // namespace tessaro

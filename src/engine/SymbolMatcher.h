@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/CellGrid.h"
 #include "engine/Raster.h"
 #include "engine/SymbolSet.h"
@@ -23,5 +26,29 @@ namespace tessaro {
 // the symbols' tones could not show. An empty table gives spaces. Raises ResourceError when
 // memory runs out.
 CellGrid MatchSymbols(const Raster& subsamples, const SymbolTable& table, const SymbolStyle& style);
+
+// The same cells, matched a line at a time while the sub-samples still arrive (AreaStreaming):
+// each line as soon as its rows of sub-samples are final, the rest at the end. The result is
+// MatchSymbols' to the byte. The sub-samples are the same raster, at its final size, at every
+// call; table must outlive this.
+class SymbolLines {
+  public:
+    SymbolLines(const SymbolTable& table, const SymbolStyle& style);
+    ~SymbolLines();
+    SymbolLines(const SymbolLines&) = delete;
+    SymbolLines& operator=(const SymbolLines&) = delete;
+
+    // Matches every line not matched yet that lies wholly within the first finalRows rows.
+    void MatchUpTo(const Raster& subsamples, std::uint64_t finalRows);
+    // Matches the lines left and gives the cells.
+    CellGrid Finish(const Raster& subsamples);
+
+  private:
+    class Matcher;
+    const SymbolTable& table_;
+    SymbolStyle style_;
+    std::unique_ptr<Matcher> matcher_;
+    int matched_ = 0;
+};
 
 }  // namespace tessaro

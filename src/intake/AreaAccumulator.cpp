@@ -85,6 +85,7 @@ void AreaAccumulator::FlushBand() {
     std::fill(band_.begin(), band_.end(), 0);
     bandWeight_ = 0;
     ++bandRow_;
+    finalRows_ = std::min(bandRow_, outHeight_);
     bandEnd_ += source_.height;
 }
 
@@ -110,6 +111,7 @@ void AreaAccumulator::AddRow(std::uint32_t y, const Pixel* row) {
         const CentreAxis rows{source_.height, outHeight_};
         for (std::uint64_t d = rows.FirstReading(y); d < outHeight_ && rows.Source(d) == y; ++d) {
             Emit(d, rowSums_, reduceX_ ? source_.width : 1);
+            finalRows_ = d + 1;
         }
         return;
     }

@@ -39,6 +39,12 @@ class AreaAccumulator {
     // order or outside the picture is ignored.
     void AddRow(std::uint32_t y, const Pixel* row);
 
+    // How many rows of sub-samples, from the top, are final: no later row changes them. A consumer
+    // may read those rows of Sampled() while rows still come (matching cells as the picture
+    // streams in).
+    std::uint64_t FinalRows() const { return finalRows_; }
+    const Raster& Sampled() const { return out_; }
+
     // Writes the band in progress when the picture ended inside it (its average over the rows that
     // came), and gives the sub-samples. Sub-samples no row reached stay white.
     Raster Take();
@@ -62,6 +68,7 @@ class AreaAccumulator {
     std::uint64_t bandEnd_;      // where it ends, in units of the source rows (outHeight_ per row)
     std::uint64_t bandWeight_ = 0;
     std::uint64_t nextRow_ = 0;
+    std::uint64_t finalRows_ = 0;
 };
 
 }  // namespace tessaro

@@ -43,26 +43,31 @@ void DecodeJpegAtScale(PictureReader& reader, AreaSink& sink) {
 
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
-                             const DecodeBudget& budget, const IntakeRules& rules) {
+                             const DecodeBudget& budget, const IntakeRules& rules,
+                             const AreaStreaming& streaming) {
     RefuseNegativeWidth(shape.width);
     SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
     AreaSink sink(shape, grid, budget);
+    sink.OnFinalRows(streaming.onFinalRows);
     const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
     DecodeJpegAtScale(*reader, sink);
-    ReadTagged(kind, *reader, seekableFile, sink);
+    RowPipeline pipeline(sink, budget, streaming.minPixels);
+    ReadTagged(kind, *reader, seekableFile, pipeline);
+    pipeline.Finish();
     Raster sampled = sink.Take();
     RequireTakesRaster(kind, rules);
     return sampled;
 }
 
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
-                           const DecodeBudget& budget, const IntakeRules& rules) {
+                           const DecodeBudget& budget, const IntakeRules& rules,
+                           const AreaStreaming& streaming) {
     RefuseNegativeWidth(shape.width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension, rules.kinds);
     FilePtr file = OpenPictureFile(path);
-    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules);
+    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules, streaming);
 }
 
 Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid) {

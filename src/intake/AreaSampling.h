@@ -8,8 +8,10 @@
 
 #include "engine/Raster.h"
 #include "engine/SubsampleGrid.h"
+#include "intake/AreaSink.h"
 #include "intake/DecodeBudget.h"
 #include "intake/LoadAndScale.h"
+#include "intake/RowPipeline.h"
 #include "intake/Scaling.h"
 
 namespace tessaro {
@@ -29,11 +31,22 @@ namespace tessaro {
 // its block's mean in coded YCbCr rather than in light, so the averages differ from those of the
 // full decode by a few codes on photographs, more on detail finer than a block with strong
 // contrast.
+//
+// With `streaming`, the averaging runs on a thread of its own beside the decoding (RowPipeline)
+// for pictures of at least minPixels decoded pixels, and onFinalRows sees the sub-samples as
+// their rows become final, on that thread (AreaSink::OnFinalRows), so that whatever the caller
+// makes of them can start before the picture ends. The result is the same either way.
+struct AreaStreaming {
+    AreaSink::FinalRowsCallback onFinalRows;
+    std::uint64_t minPixels = RowPipeline::kWorthAThread;
+};
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
-                           const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+                           const DecodeBudget& budget = {}, const IntakeRules& rules = {},
+                           const AreaStreaming& streaming = {});
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
-                             const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+                             const DecodeBudget& budget = {}, const IntakeRules& rules = {},
+                             const AreaStreaming& streaming = {});
 
 // The same averages of a picture already in memory, for `columns` × `lines` cells; ResourceError
 // for a negative count or sub-samples no raster can have.

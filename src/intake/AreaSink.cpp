@@ -74,6 +74,10 @@ void AreaSink::Row(std::uint32_t y, const std::uint8_t* rgba) {
         row_[x] = OverWhite(rgba + 4 * x);
     }
     sums_->AddRow(y, row_.data());
+    if (onFinalRows_ && sums_->FinalRows() > reportedRows_) {
+        reportedRows_ = sums_->FinalRows();
+        onFinalRows_(sums_->Sampled(), reportedRows_);
+    }
 }
 
 Raster AreaSink::Take() {

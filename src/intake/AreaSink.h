@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,13 @@ class AreaSink final : public RowSink {
     bool WantsRow(std::uint32_t) const override { return true; }
     void Row(std::uint32_t y, const std::uint8_t* rgba) override;
 
+    // Called from Row, on the thread that delivers the rows, whenever more rows of sub-samples
+    // have become final (AreaAccumulator::FinalRows): the sub-samples so far and how many rows
+    // of them are final. What it throws stops the reading. Rows the end of the picture settles
+    // are not reported; Take gives them.
+    using FinalRowsCallback = std::function<void(const Raster& sampled, std::uint64_t rows)>;
+    void OnFinalRows(FinalRowsCallback callback) { onFinalRows_ = std::move(callback); }
+
     // The sub-samples; raises the error deferred from Begin.
     Raster Take();
 
@@ -51,6 +60,8 @@ class AreaSink final : public RowSink {
     std::exception_ptr sizingError_;
     std::optional<AreaAccumulator> sums_;
     std::vector<Pixel> row_;
+    FinalRowsCallback onFinalRows_;
+    std::uint64_t reportedRows_ = 0;
 };
 
 // The sub-samples of columns × lines cells of the grid, checked against the picture cap;

@@ -380,6 +380,52 @@ TEST_F(AreaSampledFile, JpegScaledDecodingMatchesAveragesOfTheFullDecode) {
     }
 }
 
+// Read through the pipeline, the sub-samples are the same bits, and every row reported final while
+// the picture streams in already holds its final value.
+TEST_F(AreaSampledFile, RowsReportedFinalWhileStreamingAreFinal) {
+    const std::uint32_t w = 1200;
+    const std::uint32_t h = 800;
+    JpegRecipe c420{w, h, 3, PhotoLike(w, h, 3), 90};
+    c420.lumaH = c420.lumaV = 2;
+    const struct {
+        const char* file;
+        Bytes bytes;
+        RasterShape shape;
+    } pictures[] = {
+        {"scaled.jpg", EncodeJpeg(c420), {80, 0.5, 0}},
+        {"interlaced.png", EncodeRgbaPng(w, h, TranslucentNoise(w, h), true), {80, 0.5, 0}},
+        {"enlarged.png", EncodeRgbaPng(37, 23, TranslucentNoise(37, 23)), {9, 1.0, 0}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file);
+        const std::string path = Put(picture.file, picture.bytes);
+        const SubsampleGrid grid{8, 12};
+        const AreaStreaming alone{{}, ~std::uint64_t{0}};
+        const Raster expected = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, alone);
+        std::vector<Pixel> seen;
+        std::uint64_t reported = 0;
+        int calls = 0;
+        const AreaStreaming streaming{[&](const Raster& sampled, std::uint64_t rows) {
+                                          ++calls;
+                                          EXPECT_GT(rows, reported);
+                                          ASSERT_LE(rows, std::uint64_t(sampled.Height()));
+                                          for (auto y = reported; y < rows; ++y) {
+                                              const Pixel* row = sampled.Row(static_cast<int>(y));
+                                              seen.insert(seen.end(), row, row + sampled.Width());
+                                          }
+                                          reported = rows;
+                                      },
+                                      0};
+        const Raster streamed = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, streaming);
+        EXPECT_EQ(streamed, expected);
+        EXPECT_GT(calls, 1);
+        ASSERT_GT(reported, 0u);
+        const std::vector<Pixel> final(expected.Row(0),
+                                       expected.Row(0) + reported * expected.Width());
+        EXPECT_TRUE(seen == final);
+    }
+}
+
 // Any error centre sampling raises for a file and shape, area sampling raises too.
 TEST_F(AreaSampledFile, FailsAsCentreSamplingDoes) {
     const struct {
