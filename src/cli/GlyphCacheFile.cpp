@@ -4,12 +4,24 @@
 
 namespace tessaro::cli {
 
-std::string GlyphCacheFile(const FolderSources& sources) {
+namespace {
+
+std::string InCacheFolder(const FolderSources& sources, const char* name) {
     std::string folder = GetSpecialFolder(kCsidlInternetCache, sources);
     if (folder.empty()) return {};
     if (folder.back() != '/') folder.push_back('/');
+    return folder + "tessaro/" + name;
+}
+
+}  // namespace
+
+std::string GlyphCacheFile(const FolderSources& sources) {
     // The converter always measures Courier; the file names it in case that ever changes.
-    return folder + "tessaro/glyph-ink-courier";
+    return InCacheFolder(sources, "glyph-ink-courier");
+}
+
+std::string CellGlyphCacheFile(const FolderSources& sources) {
+    return InCacheFolder(sources, "cell-glyphs-monospace");
 }
 
 }  // namespace tessaro::cli

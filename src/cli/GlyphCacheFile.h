@@ -11,4 +11,7 @@ namespace tessaro::cli {
 // Empty when the user has no home to keep it in.
 std::string GlyphCacheFile(const FolderSources& sources);
 
+// Beside it, the cell shapes of the monospace font the ascii symbols are matched against.
+std::string CellGlyphCacheFile(const FolderSources& sources);
+
 }  // namespace tessaro::cli

@@ -102,11 +102,12 @@ RunLook LookFor(Options o, const std::vector<Target>& targets, const Environment
 }
 
 // The symbols a symbol style draws with, built once for the whole run; the ascii set's shapes
-// come from the monospace font.
-std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style) {
+// come from the monospace font, measured once and then kept in the cache.
+std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style, const Environment& env) {
     if (style.look != StylePlan::Look::Symbols) return nullptr;
     FontconfigCellGlyphs glyphs;
-    return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &glyphs));
+    CachedCellGlyphs cached(glyphs, env.cellGlyphCacheFile, kVersionText);
+    return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &cached));
 }
 
 int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource& glyphs,
@@ -118,7 +119,7 @@ int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource
     ConversionSettings settings;
     settings.presentation = look.presentation;
     settings.style = look.style;
-    settings.symbolTable = SymbolsFor(settings.style);
+    settings.symbolTable = SymbolsFor(settings.style, env);
     const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
     settings.mode = o.mode;
     settings.sampling = o.sampling;

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     env.columns = errWindow.ws_col > 0 ? errWindow.ws_col : 80;
     env.opener = &opener;
     env.glyphCacheFile = tessaro::cli::GlyphCacheFile(tessaro::SystemFolderSources());
+    env.cellGlyphCacheFile = tessaro::cli::CellGlyphCacheFile(tessaro::SystemFolderSources());
     // The window that standard output shows in; when that is a pipe (into less, say), standard
     // error's, which is usually the same terminal.
     const winsize window = WindowOf({STDOUT_FILENO, STDERR_FILENO});

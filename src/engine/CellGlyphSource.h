@@ -21,6 +21,8 @@ class CellGlyphSource {
 
     // Character c is 32..126.
     virtual CellCoverage Cover(char c) = 0;
+    // The font file the shapes come from, once the first Cover has opened it; "" when unknown.
+    virtual std::string FontFile() const { return {}; }
 };
 
 // The cell shapes of the monospace font a terminal and the styled pages show (fontconfig's
@@ -35,6 +37,7 @@ class FontconfigCellGlyphs : public CellGlyphSource {
     FontconfigCellGlyphs& operator=(const FontconfigCellGlyphs&) = delete;
 
     CellCoverage Cover(char c) override;
+    std::string FontFile() const override;
 
   private:
     struct Font;

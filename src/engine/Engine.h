@@ -6,6 +6,7 @@
 // engine headers are its insides. The base vocabulary (errors, Format) is not passed on: a user
 // that raises or catches an Error includes base/Error.h itself.
 
+#include "engine/CellGlyphCache.h"
 #include "engine/CellGlyphSource.h"
 #include "engine/CellGrid.h"
 #include "engine/Dither.h"

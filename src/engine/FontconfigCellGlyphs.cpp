@@ -14,7 +14,7 @@ namespace {
 constexpr int kPixelsPerColumn = 3;
 constexpr int kCellWidth = kPixelsPerColumn * kSymbolGrid.x;
 
-std::string FontFile(const char* family, int& index) {
+std::string MatchedFontFile(const char* family, int& index) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern ||
         !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family)))
@@ -45,16 +45,21 @@ struct FontconfigCellGlyphs::Font {
     FacePtr face;
     int ascent = 0;      // baseline, in pixels from the cell's top
     int cellHeight = 1;  // ascent + descent, in pixels
+    std::string file;
 };
 
 FontconfigCellGlyphs::FontconfigCellGlyphs() = default;
 FontconfigCellGlyphs::~FontconfigCellGlyphs() = default;
 
+std::string FontconfigCellGlyphs::FontFile() const {
+    return font_ ? font_->file : std::string();
+}
+
 CellCoverage FontconfigCellGlyphs::Cover(char c) {
     if (!font_) {
         int index = 0;
-        std::string file = FontFile("DejaVu Sans Mono", index);
-        if (file.empty()) file = FontFile("monospace", index);
+        std::string file = MatchedFontFile("DejaVu Sans Mono", index);
+        if (file.empty()) file = MatchedFontFile("monospace", index);
         auto font = std::make_unique<Font>();
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0) throw ResourceError();
@@ -70,6 +75,7 @@ CellCoverage FontconfigCellGlyphs::Cover(char c) {
         font->ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
         const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
         font->cellHeight = std::max(kMaskRows, font->ascent + descent);
+        font->file = file;
         font_ = std::move(font);
     }
     FT_Face face = font_->face.get();

@@ -13,11 +13,11 @@
 namespace tessaro {
 namespace {
 
-constexpr std::string_view kFormatLine = "tessaro glyph ink 1";
-// The key lines and one line per character; a longer file is none of ours.
-constexpr std::size_t kLines = 5 + GlyphInk::kCharacters;
-constexpr std::size_t kMaxFileBytes = 16 * 1024;
-constexpr int kMaskDigits = 16;
+constexpr FontCacheLayout kInkLayout{"tessaro glyph ink 1", GlyphInk::kCharacters, 16};
+// The key lines before the characters.
+constexpr std::size_t kKeyLines = 5;
+// Beyond any cache of ours: 95 lines of 192 digits and the key.
+constexpr std::size_t kMaxFileBytes = 32 * 1024;
 
 template <typename T>
 std::optional<T> Number(std::string_view text, int base = 10) {
@@ -28,9 +28,9 @@ std::optional<T> Number(std::string_view text, int base = 10) {
     return value;
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
+std::vector<std::string_view> Lines(std::string_view text, std::size_t most) {
     std::vector<std::string_view> lines;
-    while (!text.empty() && lines.size() <= kLines) {
+    while (!text.empty() && lines.size() <= most) {
         const auto eol = text.find('\n');
         if (eol == std::string_view::npos) return {};  // a file cut short
         lines.push_back(text.substr(0, eol));
@@ -67,6 +67,24 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
     return text;
 }
 
+std::vector<std::string> InkLines(const GlyphInk& ink) {
+    std::vector<std::string> lines;
+    for (std::uint64_t mask : ink.masks) {
+        char line[20];
+        std::snprintf(line, sizeof line, "%016llx", static_cast<unsigned long long>(mask));
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// Lines ParseFontCache has checked: 16 hexadecimal digits each.
+GlyphInk InkFromLines(const std::vector<std::string>& lines) {
+    GlyphInk ink;
+    for (std::size_t i = 0; i < GlyphInk::kCharacters; ++i)
+        ink.masks[i] = *Number<std::uint64_t>(lines[i], 16);
+    return ink;
+}
+
 // Creates the folders of path that are missing, private to the user as the XDG rules ask.
 void CreateFolders(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
@@ -87,25 +105,22 @@ std::optional<FontFileStamp> StampOf(const std::string& path) {
                          static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
-std::string FormatGlyphCache(const GlyphCacheEntry& entry) {
+std::string FormatFontCache(const FontCacheEntry& entry, const FontCacheLayout& layout) {
     char nanoseconds[16];
     std::snprintf(nanoseconds, sizeof nanoseconds, "%09lld",
                   static_cast<long long>(entry.font.modifiedNanoseconds));
-    std::string text = std::string(kFormatLine) + "\nversion " + entry.version + "\nfont " +
+    std::string text = std::string(layout.formatLine) + "\nversion " + entry.version + "\nfont " +
                        entry.font.path + "\nsize " + std::to_string(entry.font.size) +
                        "\nmodified " + std::to_string(entry.font.modifiedSeconds) + "." +
                        nanoseconds + "\n";
-    for (std::uint64_t mask : entry.ink.masks) {
-        char line[kMaskDigits + 2];
-        std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(mask));
-        text += line;
-    }
+    for (const std::string& line : entry.lines) text += line + "\n";
     return text;
 }
 
-std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
-    const std::vector<std::string_view> lines = Lines(text);
-    if (lines.size() != kLines || lines[0] != kFormatLine) return std::nullopt;
+std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCacheLayout& layout) {
+    const std::vector<std::string_view> lines = Lines(text, kKeyLines + layout.characters);
+    if (lines.size() != kKeyLines + layout.characters || lines[0] != layout.formatLine)
+        return std::nullopt;
     const auto version = Field(lines[1], "version");
     const auto font = Field(lines[2], "font");
     const auto size = Field(lines[3], "size");
@@ -113,14 +128,54 @@ std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
     if (!version || !font || !size || !modified) return std::nullopt;
     const auto stamp = ParseStamp(*font, *size, *modified);
     if (!stamp) return std::nullopt;
-    GlyphCacheEntry entry{std::string(*version), *stamp, {}};
-    for (std::size_t i = 0; i < GlyphInk::kCharacters; ++i) {
-        const std::string_view digits = lines[5 + i];
-        const auto mask = Number<std::uint64_t>(digits, 16);
-        if (digits.size() != kMaskDigits || !mask) return std::nullopt;
-        entry.ink.masks[i] = *mask;
+    FontCacheEntry entry{std::string(*version), *stamp, {}};
+    for (std::size_t i = 0; i < layout.characters; ++i) {
+        const std::string_view digits = lines[kKeyLines + i];
+        const bool hex = digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+        if (digits.size() != layout.digits || !hex) return std::nullopt;
+        entry.lines.emplace_back(digits);
     }
     return entry;
+}
+
+std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile, const std::string& version,
+                                            const FontCacheLayout& layout) {
+    if (cacheFile.empty()) return std::nullopt;
+    const auto text = ReadSmallFile(cacheFile);
+    if (!text) return std::nullopt;
+    auto entry = ParseFontCache(*text, layout);
+    if (!entry || entry->version != version || StampOf(entry->font.path) != entry->font)
+        return std::nullopt;
+    return entry;
+}
+
+void StoreFontCache(const std::string& cacheFile, const std::string& version,
+                    const std::string& fontFile, std::vector<std::string> lines,
+                    const FontCacheLayout& layout) noexcept {
+    // A path with a line break could not be told apart from the lines after it.
+    if (cacheFile.empty() || fontFile.find('\n') != std::string::npos) return;
+    const auto stamp = StampOf(fontFile);
+    if (!stamp) return;
+    try {
+        const auto slash = cacheFile.rfind('/');
+        if (slash != std::string::npos && slash > 0) CreateFolders(cacheFile.substr(0, slash));
+        AtomicFile file(cacheFile);
+        const std::string text = FormatFontCache({version, *stamp, std::move(lines)}, layout);
+        if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return;
+        file.Commit();
+    } catch (...) {
+        // Measured again next time: the cache saves time, it is never needed.
+    }
+}
+
+std::string FormatGlyphCache(const GlyphCacheEntry& entry) {
+    return FormatFontCache({entry.version, entry.font, InkLines(entry.ink)}, kInkLayout);
+}
+
+std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
+    const auto keyed = ParseFontCache(text, kInkLayout);
+    if (!keyed) return std::nullopt;
+    return GlyphCacheEntry{keyed->version, keyed->font, InkFromLines(keyed->lines)};
 }
 
 CachedGlyphSource::CachedGlyphSource(GlyphSource& measured, std::string cacheFile,
@@ -147,29 +202,16 @@ void CachedGlyphSource::Draw(char c, Raster& surface) {
 }
 
 std::optional<GlyphCacheEntry> CachedGlyphSource::Load() const {
-    if (cacheFile_.empty()) return std::nullopt;
-    const auto text = ReadSmallFile(cacheFile_);
-    if (!text) return std::nullopt;
-    auto entry = ParseGlyphCache(*text);
-    if (!entry || entry->version != version_ || StampOf(entry->font.path) != entry->font)
-        return std::nullopt;
-    return entry;
+    const auto keyed = LoadFontCache(cacheFile_, version_, kInkLayout);
+    if (!keyed) return std::nullopt;
+    return GlyphCacheEntry{keyed->version, keyed->font, InkFromLines(keyed->lines)};
 }
 
 void CachedGlyphSource::Store() const noexcept {
-    // A path with a line break could not be told apart from the lines after it.
-    if (cacheFile_.empty() || fontFile_.find('\n') != std::string::npos) return;
-    const auto stamp = StampOf(fontFile_);
-    if (!stamp) return;
     try {
-        const auto slash = cacheFile_.rfind('/');
-        if (slash != std::string::npos && slash > 0) CreateFolders(cacheFile_.substr(0, slash));
-        AtomicFile file(cacheFile_);
-        const std::string text = FormatGlyphCache({version_, *stamp, *ink_});
-        if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return;
-        file.Commit();
+        StoreFontCache(cacheFile_, version_, fontFile_, InkLines(*ink_), kInkLayout);
     } catch (...) {
-        // Measured again next time: the cache saves time, it is never needed.
+        // Measured again next time: the lines could not be made.
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GlyphInk.h"
 #include "engine/GlyphSource.h"
@@ -23,6 +24,33 @@ struct FontFileStamp {
 
 // The stamp of the file at path as it is now; nothing when it cannot be looked at.
 std::optional<FontFileStamp> StampOf(const std::string& path);
+
+// A cache file of one measurement per printable character of a font file: a first line naming
+// the format, the key (program version, font path, size and modification time) one per line,
+// then one line of `digits` hexadecimal digits per character. Both the ramp's glyph ink and the
+// ascii symbols' cell coverage are kept so.
+struct FontCacheLayout {
+    std::string_view formatLine;
+    std::size_t characters = 0;
+    std::size_t digits = 0;
+};
+struct FontCacheEntry {
+    std::string version;
+    FontFileStamp font;
+    std::vector<std::string> lines;  // one per character, without the line break
+};
+std::string FormatFontCache(const FontCacheEntry& entry, const FontCacheLayout& layout);
+// The entry the text holds; nothing for anything that is not exactly such a text.
+std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCacheLayout& layout);
+// The entry in cacheFile while it was made by this version and the font file it names is
+// unchanged; nothing otherwise, or for an empty cacheFile.
+std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile, const std::string& version,
+                                            const FontCacheLayout& layout);
+// Writes the measurement of fontFile atomically, creating the folders (private to the user) as
+// needed. Failing costs a new measurement next time, never an error.
+void StoreFontCache(const std::string& cacheFile, const std::string& version,
+                    const std::string& fontFile, std::vector<std::string> lines,
+                    const FontCacheLayout& layout) noexcept;
 
 // One cached measurement: the ink of a font file's glyphs, measured by a program version.
 struct GlyphCacheEntry {

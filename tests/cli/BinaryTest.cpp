@@ -69,14 +69,21 @@ TEST(Binary, VersionAndHelp) {
     EXPECT_EQ(help.err, "");
 }
 
-// The program keeps its font's measured ink under $XDG_CACHE_HOME and reads it back.
+// The program keeps its fonts' measured glyphs under $XDG_CACHE_HOME and reads them back: the
+// ramp's ink, and the cell shapes the ascii symbols are matched against.
 TEST(Binary, KeepsTheMeasuredGlyphsInTheUsersCache) {
     TempDir dir;
+    WritePng(dir / "p.png", 24, 16, PhotoLike);
     const char* saved = std::getenv("XDG_CACHE_HOME");
     const std::string before = saved ? saved : "";
     ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1), 0);
-    const Outcome first = RunBinary(dir, {"--ramp", "-m", "mono"});
-    const Outcome second = RunBinary(dir, {"--ramp", "-m", "mono"});
+    const std::vector<std::string> ramp = {"--ramp", "-m", "mono"};
+    const std::vector<std::string> ascii = {"--symbols", "ascii", "-f", "ansi", "-w", "12",
+                                            "-o", "-", dir / "p.png"};
+    const Outcome first = RunBinary(dir, ramp);
+    const Outcome second = RunBinary(dir, ramp);
+    const Outcome firstAscii = RunBinary(dir, ascii);
+    const Outcome secondAscii = RunBinary(dir, ascii);
     if (saved)
         ::setenv("XDG_CACHE_HOME", before.c_str(), 1);
     else
@@ -84,6 +91,11 @@ TEST(Binary, KeepsTheMeasuredGlyphsInTheUsersCache) {
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(second.out, first.out);
     EXPECT_EQ(ReadFile(dir / "cache/tessaro/glyph-ink-courier").rfind("tessaro glyph ink", 0), 0u);
+    EXPECT_EQ(firstAscii.status, 0) << firstAscii.err;
+    EXPECT_FALSE(firstAscii.out.empty());
+    EXPECT_EQ(secondAscii.out, firstAscii.out);
+    EXPECT_EQ(ReadFile(dir / "cache/tessaro/cell-glyphs-monospace").rfind("tessaro cell glyphs", 0),
+              0u);
 }
 
 TEST(Binary, UsageErrorsExitWithTwoAndAUsageLine) {

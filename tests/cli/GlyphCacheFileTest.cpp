@@ -28,6 +28,12 @@ TEST(GlyphCacheFile, FollowsXdgCacheHomeElseTheHomeFolder) {
             return it->second;
         };
         EXPECT_EQ(GlyphCacheFile(sources), expected) << expected;
+        // The cell shapes go beside the ink, under a name of their own.
+        const std::string cells = CellGlyphCacheFile(sources);
+        EXPECT_EQ(cells.empty(), expected.empty());
+        if (!expected.empty()) {
+            EXPECT_EQ(cells, expected.substr(0, expected.rfind('/') + 1) + "cell-glyphs-monospace");
+        }
     }
 }
 

@@ -1,0 +1,60 @@
+#include "engine/CellGlyphCache.h"
+
+#include <charconv>
+#include <vector>
+
+#include "engine/GlyphCache.h"
+
+namespace tessaro {
+namespace {
+
+constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", 95, 2 * kMaskBits};
+constexpr char kDigits[] = "0123456789abcdef";
+
+std::string LineOf(const CellCoverage& cell) {
+    std::string line;
+    for (const std::uint8_t share : cell) {
+        line.push_back(kDigits[share >> 4]);
+        line.push_back(kDigits[share & 15]);
+    }
+    return line;
+}
+
+// A line ParseFontCache has checked: 192 hexadecimal digits.
+CellCoverage CellOf(const std::string& line) {
+    CellCoverage cell{};
+    for (std::size_t i = 0; i < cell.size(); ++i)
+        std::from_chars(line.data() + 2 * i, line.data() + 2 * i + 2, cell[i], 16);
+    return cell;
+}
+
+}  // namespace
+
+CachedCellGlyphs::CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile,
+                                   std::string version)
+    : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
+
+CellCoverage CachedCellGlyphs::Cover(char c) {
+    if (!cells_) {
+        std::array<CellCoverage, kCharacters> cells{};
+        if (const auto entry = LoadFontCache(cacheFile_, version_, kCellLayout)) {
+            for (int i = 0; i < kCharacters; ++i)
+                cells[static_cast<std::size_t>(i)] = CellOf(entry->lines[static_cast<std::size_t>(i)]);
+            fromCache_ = true;
+        } else {
+            std::vector<std::string> lines;
+            for (int i = 0; i < kCharacters; ++i) {
+                cells[static_cast<std::size_t>(i)] = measured_.Cover(static_cast<char>(' ' + i));
+                lines.push_back(LineOf(cells[static_cast<std::size_t>(i)]));
+            }
+            StoreFontCache(cacheFile_, version_, measured_.FontFile(), std::move(lines),
+                           kCellLayout);
+        }
+        cells_ = cells;
+    }
+    const int i = static_cast<unsigned char>(c) - ' ';
+    if (i < 0 || i >= kCharacters) return {};
+    return (*cells_)[static_cast<std::size_t>(i)];
+}
+
+}  // namespace tessaro
