@@ -11,7 +11,10 @@
 # any exact decode (bench/cli/JpegEntropyFloor.cpp); it cannot go without changing the decoded
 # pixels, which every document shows exactly. On top come the rows each sampled line needs (only
 # the blocks under sampled columns are transformed), starting the program, and writing the
-# document. Measuring the font runs on a second thread alongside the decode.
+# document. Measuring the font runs on a second thread alongside the decode. In the area and
+# symbol cases the averaging and the matching run on a second thread too (RowPipeline), so on two
+# processors their wall time comes near libjpeg's own scaled decode ("djpeg -scale 1/8", "1/4"),
+# while their CPU time still counts both threads.
 #
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
