@@ -38,6 +38,13 @@ def ssim(rgb_a, rgb_b, data_range=1.0):
     a, b = luminance(rgb_a), luminance(rgb_b)
     if a.shape != b.shape or min(a.shape) < WINDOW:
         raise ValueError(f"pictures of {a.shape} and {b.shape} cannot be compared")
+    return float(ssim_index(a, b, data_range).mean())
+
+
+def ssim_index(a, b, data_range=1.0):
+    """The structural similarity of two luminance pictures (0 to 1, same size) at every whole
+    WINDOW x WINDOW window, indexed by the window's top-left pixel: what `ssim` averages, kept
+    apart for whoever weighs parts of a picture on their own."""
     n = WINDOW * WINDOW
     mean_a, mean_b = _window_sums(a) / n, _window_sums(b) / n
     # Sample (co)variances, as scikit-image takes them by default.
@@ -46,9 +53,8 @@ def ssim(rgb_a, rgb_b, data_range=1.0):
     var_b = (_window_sums(b * b) / n - mean_b * mean_b) * scale
     cov = (_window_sums(a * b) / n - mean_a * mean_b) * scale
     c1, c2 = (K1 * data_range) ** 2, (K2 * data_range) ** 2
-    index = ((2 * mean_a * mean_b + c1) * (2 * cov + c2)) / (
+    return ((2 * mean_a * mean_b + c1) * (2 * cov + c2)) / (
         (mean_a * mean_a + mean_b * mean_b + c1) * (var_a + var_b + c2))
-    return float(index.mean())
 
 
 def blurred_lab(rgb, cell):
