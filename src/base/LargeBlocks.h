@@ -19,6 +19,20 @@ namespace tessaro {
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{512} << 10;
 
+// Under AddressSanitizer every block comes from the heap, where a read or write past its end is
+// caught; in a mapped block it would land in the rounding unnoticed.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kMapLargeBlocks = false;
+#else
+inline constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+inline constexpr bool kMapLargeBlocks = true;
+#endif
+
 // nullptr when the mapping fails; the memory reads as zeros.
 void* MapLargeBlock(std::size_t bytes) noexcept;
 void UnmapLargeBlock(void* block, std::size_t bytes) noexcept;
@@ -32,15 +46,17 @@ struct LargeBlockAllocator {
     template <typename U>
     LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
 
+    static bool Mapped(std::size_t n) { return kMapLargeBlocks && n * sizeof(T) >= kLargeBlockBytes; }
+
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        if (n * sizeof(T) < kLargeBlockBytes) return std::allocator<T>().allocate(n);
+        if (!Mapped(n)) return std::allocator<T>().allocate(n);
         void* block = MapLargeBlock(n * sizeof(T));
         if (block == nullptr) throw std::bad_alloc();
         return static_cast<T*>(block);
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (n * sizeof(T) < kLargeBlockBytes) {
+        if (!Mapped(n)) {
             std::allocator<T>().deallocate(p, n);
         } else {
             UnmapLargeBlock(p, n * sizeof(T));
