@@ -93,20 +93,18 @@ void RowPipeline::Work() {
 
 void RowPipeline::Finish() {
     if (!worker_.joinable()) return;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ended_ = true;
-    }
-    rowsCame_.notify_one();
-    worker_.join();
+    EndWorker(ended_);
     if (failure_) std::rethrow_exception(failure_);
 }
 
 void RowPipeline::Stop() {
-    if (!worker_.joinable()) return;
+    if (worker_.joinable()) EndWorker(stopped_);
+}
+
+void RowPipeline::EndWorker(bool& flag) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        stopped_ = true;
+        flag = true;
     }
     rowsCame_.notify_one();
     worker_.join();

@@ -55,6 +55,8 @@ class RowPipeline final : public RowSink {
   private:
     void Work();
     void Stop();
+    // Raises flag (ended_ or stopped_) for the thread and waits for it to end.
+    void EndWorker(bool& flag);
 
     RowSink& inner_;
     DecodeBudget budget_;
