@@ -18,8 +18,8 @@ void* MapLargeBlock(std::size_t bytes) noexcept {
     const std::size_t size = RoundedUp(bytes);
     // Mapped one huge page longer than needed, then trimmed to an aligned start: the kernel
     // backs only aligned 2 MiB ranges with huge pages.
-    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;

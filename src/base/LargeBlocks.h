@@ -46,7 +46,9 @@ struct LargeBlockAllocator {
     template <typename U>
     LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
 
-    static bool Mapped(std::size_t n) { return kMapLargeBlocks && n * sizeof(T) >= kLargeBlockBytes; }
+    static bool Mapped(std::size_t n) {
+        return kMapLargeBlocks && n * sizeof(T) >= kLargeBlockBytes;
+    }
 
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();

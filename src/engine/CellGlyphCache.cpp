@@ -3,20 +3,18 @@
 #include <charconv>
 #include <vector>
 
+#include "base/HexDigits.h"
 #include "engine/GlyphCache.h"
 
 namespace tessaro {
 namespace {
 
-constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", 95, 2 * kMaskBits};
-constexpr char kDigits[] = "0123456789abcdef";
+constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphs::kCharacters,
+                                      2 * kMaskBits};
 
 std::string LineOf(const CellCoverage& cell) {
     std::string line;
-    for (const std::uint8_t share : cell) {
-        line.push_back(kDigits[share >> 4]);
-        line.push_back(kDigits[share & 15]);
-    }
+    for (const std::uint8_t share : cell) line.append(kHexDigits.digits[share], 2);
     return line;
 }
 
@@ -38,23 +36,22 @@ CellCoverage CachedCellGlyphs::Cover(char c) {
     if (!cells_) {
         std::array<CellCoverage, kCharacters> cells{};
         if (const auto entry = LoadFontCache(cacheFile_, version_, kCellLayout)) {
-            for (int i = 0; i < kCharacters; ++i)
-                cells[static_cast<std::size_t>(i)] = CellOf(entry->lines[static_cast<std::size_t>(i)]);
+            for (std::size_t i = 0; i < kCharacters; ++i) cells[i] = CellOf(entry->lines[i]);
             fromCache_ = true;
         } else {
             std::vector<std::string> lines;
-            for (int i = 0; i < kCharacters; ++i) {
-                cells[static_cast<std::size_t>(i)] = measured_.Cover(static_cast<char>(' ' + i));
-                lines.push_back(LineOf(cells[static_cast<std::size_t>(i)]));
+            for (std::size_t i = 0; i < kCharacters; ++i) {
+                cells[i] = measured_.Cover(static_cast<char>(' ' + i));
+                lines.push_back(LineOf(cells[i]));
             }
             StoreFontCache(cacheFile_, version_, measured_.FontFile(), std::move(lines),
                            kCellLayout);
         }
         cells_ = cells;
     }
-    const int i = static_cast<unsigned char>(c) - ' ';
-    if (i < 0 || i >= kCharacters) return {};
-    return (*cells_)[static_cast<std::size_t>(i)];
+    const auto i = static_cast<std::size_t>(static_cast<unsigned char>(c));
+    if (i < ' ' || i - ' ' >= kCharacters) return {};
+    return (*cells_)[i - ' '];
 }
 
 }  // namespace tessaro

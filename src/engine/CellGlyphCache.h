@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace tessaro {
 // `measured` must outlive this source.
 class CachedCellGlyphs : public CellGlyphSource {
   public:
+    static constexpr std::size_t kCharacters = 95;  // the printable ASCII characters
+
     CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile, std::string version);
 
     CellCoverage Cover(char c) override;
@@ -26,8 +29,6 @@ class CachedCellGlyphs : public CellGlyphSource {
     bool FromCache() const { return fromCache_; }
 
   private:
-    static constexpr int kCharacters = 95;
-
     CellGlyphSource& measured_;
     std::string cacheFile_;
     std::string version_;

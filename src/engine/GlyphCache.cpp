@@ -77,12 +77,12 @@ std::vector<std::string> InkLines(const GlyphInk& ink) {
     return lines;
 }
 
-// Lines ParseFontCache has checked: 16 hexadecimal digits each.
-GlyphInk InkFromLines(const std::vector<std::string>& lines) {
-    GlyphInk ink;
+// An entry ParseFontCache has checked: 16 hexadecimal digits a line.
+GlyphCacheEntry InkEntry(const FontCacheEntry& keyed) {
+    GlyphCacheEntry entry{keyed.version, keyed.font, {}};
     for (std::size_t i = 0; i < GlyphInk::kCharacters; ++i)
-        ink.masks[i] = *Number<std::uint64_t>(lines[i], 16);
-    return ink;
+        entry.ink.masks[i] = *Number<std::uint64_t>(keyed.lines[i], 16);
+    return entry;
 }
 
 // Creates the folders of path that are missing, private to the user as the XDG rules ask.
@@ -131,14 +131,16 @@ std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCa
     FontCacheEntry entry{std::string(*version), *stamp, {}};
     for (std::size_t i = 0; i < layout.characters; ++i) {
         const std::string_view digits = lines[kKeyLines + i];
-        const bool hex = digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+        const bool hex =
+            digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
         if (digits.size() != layout.digits || !hex) return std::nullopt;
         entry.lines.emplace_back(digits);
     }
     return entry;
 }
 
-std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile, const std::string& version,
+std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile,
+                                            const std::string& version,
                                             const FontCacheLayout& layout) {
     if (cacheFile.empty()) return std::nullopt;
     const auto text = ReadSmallFile(cacheFile);
@@ -175,7 +177,7 @@ std::string FormatGlyphCache(const GlyphCacheEntry& entry) {
 std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
     const auto keyed = ParseFontCache(text, kInkLayout);
     if (!keyed) return std::nullopt;
-    return GlyphCacheEntry{keyed->version, keyed->font, InkFromLines(keyed->lines)};
+    return InkEntry(*keyed);
 }
 
 CachedGlyphSource::CachedGlyphSource(GlyphSource& measured, std::string cacheFile,
@@ -204,7 +206,7 @@ void CachedGlyphSource::Draw(char c, Raster& surface) {
 std::optional<GlyphCacheEntry> CachedGlyphSource::Load() const {
     const auto keyed = LoadFontCache(cacheFile_, version_, kInkLayout);
     if (!keyed) return std::nullopt;
-    return GlyphCacheEntry{keyed->version, keyed->font, InkFromLines(keyed->lines)};
+    return InkEntry(*keyed);
 }
 
 void CachedGlyphSource::Store() const noexcept {

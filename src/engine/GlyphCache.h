@@ -44,7 +44,8 @@ std::string FormatFontCache(const FontCacheEntry& entry, const FontCacheLayout& 
 std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCacheLayout& layout);
 // The entry in cacheFile while it was made by this version and the font file it names is
 // unchanged; nothing otherwise, or for an empty cacheFile.
-std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile, const std::string& version,
+std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile,
+                                            const std::string& version,
                                             const FontCacheLayout& layout);
 // Writes the measurement of fontFile atomically, creating the folders (private to the user) as
 // needed. Failing costs a new measurement next time, never an error.

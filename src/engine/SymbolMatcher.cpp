@@ -456,9 +456,13 @@ double PaletteStep(Palette palette) {
     return palette == Palette::Basic16 ? 128.0 : 40.0;
 }
 
-class CellMatcher {
+}  // namespace
+
+// The matching state of one picture: what dithering carries from cell to cell and line to line,
+// and the cells so far.
+class SymbolLines::Matcher {
   public:
-    CellMatcher(const SymbolTable& table, const SymbolStyle& style, int columns, int lines)
+    Matcher(const SymbolTable& table, const SymbolStyle& style, int columns, int lines)
         : table_(table),
           style_(style),
           colours_(DefaultColoursOn(style.backdrop)),
@@ -561,17 +565,10 @@ class CellMatcher {
     Samples samples_;
 };
 
-}  // namespace
-
 DefaultColours DefaultColoursOn(Backdrop backdrop) {
     if (backdrop == Backdrop::Dark) return {MakePixel(204, 204, 204), MakePixel(24, 24, 24)};
     return {kBlack, kWhite};
 }
-
-class SymbolLines::Matcher final : public CellMatcher {
-  public:
-    using CellMatcher::CellMatcher;
-};
 
 SymbolLines::SymbolLines(const SymbolTable& table, const SymbolStyle& style)
     : table_(table), style_(style) {}

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/Raster.h"

@@ -67,9 +67,8 @@ void RowPipeline::Row(std::uint32_t y, const std::uint8_t* rgba) {
 void RowPipeline::Work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        rowsCame_.wait(lock, [this] {
-            return stopped_ || ended_ || produced_ - consumed_ >= batch_;
-        });
+        rowsCame_.wait(lock,
+                       [this] { return stopped_ || ended_ || produced_ - consumed_ >= batch_; });
         if (stopped_ || produced_ == consumed_) return;  // stopped, or ended with all taken
         const std::uint64_t from = consumed_;
         const std::uint64_t to = produced_;

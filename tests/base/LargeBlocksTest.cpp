@@ -12,7 +12,8 @@ namespace tessaro {
 namespace {
 
 TEST(LargeBlocks, MappedBlocksAreAlignedZeroedAndWritable) {
-    for (const std::size_t bytes : {kLargeBlockBytes, kHugePage, kHugePage + 1, 3 * kHugePage - 7}) {
+    for (const std::size_t bytes :
+         {kLargeBlockBytes, kHugePage, kHugePage + 1, 3 * kHugePage - 7}) {
         auto* block = static_cast<std::uint8_t*>(MapLargeBlock(bytes));
         ASSERT_NE(block, nullptr) << bytes;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u);

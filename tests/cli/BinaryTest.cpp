@@ -78,8 +78,8 @@ TEST(Binary, KeepsTheMeasuredGlyphsInTheUsersCache) {
     const std::string before = saved ? saved : "";
     ASSERT_EQ(::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1), 0);
     const std::vector<std::string> ramp = {"--ramp", "-m", "mono"};
-    const std::vector<std::string> ascii = {"--symbols", "ascii", "-f", "ansi", "-w", "12",
-                                            "-o", "-", dir / "p.png"};
+    const std::vector<std::string> ascii = {"--symbols", "ascii", "-f", "ansi",       "-w",
+                                            "12",        "-o",    "-",  dir / "p.png"};
     const Outcome first = RunBinary(dir, ramp);
     const Outcome second = RunBinary(dir, ramp);
     const Outcome firstAscii = RunBinary(dir, ascii);

@@ -42,7 +42,7 @@ struct Folder {
 
 // What one run of the converter sees: every printable character, and how many it measured.
 int Measured(const std::string& font, const std::string& cache, const std::string& version,
-        bool* fromCache = nullptr) {
+             bool* fromCache = nullptr) {
     PatternCells measured(font);
     CachedCellGlyphs cells(measured, cache, version);
     PatternCells expected(font);
@@ -67,7 +67,11 @@ TEST(CellGlyphCache, AnyOtherStateIsMeasuredAgain) {
         std::string version;
     } cases[] = {
         {"another version", [](Folder&) {}, "1.1"},
-        {"a font of another size", [](Folder& f) { f.dir.Write("mono.ttf", {1, 2, 3}); }, "1.0"},
+        {"a font of another size",
+         [](Folder& f) {
+             f.dir.Write("mono.ttf", {1, 2, 3});
+         },
+         "1.0"},
         {"a cache cut short",
          [](Folder& f) {
              std::string text = test::ReadFile(f.cache);

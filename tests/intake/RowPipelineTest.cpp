@@ -67,7 +67,10 @@ TEST(RowPipeline, TheSinkGetsEveryRowInOrderThreadedOrNot) {
         {"many rows through a small ring", {3, 2000}, 0, DecodeBudget{}.memoryBytes, true},
         {"wide rows, a ring of the fewest slots", {70000, 40}, 0, DecodeBudget{}.memoryBytes, true},
         {"one pixel", {1, 1}, 0, DecodeBudget{}.memoryBytes, true},
-        {"below the size worth a thread", {300, 200}, 300 * 200 + 1, DecodeBudget{}.memoryBytes,
+        {"below the size worth a thread",
+         {300, 200},
+         300 * 200 + 1,
+         DecodeBudget{}.memoryBytes,
          false},
         {"a budget below the ring", {300, 200}, 0, 1000, false},
     };
