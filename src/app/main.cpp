@@ -21,8 +21,8 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessErrorBox.h"
+#include "app/ShutdownOnSignal.h"
 #include "app/StartupChecks.h"
-#include "app/TerminationSignals.h"
 #include "engine/Engine.h"
 #include "platform/ProjectVersion.h"
 #include "platform/qt/QtDocumentOpener.h"
@@ -100,6 +100,9 @@ int RunProgram(const std::string& picture) {
     QtDocumentOpener opener;
     FontconfigGlyphSource glyphs;
     QtAppControl appControl;
+    // A logout or kill ends the program as closing the window would, so the settings are saved;
+    // caught from before the window is made, as its restore hook may show an error box.
+    ShutdownOnSignal shutdown(appControl);
     ErrorReporter reporter(ChooseErrorBox(), opener, appControl,
                            ReportSettings{kVersionText, TESSARO_SUPPORT_MAIL,
                                           std::filesystem::path(UserDataDir()) / "bugreport.txt"});
@@ -114,10 +117,7 @@ int RunProgram(const std::string& picture) {
     window->SetAboutDialog(about.get());
     // Closing the main window ends the program even while the about dialog is open.
     QObject::connect(window.get(), &MainWindow::closed, qApp, &QCoreApplication::quit);
-    // A logout or kill closes the window as the user would, so the settings are saved.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::requested, window.get(),
-                     [&window] { window->close(); });
+    shutdown.Watch(window.get());
 
     int exitCode = 0;
     if (!appControl.QuitRequested()) {
@@ -131,6 +131,8 @@ int RunProgram(const std::string& picture) {
         ArmUnattendedHooks(*window);
         exitCode = QApplication::exec();
     }
+    // The window has closed: a signal while its destroy hook shows an error box ends the box.
+    shutdown.Watch(nullptr);
     // The about dialog goes first, then the main window, whose destroy hook saves the settings.
     about.reset();
     window.reset();

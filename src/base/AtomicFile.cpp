@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "base/Error.h"
+#include "base/File.h"
 #include "base/Format.h"
 #include "base/Interrupts.h"
 
@@ -117,33 +119,17 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::Commit() {
     if (!stream_) throw CannotCreateError(finalPath_, EBADF);
-    errno = 0;
-    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    const int writeError = errno ? errno : EIO;
-    errno = 0;
-    const bool closed = std::fclose(stream_) == 0;
-    const int closeError = errno ? errno : EIO;
-    stream_ = nullptr;
-    const char* failure = nullptr;
-    ErrorReason reason = ErrorReason::Unspecified;
-    int err = 0;
-    if (!written) {
-        failure = "Datei %s kann nicht geschrieben werden. %s";
-        reason = ErrorReason::CannotWrite;
-        err = writeError;
-    } else if (!closed) {
-        failure = "Datei %s kann nicht geschlossen werden. %s";
-        reason = ErrorReason::CannotClose;
-        err = closeError;
-    } else if (!direct_ && std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-        failure = "Datei %s kann nicht erstellt werden. %s";
-        reason = ErrorReason::CannotCreate;
-        err = errno;
-    }
-    if (failure) {
+    try {
+        // A failed write and a failed close are told apart there.
+        CloseWrittenFile(FilePtr(std::exchange(stream_, nullptr)), finalPath_);
+    } catch (const IoError&) {
         Discard();
-        throw IoError(Format(failure, finalPath_.c_str(), SystemMessage(err).c_str()),
-                      {reason, finalPath_, err, {}});
+        throw;
+    }
+    if (!direct_ && std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int err = errno;
+        Discard();
+        throw CannotCreateError(finalPath_, err);
     }
     UnregisterTemporary(tempPath_);
     tempPath_.clear();

@@ -20,9 +20,22 @@ int LastError() {
     return errno != 0 ? errno : EIO;
 }
 
+IoError CannotWriteError(const std::string& path, int error) {
+    return IoError(Format("Datei %s kann nicht geschrieben werden. %s", path.c_str(),
+                          SystemMessage(error).c_str()),
+                   {ErrorReason::CannotWrite, path, error, {}});
+}
+
 }  // namespace
 
 void CloseWrittenFile(FilePtr file, const std::string& path) {
+    // The data still buffered goes out first, so a failure to write it is told as a write; only
+    // then is the file closed, and what fails there is the close (a network file system or a
+    // quota may refuse the data only now).
+    errno = 0;
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+        throw CannotWriteError(path, LastError());
+    }
     errno = 0;
     if (std::fclose(file.release()) != 0) {
         const int error = LastError();
@@ -47,13 +60,8 @@ FilePtr CreateForWriting(const std::string& path) {
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
     FilePtr file = CreateForWriting(path);
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        const int error = LastError();
-        throw IoError(Format("Datei %s kann nicht geschrieben werden. %s", path.c_str(),
-                             SystemMessage(error).c_str()),
-                      {ErrorReason::CannotWrite, path, error, {}});
-    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+        throw CannotWriteError(path, LastError());
     CloseWrittenFile(std::move(file), path);
 }
 

@@ -28,12 +28,14 @@ FilePtr CreateForWriting(const std::string& path);
 
 // Writes bytes as the whole content of path, creating or replacing the file in place. Raises
 // IoError "Datei %s kann nicht erstellt werden. %s" (reason CannotCreate) when the file cannot
-// be opened and "Datei %s kann nicht geschrieben werden. %s" (CannotWrite) when a write or the
-// close fails.
+// be opened, and what CloseWrittenFile raises when the bytes cannot be written or the file
+// cannot be closed.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
-// Closes a stream that was written, raising IoError "Datei %s kann nicht geschlossen werden. %s"
-// (reason CannotClose) when the last data cannot be handed to the system.
+// Writes out what the stream still buffers and closes it. Raises IoError "Datei %s kann nicht
+// geschrieben werden. %s" (reason CannotWrite) when that write fails or an earlier one did, and
+// "Datei %s kann nicht geschlossen werden. %s" (reason CannotClose) when the close itself fails.
+// The stream is closed either way.
 void CloseWrittenFile(FilePtr file, const std::string& path);
 
 }  // namespace tessaro

@@ -58,7 +58,7 @@ std::string DescribeForConverter(const Error& error) {
             return WithCause("cannot write " + (path.empty() ? "standard output" : path),
                              error.SystemError());
         case ErrorReason::CannotClose:
-            return WithCause("cannot finish writing " + path, error.SystemError());
+            return WithCause("cannot close " + path, error.SystemError());
         case ErrorReason::DamagedPicture:
             return "damaged " + AsciiUpper(subject) + " picture (or not one at all)";
         case ErrorReason::PictureTooLarge:

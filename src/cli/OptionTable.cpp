@@ -112,7 +112,8 @@ std::vector<OptionRow> MakeRows() {
         {.longName = "fg-only",
          .apply = [](Options& o, std::string_view) { o.foregroundOnly = true; },
          .help = "colour only the symbols, leaving the background to the\n"
-                 "terminal or the page"},
+                 "terminal or the page; needs symbols in colour (not -f\n"
+                 "text, -m mono or --color never)"},
         {.longName = "dither",
          .valueLabel = "HOW",
          .apply = [](Options& o, std::string_view v) { o.dither = ParseChoice(kDitherChoices, v); },

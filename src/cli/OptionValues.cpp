@@ -81,21 +81,23 @@ std::vector<std::string_view> SymbolSetNames() {
     std::vector<std::string_view> names;
     for (std::size_t i = 0; i < kSymbolSetCount; ++i)
         names.push_back(NameOf(static_cast<SymbolSetName>(i)));
-    names.push_back("none");
     return names;
 }
 
 std::optional<SymbolSets> ParseSymbols(std::string_view text) {
     if (text == "none") return std::nullopt;
+    const std::string whole(text);
     SymbolSets sets;
     while (true) {
         const auto comma = text.find(',');
         const std::string_view name = text.substr(0, comma);
+        if (name == "none")
+            throw UsageError("takes none alone, not in a list of sets: " + Quoted(whole));
         if (!name.empty()) {
             const auto set = SymbolSetFromName(name);
             if (!set)
                 throw UsageError("must be a list of " + ListOfAlternatives(SymbolSetNames()) +
-                                 " separated by commas, not " + Quoted(name));
+                                 " separated by commas, or none alone, not " + Quoted(name));
             sets.Add(*set);
         }
         if (comma == std::string_view::npos) break;

@@ -80,7 +80,7 @@ std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
 // A comma-separated list of symbol sets ("block,braille"); "none" alone is the ramp's own look.
 std::optional<SymbolSets> ParseSymbols(std::string_view text);
-// The names --symbols takes, "none" last.
+// The names of the symbol sets --symbols lists ("none" stands alone, outside any list).
 std::vector<std::string_view> SymbolSetNames();
 
 }  // namespace tessaro::cli

@@ -97,7 +97,7 @@ void CheckStyle(const Options& o) {
     if (o.symbols && (o.chars || o.rampKind))
         throw UsageError("--symbols draws shapes, not a ramp: leave out --chars and --ramp-kind");
     if (o.foregroundOnly && o.format == OutputFormat::Text)
-        throw UsageError("--fg-only colours the symbols, and the text format has no colours");
+        throw UsageError("--fg-only colours the symbols, and -f text has no colours");
     if (o.foregroundOnly && o.mode == DocumentMode::Monochrome && o.modeGiven)
         throw UsageError("--fg-only colours the symbols, and -m mono has no colours");
 }

@@ -37,6 +37,21 @@ StylePlan ChooseStyle(const Options& o, const Presentation& p) {
     return plan;
 }
 
+void CheckForegroundOnlyTakes(const Options& o, const Presentation& p, const StylePlan& plan) {
+    if (!o.foregroundOnly) return;
+    if (plan.look != StylePlan::Look::Symbols) {
+        if (o.symbolsGiven)
+            throw UsageError(
+                "--fg-only colours the symbols, and --symbols none draws the ramp's characters");
+        throw UsageError("--fg-only colours the symbols: name them with --symbols");
+    }
+    // NO_COLOR is the environment's wish, not a contradiction in the command line: the same
+    // command still runs there, its symbols matched in tone alone.
+    if (p.format == OutputFormat::Ansi && o.colour == ColourChoice::Never)
+        throw UsageError(
+            "--fg-only colours the symbols, and --color never writes them without colours");
+}
+
 void CheckSymbolsFitLocale(const Options& o, const Presentation& p, bool utf8Locale) {
     if (!o.symbols || o.symbols->AsciiOnly() || utf8Locale || p.format == OutputFormat::Html)
         return;

@@ -30,6 +30,12 @@ struct StylePlan {
 // from --palette, else from the terminal (24-bit or 256).
 StylePlan ChooseStyle(const Options& o, const Presentation& p);
 
+// Whether --fg-only has something to colour: symbols (given, or the terminal's default), in a
+// document with colours. A usage error naming --fg-only and the option that leaves it nothing:
+// no --symbols or --symbols none, or --color never for an ansi document. -f text and -m mono are
+// refused as the options are read.
+void CheckForegroundOnlyTakes(const Options& o, const Presentation& p, const StylePlan& plan);
+
 // Whether the chosen sets need UTF-8 (every set but ascii) where the locale's character set is
 // not UTF-8: a usage error naming --symbols. An HTML page declares UTF-8 itself, so only ansi
 // and text documents ask the locale.

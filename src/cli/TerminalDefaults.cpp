@@ -53,6 +53,7 @@ RunLook ChooseLook(const Options& given, const TerminalFacts& terminal, bool toT
                        : given;
     look.presentation = ChoosePresentation(look.options, terminal, toTerminal);
     look.style = ChooseStyle(look.options, look.presentation);
+    CheckForegroundOnlyTakes(look.options, look.presentation, look.style);
     CheckDitherHasTones(look.options);
     CheckSymbolsFitLocale(look.options, look.presentation, terminal.utf8);
     return look;

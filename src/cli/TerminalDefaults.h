@@ -44,7 +44,8 @@ struct RunLook {
 // The look of a run whose documents go to a terminal or not (toTerminal); `reported` is the
 // background the terminal reported, if it was asked and answered. A pure function: the terminal
 // is known only through `terminal` and `reported`. Throws UsageError for a look that cannot be
-// drawn: --dither on a ramp of one tone, sets beyond ASCII in a locale without UTF-8.
+// drawn: --fg-only with nothing to colour, --dither on a ramp of one tone, sets beyond ASCII in a
+// locale without UTF-8.
 RunLook ChooseLook(const Options& given, const TerminalFacts& terminal, bool toTerminal,
                    std::optional<Backdrop> reported);
 

@@ -42,6 +42,9 @@ int NearestBasic16(Pixel p) {
         const Pixel c = Basic16Colours()[static_cast<std::size_t>(i)];
         const int d = Square(RedOf(p) - RedOf(c)) + Square(GreenOf(p) - GreenOf(c)) +
                       Square(BlueOf(p) - BlueOf(c));
+        // Only a strictly nearer colour takes over, so of two equally near the lower index
+        // stays: the plain colour before its bright twin (0-7 before 8-15), which even an
+        // eight-colour console draws, and one answer for every tie.
         if (d < bestDistance) {
             best = i;
             bestDistance = d;

@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "base/File.h"
+#include "base/Format.h"
 #include "settings/IniValues.h"
 
 namespace tessaro {
@@ -13,6 +14,14 @@ namespace {
 
 // A settings file is a few hundred bytes; anything beyond this is not ours to hold in memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+// The limit is the program's own, not a failure of the system, so its reason is worded here in
+// the window's language rather than taken from the system's (English) texts.
+IoError TooLargeError(const std::string& fileName) {
+    return IoError(Format("Datei %s kann nicht geöffnet werden. Sie ist größer als %zu MiB.",
+                          fileName.c_str(), kMaxFileBytes >> 20),
+                   {ErrorReason::CannotOpen, fileName, EFBIG, {}});
+}
 
 // The whole file, or nothing when it does not exist.
 std::string ReadWholeFile(const std::string& fileName, bool& exists) {
@@ -26,7 +35,7 @@ std::string ReadWholeFile(const std::string& fileName, bool& exists) {
     char chunk[8192];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + n > kMaxFileBytes) throw CannotOpenError(fileName, fileName, EFBIG);
+        if (bytes.size() + n > kMaxFileBytes) throw TooLargeError(fileName);
         bytes.append(chunk, n);
     }
     if (std::ferror(file.get())) throw CannotOpenError(fileName, fileName, errno);

@@ -20,7 +20,8 @@ class IniFile {
 
     // Loads `fileName`; a file that does not exist gives an empty set that Save will create.
     // A file that exists but cannot be read raises IoError
-    // ("Datei %s kann nicht geöffnet werden. %s").
+    // ("Datei %s kann nicht geöffnet werden. %s"); one over 16 MiB, far beyond any settings the
+    // program writes, is refused with a German reason of its own.
     explicit IniFile(std::string fileName);
 
     // Builds the content from the raw bytes of a file, as loading does.

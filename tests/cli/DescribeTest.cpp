@@ -34,7 +34,7 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
         {IoError("x", {ErrorReason::CannotWrite, "/dev/full", ENOSPC, {}}),
          "cannot write /dev/full: No space left on device"},
         {IoError("x", {ErrorReason::CannotClose, "a.html", EIO, {}}),
-         "cannot finish writing a.html: Input/output error"},
+         "cannot close a.html: Input/output error"},
         {DecodeError("Bitmap ist ungültig", {ErrorReason::DamagedPicture, {}, 0, "bmp"}),
          "damaged BMP picture (or not one at all)"},
         {DecodeError("Image too large to decode", {ErrorReason::PictureTooLarge, {}, 0, {}}),

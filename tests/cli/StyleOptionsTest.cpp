@@ -39,16 +39,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--symbols= a.png", "--symbols needs at least one symbol set"},
         Refused{"--symbols , a.png", "--symbols needs at least one symbol set"},
         Refused{"--symbols block,dots a.png",
-                "--symbols must be a list of ascii, block, quad, sextant, braille or none "
-                "separated by commas, not 'dots'"},
+                "--symbols must be a list of ascii, block, quad, sextant or braille separated by "
+                "commas, or none alone, not 'dots'"},
+        // none is the ramp's look: it cannot be drawn beside a set of symbols.
+        Refused{"--symbols ascii,none a.png",
+                "--symbols takes none alone, not in a list of sets: 'ascii,none'"},
+        Refused{"--symbols none,block a.png", "takes none alone"},
         Refused{"--symbols Block a.png", "'Block'"},
         Refused{"-m acgt --symbols block a.png", "--symbols draws shapes, not the acgt letters"},
         Refused{"--symbols block --chars ab a.png", "leave out --chars"},
         Refused{"--dither ordered --chars xxx a.png", "--dither spreads tone"},
         Refused{"--dither diffusion a.png", "--dither spreads tone"},
         Refused{"--dither diffusion --ramp-kind letters -m ascii a.png", "--dither"},
-        Refused{"--fg-only -f text --symbols block a.png", "--fg-only"},
-        Refused{"--fg-only -m mono --symbols block a.png", "--fg-only"},
+        // --fg-only is refused wherever it has nothing to colour, naming what leaves it none.
+        Refused{"--fg-only -f text --symbols block a.png",
+                "--fg-only colours the symbols, and -f text"},
+        Refused{"--fg-only -m mono --symbols block a.png",
+                "--fg-only colours the symbols, and -m mono"},
+        Refused{"--fg-only a.png", "--fg-only colours the symbols: name them with --symbols"},
+        Refused{"--fg-only -m ascii --dither ordered a.png", "--fg-only colours the symbols: name"},
+        Refused{"--fg-only --symbols none a.png",
+                "--fg-only colours the symbols, and --symbols none"},
+        Refused{"--fg-only --symbols block -f ansi --color never a.png",
+                "--fg-only colours the symbols, and --color never"},
         Refused{"--dither sometimes a.png", "--dither must be none, ordered or diffusion"},
         Refused{"--palette 8 a.png", "--palette must be full, 256 or 16, not '8'"},
         Refused{"--background grey a.png", "--background must be dark, light or auto"},
@@ -129,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         Combination{"--symbols ascii --fg-only -f ansi --palette full", "\x1b[38;2;", ";48;2;"},
         Combination{"--symbols ascii,block --fg-only", "<span style=\"color:#",
                     ";background-color:#"},
+        // A page's colours follow the mode alone, whatever --color says of ansi documents.
+        Combination{"--symbols block --fg-only --color never", "<span style=\"color:#",
+                    ";background-color:#"},
         Combination{"--symbols block -m ascii --background dark -f ansi --palette full", "48;2;",
                     ""},
         Combination{"--symbols block,braille -m mono -f ansi --palette full", "\xe2", "\x1b["},
@@ -154,13 +170,9 @@ TEST(StyleOptions, NeutralOptionsKeepTheRampDocuments) {
         plain.insert(plain.end(), {"-w", "30", "-o", "-", picture});
         const RunResult reference = RunInProcess(plain);
         ASSERT_EQ(reference.status, 0) << reference.err;
+        // --fg-only is not among them: without symbols it is refused (RefusedStyles).
         for (const char* neutral : {"--symbols none", "--sample centre", "--dither none",
-                                    "--palette full", "--background light", "--fg-only"}) {
-            // --fg-only is refused where nothing is coloured.
-            const std::string b = base;
-            const bool uncoloured =
-                b.find("text") != std::string::npos || b.find("mono") != std::string::npos;
-            if (std::string(neutral) == "--fg-only" && uncoloured) continue;
+                                    "--palette full", "--background light"}) {
             std::vector<std::string> args = Split(std::string(neutral) + " " + base);
             args.insert(args.end(), {"-w", "30", "-o", "-", picture});
             const RunResult r = RunInProcess(args);

@@ -230,6 +230,17 @@ TEST(TerminalDefaults, RefusedLooksDependOnWhereTheDocumentGoes) {
         {TtyAsciiLocale(), "-o - a.png", false},  // ascii symbols
         {TtyAsciiLocale(), "-o - --symbols quad a.png", true},
         {TtyAsciiLocale(), "-o - -f html --symbols quad a.png", false},  // the page says UTF-8
+        // --fg-only colours symbols: the terminal's own count, and so do a page's colours.
+        {Tty(), "-o - --fg-only a.png", false},
+        {TtyNoColor(), "-o - --fg-only a.png", false},   // NO_COLOR: drawn in tone, not refused
+        {Pipe(), "-o - --fg-only a.png", true},          // a page of letters
+        {Tty(), "-o - --fg-only -m ascii a.png", true},  // the user's look is a ramp
+        {Tty(), "-o - --fg-only --symbols none a.png", true},
+        {Tty(), "-o - --fg-only --color never a.png", true},
+        {Tty(), "-o - --fg-only --color never -f html --symbols block a.png", false},
+        {Pipe(), "-o - --fg-only --color never --symbols block a.png", false},  // a page
+        {Pipe(), "-o - --fg-only --color never --symbols block -f ansi a.png", true},
+        {Pipe(), "-o - --fg-only --symbols block -f ansi a.png", false},
     };
     for (const auto& c : cases) {
         const Case asChosen{c.stdoutGoesTo, {}, c.line, ""};

@@ -2,10 +2,12 @@
 // the ramp can show of it; without dithering a flat area is one level.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "engine/Dither.h"
 #include "engine/RampCells.h"
 #include "engine/SymbolMatcher.h"
 #include "engine/SymbolSet.h"
@@ -130,6 +132,48 @@ TEST(ToneDither, RampKeepsTheMeanSlotBetweenItsFewCharacters) {
         }
     }
 }
+
+// Floyd–Steinberg in the line's own direction (even lines left to right, odd lines right to left):
+// one cell's error of 16 (in two channels, the second of the other sign) goes 7 to the next cell
+// of its line, and 3, 5 and 1 to the cells below behind, below and below ahead. Shares that would
+// leave the picture are lost, never wrapped to the other edge.
+struct SpreadCase {
+    const char* name;
+    int line;
+    int column;
+    std::array<double, 5> rest;   // what the rest of the cell's own line then holds
+    std::array<double, 5> below;  // what the next line starts with
+};
+
+class DiffusionSpread : public testing::TestWithParam<SpreadCase> {};
+
+TEST_P(DiffusionSpread, OneCellsErrorReachesItsFourNeighbours) {
+    const SpreadCase& c = GetParam();
+    DiffusionErrors errors(5, 2);
+    for (int line = 0; line <= c.line; ++line) errors.StartLine(line);
+    const double error[2] = {16, -32};
+    errors.Spread(c.column, error);
+    for (int k = 0; k < 5; ++k) {
+        if (k == c.column) continue;
+        EXPECT_EQ(errors.At(k)[0], c.rest[static_cast<std::size_t>(k)]) << "line, cell " << k;
+        EXPECT_EQ(errors.At(k)[1], -2 * c.rest[static_cast<std::size_t>(k)]) << "cell " << k;
+    }
+    errors.StartLine(c.line + 1);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(errors.At(k)[0], c.below[static_cast<std::size_t>(k)]) << "below, cell " << k;
+        EXPECT_EQ(errors.At(k)[1], -2 * c.below[static_cast<std::size_t>(k)]) << "cell " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiffusionSpread,
+    testing::Values(SpreadCase{"left_to_right", 0, 2, {0, 0, 0, 7, 0}, {0, 3, 5, 1, 0}},
+                    SpreadCase{"right_to_left", 1, 2, {0, 7, 0, 0, 0}, {0, 1, 5, 3, 0}},
+                    SpreadCase{"left_to_right_at_the_end", 2, 4, {0, 0, 0, 0, 0}, {0, 0, 0, 3, 5}},
+                    SpreadCase{"right_to_left_at_the_end", 3, 0, {0, 0, 0, 0, 0}, {5, 3, 0, 0, 0}},
+                    SpreadCase{
+                        "left_to_right_at_the_start", 0, 0, {0, 7, 0, 0, 0}, {5, 1, 0, 0, 0}}),
+    test::CaseName<SpreadCase>);
 
 }  // namespace
 }  // namespace tessaro

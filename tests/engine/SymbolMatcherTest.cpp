@@ -201,6 +201,36 @@ TEST(SymbolSets, GeometricSetsHaveEveryPatternOnceWithItsCodePoint) {
     }
 }
 
+// Every braille pattern's code point is U+2800 plus bit (d - 1) for each raised dot d, and the
+// dots are numbered as braille numbers them, not as the cell is read:
+//   1 4
+//   2 5
+//   3 6
+//   7 8
+// Each dot's quarter of a column (4 x 3 sub-samples) holds ink exactly when that dot is raised.
+TEST(SymbolSets, EveryBraillePatternInksTheDotsItsCodePointRaises) {
+    constexpr int kDotAt[4][2] = {{1, 4}, {2, 5}, {3, 6}, {7, 8}};
+    constexpr int kWidth = kSymbolGrid.x / 2;
+    constexpr int kHeight = kSymbolGrid.y / 4;
+    const SymbolTable table = BuildSymbolTable({SymbolSetName::Braille}, nullptr);
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        const char32_t code = U'\u2800' + pattern;
+        const Symbol* symbol = Find(table, code);
+        ASSERT_NE(symbol, nullptr) << std::hex << static_cast<unsigned>(code);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 2; ++column) {
+                const int dot = kDotAt[row][column];
+                const bool raised = (pattern >> (dot - 1) & 1u) != 0;
+                bool inked = false;
+                for (int y = row * kHeight; y < (row + 1) * kHeight; ++y)
+                    for (int x = column * kWidth; x < (column + 1) * kWidth; ++x)
+                        inked = inked || symbol->mask.Test(x, y);
+                EXPECT_EQ(inked, raised) << "U+" << std::hex << static_cast<unsigned>(code)
+                                         << std::dec << " dot " << dot;
+            }
+    }
+}
+
 TEST(SymbolSets, NamesGoBothWays) {
     for (const char* name : {"ascii", "block", "quad", "sextant", "braille"}) {
         const auto set = SymbolSetFromName(name);

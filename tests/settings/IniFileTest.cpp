@@ -239,8 +239,30 @@ TEST(IniFileTest, DamagedFilesReadAsTheirRulesSay) {
     EXPECT_EQ(nul.SectionNames(), std::vector<std::string>{"A"});
 }
 
-TEST(IniFileTest, AFileThatNeverEndsIsRefused) {
-    EXPECT_THROW(IniFile("/dev/zero"), IoError);
+// A settings file beyond 16 MiB is refused whole, in the window's language: the limit is the
+// program's, so no system text (English) follows. A file of exactly the limit still loads.
+TEST(IniFileTest, AFileBeyondTheLimitIsRefusedInGerman) {
+    constexpr std::uintmax_t kLimit = std::uintmax_t{16} << 20;
+    TempDir dir;
+    const std::string atLimit = dir / "at.ini";
+    const std::string beyond = dir / "beyond.ini";
+    WriteBytes(atLimit, "[A]\r\nx=1\r\n");
+    std::filesystem::resize_file(atLimit, kLimit);
+    WriteBytes(beyond, "[A]\r\nx=1\r\n");
+    std::filesystem::resize_file(beyond, kLimit + 1);
+
+    EXPECT_EQ(IniFile(atLimit).ReadInteger("A", "x", 0), 1);
+    for (const std::string& file : {beyond, std::string("/dev/zero")}) {
+        try {
+            IniFile ini(file);
+            ADD_FAILURE() << file << ": no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Datei " + file + " kann nicht geöffnet werden. Sie ist größer als 16 MiB.");
+            EXPECT_EQ(e.Reason(), ErrorReason::CannotOpen);
+            EXPECT_EQ(e.Path(), file);
+        }
+    }
 }
 
 }  // namespace

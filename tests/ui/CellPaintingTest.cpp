@@ -7,11 +7,14 @@
 #include <QPointF>
 #include <QTest>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SymbolSet.h"
 #include "ui/CharacterCanvas.h"
+#include "ui/SymbolShapes.h"
 
 using namespace tessaro;
 
@@ -109,6 +112,34 @@ class CellPaintingTest : public QObject {
         const QPoint at(int(where.x() * canvas.CellWidth() * kZoom),
                         int(where.y() * canvas.LineHeight() * kZoom));
         QCOMPARE(image.pixel(at), inked ? kRedRgb : kBlueRgb);
+    }
+
+    // The preview draws each of the 60 sextants exactly as the symbol the engine matched: each
+    // sub-sample of the engine's mask is a 4 x 4 patch of texels, wholly inked where the mask
+    // inks it and wholly empty elsewhere.
+    void everySextantIsDrawnAsTheEngineMatchesIt() {
+        static_assert(kShapeColumns % kSymbolGrid.x == 0 && kShapeRows % kSymbolGrid.y == 0);
+        constexpr int kAcross = kShapeColumns / kSymbolGrid.x;
+        constexpr int kDown = kShapeRows / kSymbolGrid.y;
+        const SymbolTable table = BuildSymbolTable({SymbolSetName::Sextant}, nullptr);
+        int sextants = 0;
+        for (const Symbol& symbol : table.symbols) {
+            if (symbol.code < U'\U0001FB00' || symbol.code > U'\U0001FB3B') continue;
+            ++sextants;
+            const std::optional<SymbolShape> shape = ShapeOfSymbol(symbol.code);
+            QVERIFY(shape.has_value());
+            int wrong = -1;  // the first texel that differs
+            for (int t = 0; t < kShapeColumns * kShapeRows && wrong < 0; ++t) {
+                const bool inked =
+                    symbol.mask.Test(t % kShapeColumns / kAcross, t / kShapeColumns / kDown);
+                if (shape->texels[static_cast<std::size_t>(t)] != (inked ? 255 : 0)) wrong = t;
+            }
+            QVERIFY2(wrong < 0, qPrintable(QStringLiteral("U+%1 texel (%2, %3)")
+                                               .arg(uint(symbol.code), 0, 16)
+                                               .arg(wrong % kShapeColumns)
+                                               .arg(wrong / kShapeColumns)));
+        }
+        QCOMPARE(sextants, 60);
     }
 
     // ASCII comes from the font: the cell is its background with the glyph's ink in the
