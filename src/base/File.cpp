@@ -1,6 +1,11 @@
 #include "base/File.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "base/Error.h"
@@ -19,6 +24,14 @@ namespace {
 int LastError() {
     return errno != 0 ? errno : EIO;
 }
+
+// Closes a descriptor however the scope is left.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -55,6 +68,28 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
                       {ErrorReason::CannotWrite, path, error, {}});
     }
     CloseWrittenFile(std::move(file), path);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t most) {
+    const Descriptor d{
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+    struct stat info {};
+    if (d.fd < 0 || ::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > most)
+        return std::nullopt;
+    // One byte more than the size it had, to see a file that grew meanwhile.
+    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(d.fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > static_cast<std::size_t>(info.st_size)) return std::nullopt;
+    text.resize(got);
+    return text;
 }
 
 }  // namespace tessaro

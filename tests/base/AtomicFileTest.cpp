@@ -111,6 +111,43 @@ TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"ro.html"});
 }
 
+// A document goes where the user's link points; a file the program keeps for itself replaces the
+// link, whatever it points to, and never creates the file a dangling link names.
+TEST(AtomicFile, LinksAreFollowedForDocumentsAndReplacedOtherwise) {
+    struct Case {
+        const char* name;
+        AtomicFile::Links links;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"document through a link", AtomicFile::Links::Follow, true},
+        {"document through a dangling link", AtomicFile::Links::Follow, false},
+        {"own file over a link", AtomicFile::Links::Replace, true},
+        {"own file over a dangling link", AtomicFile::Links::Replace, false},
+    };
+    for (const Case& c : cases) {
+        const TempDir dir;
+        const TempDir elsewhere;
+        const std::string target = elsewhere / "target";
+        if (c.targetExists) WriteFile(target, "target's own");
+        const std::string link = dir / "link";
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        AtomicFile file(link, c.links);
+        std::fputs("written", file.Stream());
+        file.Commit();
+        const bool follows = c.links == AtomicFile::Links::Follow;
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::is_symlink(link, ec), follows) << c.name;
+        EXPECT_EQ(ReadFile(link), "written") << c.name;
+        if (follows || c.targetExists) {
+            EXPECT_EQ(ReadFile(target), follows ? "written" : "target's own") << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target)) << c.name;
+        }
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"link"}) << c.name;
+    }
+}
+
 TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {
     TempDir dir;
     const std::string final = dir / (std::string(250, 'n') + ".html");  // 255 bytes: the limit
