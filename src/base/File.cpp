@@ -77,17 +77,15 @@ std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t most
     if (d.fd < 0 || ::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<std::uint64_t>(info.st_size) > most)
         return std::nullopt;
-    // One byte more than the size it had, to see a file that grew meanwhile.
-    std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    // As much as it had when it was looked at: what is written after that is not read.
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(d.fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EINTR) return std::nullopt;
+        if (n > 0) got += static_cast<std::size_t>(n);
     }
-    if (got > static_cast<std::size_t>(info.st_size)) return std::nullopt;
     text.resize(got);
     return text;
 }

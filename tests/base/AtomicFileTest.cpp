@@ -85,30 +85,33 @@ TEST(AtomicFile, FailuresRaiseIoErrorNamingTheFile) {
 
 // Root may write any file, so the check runs in a child that has given up root; the folder and
 // the file belong to that child's user, so the file's own mode is all that protects it.
+// The program's own files are refused so too, though their name alone is replaced.
 TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
-    TempDir dir;
-    const std::string readOnly = dir / "ro.html";
-    WriteFile(readOnly, "protected");
-    ::chmod(readOnly.c_str(), 0444);
-    tessaro::test::HandToUnprivileged(dir.path());
-    tessaro::test::HandToUnprivileged(readOnly);
-    constexpr int kRefused = 0, kAccepted = 1, kOtherError = 2;
-    const int outcome = tessaro::test::RunUnprivileged([&]() -> int {
-        try {
-            AtomicFile file(readOnly);
-            std::fputs("replacement", file.Stream());
-            file.Commit();
-            return kAccepted;
-        } catch (const IoError& e) {
-            const std::string expected =
-                "Datei " + readOnly + " kann nicht erstellt werden. Permission denied";
-            return e.what() == expected ? kRefused : kOtherError;
-        }
-    });
-    EXPECT_EQ(outcome, kRefused) << "opening it for writing would be refused (1: replaced, "
-                                    "2: refused for another reason)";
-    EXPECT_EQ(ReadFile(readOnly), "protected");
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"ro.html"});
+    for (const AtomicFile::Links links : {AtomicFile::Links::Follow, AtomicFile::Links::Replace}) {
+        TempDir dir;
+        const std::string readOnly = dir / "ro.html";
+        WriteFile(readOnly, "protected");
+        ::chmod(readOnly.c_str(), 0444);
+        tessaro::test::HandToUnprivileged(dir.path());
+        tessaro::test::HandToUnprivileged(readOnly);
+        constexpr int kRefused = 0, kAccepted = 1, kOtherError = 2;
+        const int outcome = tessaro::test::RunUnprivileged([&]() -> int {
+            try {
+                AtomicFile file(readOnly, links);
+                std::fputs("replacement", file.Stream());
+                file.Commit();
+                return kAccepted;
+            } catch (const IoError& e) {
+                const std::string expected =
+                    "Datei " + readOnly + " kann nicht erstellt werden. Permission denied";
+                return e.what() == expected ? kRefused : kOtherError;
+            }
+        });
+        EXPECT_EQ(outcome, kRefused) << "opening it for writing would be refused (1: replaced, "
+                                        "2: refused for another reason)";
+        EXPECT_EQ(ReadFile(readOnly), "protected");
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"ro.html"});
+    }
 }
 
 // A document goes where the user's link points; a file the program keeps for itself replaces the

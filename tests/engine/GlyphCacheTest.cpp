@@ -265,14 +265,26 @@ TEST(GlyphCache, AChangeOfWhatChoseTheFontIsMeasuredAgain) {
     }
 }
 
-// A source that cannot tell what chose its font is never cached.
-TEST(GlyphCache, AnUnknownChoiceIsNeverCached) {
-    const Folder f;
-    for (int run = 0; run < 2; ++run) {
-        const ProgramRun r(f, f.cache, kVersion, std::nullopt);
-        EXPECT_FALSE(r.cached.FromCache());
+// A choice that cannot be told, or not kept in lines a cache can read back, is never cached.
+TEST(GlyphCache, AChoiceTheCacheCannotHoldIsNeverCached) {
+    constexpr const char* kVariable = "TESSARO_TEST_FONT_CHOICE";
+    ::setenv(kVariable, "two\nlines", 1);
+    const std::vector<std::string> manyPaths(12000, std::string(100, 'p'));
+    const std::pair<const char*, std::optional<FontChoice>> choices[] = {
+        {"a source that cannot tell", std::nullopt},
+        {"a value of two lines", FontChoice{{kVariable}, {}}},
+        {"a path of two lines", FontChoice{{}, {"/etc/fonts\n/x.conf"}}},
+        {"a key too long to be read back", FontChoice{{}, manyPaths}},
+    };
+    for (const auto& [name, choice] : choices) {
+        const Folder f;
+        for (int run = 0; run < 2; ++run) {
+            const ProgramRun r(f, f.cache, kVersion, choice);
+            EXPECT_FALSE(r.cached.FromCache()) << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(f.cache)) << name;
     }
-    EXPECT_FALSE(std::filesystem::exists(f.cache));
+    ::unsetenv(kVariable);
 }
 
 // Whatever stands at the cache's name that is not a regular file was put there by someone else:
