@@ -114,8 +114,9 @@ TEST(AtomicFile, ReadOnlyFileIsNotReplaced) {
     }
 }
 
-// A document goes where the user's link points; a file the program keeps for itself replaces the
-// link, whatever it points to, and never creates the file a dangling link names.
+// A document goes where the user's link points, with the mode of the file there; a file the program
+// keeps for itself replaces the link, whatever it points to, as a plain create would make it, and
+// never creates the file a dangling link names.
 TEST(AtomicFile, LinksAreFollowedForDocumentsAndReplacedOtherwise) {
     struct Case {
         const char* name;
@@ -128,11 +129,15 @@ TEST(AtomicFile, LinksAreFollowedForDocumentsAndReplacedOtherwise) {
         {"own file over a link", AtomicFile::Links::Replace, true},
         {"own file over a dangling link", AtomicFile::Links::Replace, false},
     };
+    const mode_t old = ::umask(022);
     for (const Case& c : cases) {
         const TempDir dir;
         const TempDir elsewhere;
         const std::string target = elsewhere / "target";
-        if (c.targetExists) WriteFile(target, "target's own");
+        if (c.targetExists) {
+            WriteFile(target, "target's own");
+            ::chmod(target.c_str(), 0604);
+        }
         const std::string link = dir / "link";
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         AtomicFile file(link, c.links);
@@ -142,6 +147,7 @@ TEST(AtomicFile, LinksAreFollowedForDocumentsAndReplacedOtherwise) {
         std::error_code ec;
         EXPECT_EQ(std::filesystem::is_symlink(link, ec), follows) << c.name;
         EXPECT_EQ(ReadFile(link), "written") << c.name;
+        EXPECT_EQ(PermissionsOf(link), follows && c.targetExists ? 0604u : 0644u) << c.name;
         if (follows || c.targetExists) {
             EXPECT_EQ(ReadFile(target), follows ? "written" : "target's own") << c.name;
         } else {
@@ -149,6 +155,7 @@ TEST(AtomicFile, LinksAreFollowedForDocumentsAndReplacedOtherwise) {
         }
         EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"link"}) << c.name;
     }
+    ::umask(old);
 }
 
 TEST(AtomicFile, VeryLongFinalNameStillGetsATemporaryName) {
