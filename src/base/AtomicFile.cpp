@@ -38,9 +38,13 @@ mode_t ProcessUmask() {
     return 022;
 }
 
-mode_t ModeFor(const std::string& finalPath) {
+// The mode of the regular file at finalPath (through a link, for Links::Follow; the name itself
+// for Links::Replace), else what a plain create gives.
+mode_t ModeFor(const std::string& finalPath, AtomicFile::Links links) {
     struct stat st {};
-    if (::stat(finalPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const int looked = links == AtomicFile::Links::Follow ? ::stat(finalPath.c_str(), &st)
+                                                          : ::lstat(finalPath.c_str(), &st);
+    if (looked == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
     return 0666 & ~ProcessUmask();
 }
 
@@ -77,16 +81,25 @@ IoError CannotCreateError(const std::string& path, int err) {
     return IoError(CannotCreateText(path, err), {ErrorReason::CannotCreate, path, err, {}});
 }
 
-AtomicFile::AtomicFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
+AtomicFile::AtomicFile(std::string finalPath, Links links)
+    : finalPath_(std::move(finalPath)), links_(links) {
     struct stat st {};
-    if (::stat(finalPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) throw CannotCreateError(finalPath_, EISDIR);
-        OpenDirect();
-        return;
+    if (links_ == Links::Replace) {
+        // A regular file that may not be written is refused as for a document; anything else
+        // at the name is only ever replaced by the rename.
+        if (::lstat(finalPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(finalPath_.c_str(), W_OK) != 0)
+            throw CannotCreateError(finalPath_, errno);
+    } else {
+        if (::stat(finalPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            if (S_ISDIR(st.st_mode)) throw CannotCreateError(finalPath_, EISDIR);
+            OpenDirect();
+            return;
+        }
+        finalPath_ = FollowLinks(finalPath_);
+        if (::access(finalPath_.c_str(), F_OK) == 0 && ::access(finalPath_.c_str(), W_OK) != 0)
+            throw CannotCreateError(finalPath_, errno);
     }
-    finalPath_ = FollowLinks(finalPath_);
-    if (::access(finalPath_.c_str(), F_OK) == 0 && ::access(finalPath_.c_str(), W_OK) != 0)
-        throw CannotCreateError(finalPath_, errno);
     CreateTemporary();
     std::setvbuf(stream_, nullptr, _IOFBF, kStreamBuffer);
 }
@@ -99,7 +112,7 @@ void AtomicFile::OpenDirect() {
 }
 
 void AtomicFile::CreateTemporary() {
-    const mode_t mode = ModeFor(finalPath_);
+    const mode_t mode = ModeFor(finalPath_, links_);
     std::string templ = TempTemplate(finalPath_);
     const int fd = CreateRegisteredTemporary(templ);
     if (fd < 0) throw CannotCreateError(finalPath_, errno);

@@ -18,10 +18,17 @@ namespace tessaro {
 // document and the link stays; a link to a missing file likewise creates the file it names.
 // Something that is not a regular file (/dev/stdout, a FIFO) cannot be replaced by renaming and is
 // written directly.
+//
+// Those are the rules for documents, where a user's link or pipe is the user's choice of where the
+// document goes. A file the program keeps for itself (a cache) is written with Links::Replace
+// instead: nothing at the final name is followed, opened or written through; the rename replaces
+// the name itself, so a link there is replaced while the file it points to stays as it is.
 class AtomicFile {
   public:
+    enum class Links { Follow, Replace };
+
     // Throws IoError when the temporary file cannot be created.
-    explicit AtomicFile(std::string finalPath);
+    explicit AtomicFile(std::string finalPath, Links links = Links::Follow);
     ~AtomicFile();
 
     AtomicFile(const AtomicFile&) = delete;
@@ -41,6 +48,7 @@ class AtomicFile {
 
     std::string finalPath_;
     std::string tempPath_;  // empty when writing directly
+    Links links_ = Links::Follow;
     std::FILE* stream_ = nullptr;
     bool direct_ = false;
 };

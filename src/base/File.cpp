@@ -1,6 +1,11 @@
 #include "base/File.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "base/Error.h"
@@ -25,6 +30,14 @@ IoError CannotWriteError(const std::string& path, int error) {
                           SystemMessage(error).c_str()),
                    {ErrorReason::CannotWrite, path, error, {}});
 }
+
+// Closes a descriptor however the scope is left.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -63,6 +76,26 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         throw CannotWriteError(path, LastError());
     CloseWrittenFile(std::move(file), path);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t most) {
+    const Descriptor d{
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+    struct stat info {};
+    if (d.fd < 0 || ::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > most)
+        return std::nullopt;
+    // As much as it had when it was looked at: what is written after that is not read.
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(d.fd, text.data() + got, text.size() - got);
+        if (n == 0) break;
+        if (n < 0 && errno != EINTR) return std::nullopt;
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return text;
 }
 
 }  // namespace tessaro

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // "Datei %s kann nicht geschlossen werden. %s" (reason CannotClose) when the close itself fails.
 // The stream is closed either way.
 void CloseWrittenFile(FilePtr file, const std::string& path);
+
+// The whole content of path while it is a regular file of at most `most` bytes; nothing for
+// anything else (missing, unreadable, larger, a folder, a pipe, a device). A symbolic link at
+// path itself is not followed and a pipe is not waited on: for a file the program keeps for
+// itself, whatever else stands at its name was put there by someone else, and must neither
+// choose what is read nor hang the reader.
+std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t most);
 
 }  // namespace tessaro

@@ -44,8 +44,8 @@ CellCoverage CachedCellGlyphs::Cover(char c) {
                 cells[i] = measured_.Cover(static_cast<char>(' ' + i));
                 lines.push_back(LineOf(cells[i]));
             }
-            StoreFontCache(cacheFile_, version_, measured_.FontFile(), std::move(lines),
-                           kCellLayout);
+            StoreFontCache(cacheFile_, version_, measured_.FontFile(), measured_.Choice(),
+                           std::move(lines), kCellLayout);
         }
         cells_ = cells;
     }

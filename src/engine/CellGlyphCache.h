@@ -13,8 +13,9 @@ namespace tessaro {
 // fontconfig for the monospace font and FreeType for 95 glyphs costs some 20 ms, as long as
 // decoding a large photo at 80 columns; the coverage is kept in cacheFile (the layout of
 // GlyphCache.h, one line of 192 digits per character) and read from there while the font file it
-// names is unchanged and the version the same. Otherwise the first Cover measures every character
-// through `measured` and writes the cache. A cache that is broken, cannot be read or cannot be
+// names is unchanged, so is what chose that file (the source's Choice) and the version is the
+// same. Otherwise the first Cover measures every character through `measured` and writes the
+// cache. A cache that is broken, cannot be read or cannot be
 // written costs a new measurement, never an error; an empty cacheFile means no cache at all.
 // `measured` must outlive this source.
 class CachedCellGlyphs : public CellGlyphSource {

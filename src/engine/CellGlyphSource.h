@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/FontChoice.h"
 #include "engine/SymbolSet.h"
 
 namespace tessaro {
@@ -23,6 +25,8 @@ class CellGlyphSource {
     virtual CellCoverage Cover(char c) = 0;
     // The font file the shapes come from, once the first Cover has opened it; "" when unknown.
     virtual std::string FontFile() const { return {}; }
+    // What decided that it is this file (see GlyphSource::Choice).
+    virtual std::optional<FontChoice> Choice() const { return FontChoice{}; }
 };
 
 // The cell shapes of the monospace font a terminal and the styled pages show (fontconfig's
@@ -38,6 +42,7 @@ class FontconfigCellGlyphs : public CellGlyphSource {
 
     CellCoverage Cover(char c) override;
     std::string FontFile() const override;
+    std::optional<FontChoice> Choice() const override { return FontconfigChoice(); }
 
   private:
     struct Font;

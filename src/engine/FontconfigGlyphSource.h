@@ -29,6 +29,7 @@ class FontconfigGlyphSource : public GlyphSource {
     const std::string& MatchedFamily() const { return matchedFamily_; }
     // The file of that font (empty before the first Begin).
     std::string FontFile() const override { return matchedFile_; }
+    std::optional<FontChoice> Choice() const override { return FontconfigChoice(); }
 
   private:
     struct Font;

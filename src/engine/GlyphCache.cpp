@@ -14,10 +14,11 @@ namespace tessaro {
 namespace {
 
 constexpr FontCacheLayout kInkLayout{"tessaro glyph ink 1", GlyphInk::kCharacters, 16};
-// The key lines before the characters.
+// The key lines every cache has: its format, the version and the font file's stamp.
 constexpr std::size_t kKeyLines = 5;
-// Beyond any cache of ours: 95 lines of 192 digits and the key.
-constexpr std::size_t kMaxFileBytes = 32 * 1024;
+// Beyond any cache of ours: 95 lines of 192 digits and the key, whose lines of what chose the
+// font number some hundred on a system of many font folders.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 template <typename T>
 std::optional<T> Number(std::string_view text, int base = 10) {
@@ -28,9 +29,9 @@ std::optional<T> Number(std::string_view text, int base = 10) {
     return value;
 }
 
-std::vector<std::string_view> Lines(std::string_view text, std::size_t most) {
+std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
-    while (!text.empty() && lines.size() <= most) {
+    while (!text.empty()) {
         const auto eol = text.find('\n');
         if (eol == std::string_view::npos) return {};  // a file cut short
         lines.push_back(text.substr(0, eol));
@@ -57,14 +58,15 @@ std::optional<FontFileStamp> ParseStamp(std::string_view font, std::string_view 
     return FontFileStamp{std::string(font), *bytes, *seconds, *nanoseconds};
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-    std::string text(kMaxFileBytes + 1, '\0');
-    const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-    if (std::ferror(file.get()) || got > kMaxFileBytes) return std::nullopt;
-    text.resize(got);
-    return text;
+bool IsChoiceLine(std::string_view line) {
+    return line.starts_with("environment ") || line.starts_with("consulted ");
+}
+
+// Whether the cache may be written at path: nothing is there yet, or a regular file.
+bool FreeForCache(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    return errno == ENOENT;
 }
 
 std::vector<std::string> InkLines(const GlyphInk& ink) {
@@ -113,14 +115,16 @@ std::string FormatFontCache(const FontCacheEntry& entry, const FontCacheLayout& 
                        entry.font.path + "\nsize " + std::to_string(entry.font.size) +
                        "\nmodified " + std::to_string(entry.font.modifiedSeconds) + "." +
                        nanoseconds + "\n";
+    for (const std::string& line : entry.choice) text += line + "\n";
     for (const std::string& line : entry.lines) text += line + "\n";
     return text;
 }
 
 std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCacheLayout& layout) {
-    const std::vector<std::string_view> lines = Lines(text, kKeyLines + layout.characters);
-    if (lines.size() != kKeyLines + layout.characters || lines[0] != layout.formatLine)
+    const std::vector<std::string_view> lines = Lines(text);
+    if (lines.size() < kKeyLines + layout.characters || lines[0] != layout.formatLine)
         return std::nullopt;
+    const std::size_t firstCharacter = lines.size() - layout.characters;
     const auto version = Field(lines[1], "version");
     const auto font = Field(lines[2], "font");
     const auto size = Field(lines[3], "size");
@@ -128,9 +132,13 @@ std::optional<FontCacheEntry> ParseFontCache(std::string_view text, const FontCa
     if (!version || !font || !size || !modified) return std::nullopt;
     const auto stamp = ParseStamp(*font, *size, *modified);
     if (!stamp) return std::nullopt;
-    FontCacheEntry entry{std::string(*version), *stamp, {}};
+    FontCacheEntry entry{std::string(*version), *stamp, {}, {}};
+    for (std::size_t i = kKeyLines; i < firstCharacter; ++i) {
+        if (!IsChoiceLine(lines[i])) return std::nullopt;
+        entry.choice.emplace_back(lines[i]);
+    }
     for (std::size_t i = 0; i < layout.characters; ++i) {
-        const std::string_view digits = lines[kKeyLines + i];
+        const std::string_view digits = lines[firstCharacter + i];
         const bool hex =
             digits.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
         if (digits.size() != layout.digits || !hex) return std::nullopt;
@@ -143,26 +151,34 @@ std::optional<FontCacheEntry> LoadFontCache(const std::string& cacheFile,
                                             const std::string& version,
                                             const FontCacheLayout& layout) {
     if (cacheFile.empty()) return std::nullopt;
-    const auto text = ReadSmallFile(cacheFile);
+    const auto text = ReadOwnFile(cacheFile, kMaxFileBytes);
     if (!text) return std::nullopt;
     auto entry = ParseFontCache(*text, layout);
-    if (!entry || entry->version != version || StampOf(entry->font.path) != entry->font)
+    if (!entry || entry->version != version || StampOf(entry->font.path) != entry->font ||
+        !FontChoiceUnchanged(entry->choice))
         return std::nullopt;
     return entry;
 }
 
 void StoreFontCache(const std::string& cacheFile, const std::string& version,
-                    const std::string& fontFile, std::vector<std::string> lines,
-                    const FontCacheLayout& layout) noexcept {
+                    const std::string& fontFile, const std::optional<FontChoice>& choice,
+                    std::vector<std::string> lines, const FontCacheLayout& layout) noexcept {
     // A path with a line break could not be told apart from the lines after it.
-    if (cacheFile.empty() || fontFile.find('\n') != std::string::npos) return;
+    if (cacheFile.empty() || fontFile.find('\n') != std::string::npos || !choice) return;
     const auto stamp = StampOf(fontFile);
     if (!stamp) return;
     try {
+        auto choiceLines = DescribeFontChoice(*choice);
+        if (!choiceLines) return;
+        const std::string text =
+            FormatFontCache({version, *stamp, std::move(*choiceLines), std::move(lines)}, layout);
+        // A cache too large to be read back would only be written again at every run.
+        if (text.size() > kMaxFileBytes) return;
         const auto slash = cacheFile.rfind('/');
         if (slash != std::string::npos && slash > 0) CreateFolders(cacheFile.substr(0, slash));
-        AtomicFile file(cacheFile);
-        const std::string text = FormatFontCache({version, *stamp, std::move(lines)}, layout);
+        if (!FreeForCache(cacheFile)) return;
+        // Should a link appear after the look, the rename replaces the link, not its target.
+        AtomicFile file(cacheFile, AtomicFile::Links::Replace);
         if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return;
         file.Commit();
     } catch (...) {
@@ -171,7 +187,7 @@ void StoreFontCache(const std::string& cacheFile, const std::string& version,
 }
 
 std::string FormatGlyphCache(const GlyphCacheEntry& entry) {
-    return FormatFontCache({entry.version, entry.font, InkLines(entry.ink)}, kInkLayout);
+    return FormatFontCache({entry.version, entry.font, {}, InkLines(entry.ink)}, kInkLayout);
 }
 
 std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
@@ -211,7 +227,8 @@ std::optional<GlyphCacheEntry> CachedGlyphSource::Load() const {
 
 void CachedGlyphSource::Store() const noexcept {
     try {
-        StoreFontCache(cacheFile_, version_, fontFile_, InkLines(*ink_), kInkLayout);
+        StoreFontCache(cacheFile_, version_, fontFile_, measured_.Choice(), InkLines(*ink_),
+                       kInkLayout);
     } catch (...) {
         // Measured again next time: the lines could not be made.
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "engine/FontChoice.h"
 #include "engine/Raster.h"
 
 namespace tessaro {
@@ -28,6 +30,9 @@ class GlyphSource {
     // The font file the glyphs come from, once Begin has found it; empty when they come from no
     // file (a test's drawing), which keeps them out of the glyph cache.
     virtual std::string FontFile() const { return {}; }
+    // What decided that it is this file, once Begin has found it; nothing when that cannot be
+    // told, which keeps the glyphs out of the cache too.
+    virtual std::optional<FontChoice> Choice() const { return FontChoice{}; }
 };
 
 // Begins drawing on a glyph source and ends it however the scope is left.

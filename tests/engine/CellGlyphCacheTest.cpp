@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/CellGlyphCache.h"
@@ -16,7 +17,8 @@ namespace {
 
 using test::TempDir;
 
-// A shape of its own for every character, with every share from 0 to 255 somewhere.
+// A shape of its own for every character, with every share from 0 to 255 somewhere; the font is
+// chosen by a configuration file beside it.
 class PatternCells : public CellGlyphSource {
   public:
     explicit PatternCells(std::string fontFile) : fontFile_(std::move(fontFile)) {}
@@ -28,6 +30,9 @@ class PatternCells : public CellGlyphSource {
         return cell;
     }
     std::string FontFile() const override { return fontFile_; }
+    std::optional<FontChoice> Choice() const override {
+        return FontChoice{{}, {fontFile_ + ".conf"}};
+    }
     int covered = 0;
 
   private:
@@ -84,6 +89,8 @@ TEST(CellGlyphCache, AnyOtherStateIsMeasuredAgain) {
              text[text.size() - 5] = 'g';
              test::WriteFile(f.cache, text);
          },
+         "1.0"},
+        {"another configuration", [](Folder& f) { test::WriteFile(f.font + ".conf", "another"); },
          "1.0"},
         {"the ramp's cache in its place",
          [](Folder& f) { test::WriteFile(f.cache, "tessaro glyph ink 1\n"); }, "1.0"},

@@ -1,10 +1,15 @@
 #include "support/Files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tessaro::test {
 
@@ -28,6 +33,27 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool FinishesBesidePipe(const std::string& fifo, const std::function<void()>& work,
+                        std::chrono::seconds limit) {
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(limit) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    // A reader waits in open() for a writer, a writer for a reader: give each what it waits for.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        char drained[4096];
+        while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) {
+        }
+    }
+    if (reader >= 0) ::close(reader);
+    done.get();
+    return false;
 }
 
 }  // namespace tessaro::test
