@@ -544,6 +544,7 @@ TEST_F(AreaSampledFile, ChargesWhatTheCellsWillHold) {
         EXPECT_EQ(sampled.Width(), c.shape.width * c.grid.x);
         if (c.consumer) {
             const std::uint64_t lines = static_cast<std::uint64_t>(sampled.Height() / c.grid.y);
+            ASSERT_FALSE(asked.empty());
             EXPECT_EQ(asked.back(), std::make_pair(std::uint64_t(c.shape.width), lines));
         }
     }
