@@ -251,6 +251,30 @@ def write_many_groups_webp(path, side=1024):
         f.write(struct.pack("<I", len(stream)) + stream + pad)
 
 
+def tiny_png_start():
+    """The signature and the IHDR of a 1 x 1 8-bit RGB picture."""
+    return b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0))
+
+
+def write_one_pixel_png(path):
+    """1 x 1 white in 69 bytes: at --symbols block -w 1600 --cell-aspect 1 it asks for 1600 x
+    1600 cells of 8 x 12 sub-samples each, close to 1 GB of them."""
+    with open(path, "wb") as out:
+        out.write(tiny_png_start() + png_chunk(b"IDAT", zlib.compress(b"\x00\xff\xff\xff", 9))
+                  + png_chunk(b"IEND", b""))
+
+
+def write_chunk_claim(path, kind):
+    """57 bytes: a 1 x 1 picture's IHDR, then an ancillary chunk that declares 1 GiB of data and
+    ends four bytes later, at an IEND. A reader that allocates the chunk before reading it pays
+    for the whole gigabyte before it finds the file cut."""
+    with open(path, "wb") as out:
+        out.write(tiny_png_start() + struct.pack(">I", 1 << 30) + kind + bytes(4)
+                  + png_chunk(b"IEND", b""))
+
+
+CLAIMED_CHUNKS = (b"tEXt", b"zTXt", b"iTXt", b"pCAL", b"sCAL", b"sPLT")
+
 MAKERS = {
     "interlaced.png": lambda p: write_png(p, True),
     "plain.png": lambda p: write_png(p, False),
@@ -262,7 +286,11 @@ MAKERS = {
     "tall-1x40000.gif": write_tall_gif,
     "deflate16-damaged-sum.tif": write_damaged_tiff,
     "lossless-groups-65536.webp": write_many_groups_webp,
+    "one-pixel.png": write_one_pixel_png,
 }
+for _kind in CLAIMED_CHUNKS:
+    MAKERS["claims-1g-%s.png" % _kind.decode()] = (
+        lambda p, kind=_kind: write_chunk_claim(p, kind))
 
 if __name__ == "__main__":
     folder = sys.argv[1]

@@ -87,11 +87,13 @@ std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& 
     switch (s.style.look) {
         case StylePlan::Look::Symbols: {
             // Each line of cells is matched as soon as its sub-samples are final, beside the
-            // decoding of the rows below it.
+            // decoding of the rows below it. The cells it makes are charged to the memory limit
+            // with the sub-samples, before either is allocated.
             SymbolLines lines(*s.symbolTable, s.style.symbols);
-            const AreaStreaming streaming{[&lines](const Raster& sampled, std::uint64_t rows) {
-                lines.MatchUpTo(sampled, rows);
-            }};
+            const AreaStreaming streaming{
+                .onFinalRows = [&lines](const Raster& sampled,
+                                        std::uint64_t rows) { lines.MatchUpTo(sampled, rows); },
+                .cellsHeld = SymbolLines::HeldBytes};
             return lines.Finish(LoadPicture(input, s, {true, s.symbolTable->grid}, streaming));
         }
         case StylePlan::Look::RampCells:

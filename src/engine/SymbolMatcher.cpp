@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/Saturating.h"
 
 namespace tessaro {
 namespace {
@@ -574,6 +575,15 @@ SymbolLines::SymbolLines(const SymbolTable& table, const SymbolStyle& style)
     : table_(table), style_(style) {}
 
 SymbolLines::~SymbolLines() = default;
+
+std::uint64_t SymbolLines::HeldBytes(std::uint64_t columns, std::uint64_t lines) {
+    const std::uint64_t cells =
+        SaturatingProduct(SaturatingProduct(columns, lines), sizeof(StyledCell));
+    // DiffusionErrors: two lines of three channels, a cell beyond each end.
+    const std::uint64_t errors =
+        SaturatingProduct(SaturatingSum(columns, 2), 2 * 3 * sizeof(double));
+    return SaturatingSum(cells, errors);
+}
 
 void SymbolLines::MatchUpTo(const Raster& subsamples, std::uint64_t finalRows) {
     try {

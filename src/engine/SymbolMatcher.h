@@ -38,6 +38,10 @@ class SymbolLines {
     SymbolLines(const SymbolLines&) = delete;
     SymbolLines& operator=(const SymbolLines&) = delete;
 
+    // What matching a picture of columns × lines cells holds besides its sub-samples: the cells,
+    // and the two lines of error that dithering carries. Saturates rather than wraps.
+    static std::uint64_t HeldBytes(std::uint64_t columns, std::uint64_t lines);
+
     // Matches every line not matched yet that lies wholly within the first finalRows rows.
     void MatchUpTo(const Raster& subsamples, std::uint64_t finalRows);
     // Matches the lines left and gives the cells.

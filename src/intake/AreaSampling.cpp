@@ -50,6 +50,7 @@ Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
     AreaSink sink(shape, grid, budget);
     sink.OnFinalRows(streaming.onFinalRows);
+    sink.ChargeCellsHeld(streaming.cellsHeld);
     const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
     DecodeJpegAtScale(*reader, sink);
     RowPipeline pipeline(sink, budget, streaming.minPixels);

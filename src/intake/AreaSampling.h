@@ -21,9 +21,10 @@ namespace tessaro {
 // each the box average, over white, of the picture's pixels whose area it covers. Pixels cut by
 // a sub-sample's edge count with the part inside it, and the average is taken in linear light
 // (AreaAccumulator). Where a sub-sample covers less than one pixel it takes the pixel under its
-// centre. The picture is read as a stream and never held whole: the sink keeps one band of sums,
-// charged to the budget (BudgetError(MemoryBudgetOver) before it is allocated), and the reader is
-// held to the budget as for centre sampling. std::invalid_argument for a grid outside 1 …
+// centre. The picture is read as a stream and never held whole: the sink keeps one band of sums
+// and, where a cell has more than one, the sub-samples, all charged to the budget
+// (BudgetError(MemoryBudgetOver) before they are allocated), and the reader is held to the budget
+// as for centre sampling. std::invalid_argument for a grid outside 1 …
 // kMaxSubsamples.
 //
 // A JPEG is decoded through libjpeg's DCT scaling, at the smallest scale (1/8 … 8/8) that still
@@ -36,9 +37,13 @@ namespace tessaro {
 // for pictures of at least minPixels decoded pixels, and onFinalRows sees the sub-samples as
 // their rows become final, on that thread (AreaSink::OnFinalRows), so that whatever the caller
 // makes of them can start before the picture ends. The result is the same either way.
+//
+// cellsHeld tells what that consumer keeps for the document's cells; it is charged to the budget
+// together with the sub-samples (AreaSink::ChargeCellsHeld), before either is allocated.
 struct AreaStreaming {
     AreaSink::FinalRowsCallback onFinalRows;
     std::uint64_t minPixels = RowPipeline::kWorthAThread;
+    AreaSink::CellsHeld cellsHeld = nullptr;
 };
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
                            const DecodeBudget& budget = {}, const IntakeRules& rules = {},

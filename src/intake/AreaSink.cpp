@@ -1,10 +1,12 @@
 #include "intake/AreaSink.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "base/Error.h"
+#include "base/Saturating.h"
 #include "intake/OverWhite.h"
 #include "intake/RasterSink.h"
 
@@ -41,10 +43,28 @@ void AreaSink::FixCells(ImageSize pictureSize) {
             PictureSizeAllowed(cells.width, cells.height)) {
             throw BudgetError(ErrorReason::CellBudgetOver, count, budget_.cells);
         }
+        // Cells no raster may have are the raster's own refusal, after the reader, as for
+        // centre sampling. Sub-samples beyond that cost more than any budget allows: Begin
+        // refuses them by the memory limit, which names the option that moves it.
+        SubsampleSize(cells.width, cells.height, SubsampleGrid{1, 1});
+        held_ = HeldFor(static_cast<std::uint64_t>(std::max(cells.width, 0)),
+                        static_cast<std::uint64_t>(std::max(cells.height, 0)));
+        if (*held_ > budget_.memoryBytes) return;
         subsamples_ = SubsampleSize(cells.width, cells.height, grid_);
     } catch (const Error&) {
         sizingError_ = std::current_exception();
     }
+}
+
+std::uint64_t AreaSink::HeldFor(std::uint64_t columns, std::uint64_t lines) const {
+    const std::uint64_t perCell = std::uint64_t(grid_.x) * std::uint64_t(grid_.y);
+    std::uint64_t held = AreaAccumulator::HeldBytes(SaturatingProduct(columns, grid_.x));
+    if (perCell > 1) {
+        held = SaturatingSum(
+            held, SaturatingProduct(SaturatingProduct(columns, lines), perCell * sizeof(Pixel)));
+    }
+    if (cellsHeld_) held = SaturatingSum(held, cellsHeld_(columns, lines));
+    return held;
 }
 
 std::optional<ImageSize> AreaSink::Subsamples() const {
@@ -52,15 +72,17 @@ std::optional<ImageSize> AreaSink::Subsamples() const {
 }
 
 void AreaSink::Begin(ImageSize size) {
-    if (!subsamples_ && !sizingError_) {
+    if (!held_ && !sizingError_) {
         FixCells(size);
     }
-    if (sizingError_ || subsamples_->width == 0 || subsamples_->height == 0 || size.width == 0 ||
-        size.height == 0) {
-        return;  // an error for Take, or nothing to sample
+    if (sizingError_) {
+        return;  // an error for Take
     }
-    RequireMemory(budget_, AreaAccumulator::HeldBytes(subsamples_->width) +
-                               std::uint64_t{size.width} * sizeof(Pixel));
+    RequireMemory(budget_, SaturatingSum(*held_, std::uint64_t{size.width} * sizeof(Pixel)));
+    if (subsamples_->width == 0 || subsamples_->height == 0 || size.width == 0 ||
+        size.height == 0) {
+        return;  // nothing to sample
+    }
     sums_.emplace(size, static_cast<int>(subsamples_->width),
                   static_cast<int>(subsamples_->height));
     row_.resize(size.width);

@@ -23,8 +23,11 @@ namespace tessaro {
 //
 // As in SamplingSink, a size that cannot be sampled (a picture 0 pixels wide, a raster too large)
 // is only reported by Take(), after the reader has finished, so damage in the file is reported
-// first. The sums and the row laid over white are charged to the budget in Begin, before they
-// are allocated: BudgetError(MemoryBudgetOver) stops the reader there.
+// first. What the cells will hold is charged to the budget in Begin, before any of it is
+// allocated: the sums, the row laid over white, the sub-samples where a cell has more than one,
+// and what the consumer of the sub-samples keeps for the cells (CellsHeld).
+// BudgetError(MemoryBudgetOver) stops the reader there. A single sub-sample per cell is the
+// document's own raster, which the cell budget bounds, as it does centre sampling's.
 class AreaSink final : public RowSink {
   public:
     AreaSink(const RasterShape& shape, SubsampleGrid grid, const DecodeBudget& budget)
@@ -49,18 +52,27 @@ class AreaSink final : public RowSink {
     using FinalRowsCallback = std::function<void(const Raster& sampled, std::uint64_t rows)>;
     void OnFinalRows(FinalRowsCallback callback) { onFinalRows_ = std::move(callback); }
 
+    // What whoever takes the sub-samples keeps for a document of columns × lines cells (a
+    // symbol style's matched cells), charged with them; nothing when not set.
+    using CellsHeld = std::function<std::uint64_t(std::uint64_t columns, std::uint64_t lines)>;
+    void ChargeCellsHeld(CellsHeld cellsHeld) { cellsHeld_ = std::move(cellsHeld); }
+
     // The sub-samples; raises the error deferred from Begin.
     Raster Take();
 
   private:
+    std::uint64_t HeldFor(std::uint64_t columns, std::uint64_t lines) const;
+
     RasterShape shape_;
     SubsampleGrid grid_;
     DecodeBudget budget_;
     std::optional<ImageSize> subsamples_;
+    std::optional<std::uint64_t> held_;  // HeldFor the cells, once they are known
     std::exception_ptr sizingError_;
     std::optional<AreaAccumulator> sums_;
     std::vector<Pixel> row_;
     FinalRowsCallback onFinalRows_;
+    CellsHeld cellsHeld_;
     std::uint64_t reportedRows_ = 0;
 };
 

@@ -14,7 +14,9 @@ namespace tessaro {
 // Memory counts what the reader itself holds at once (library state, strip, tile and
 // coefficient buffers, row buffers, scratch rows). The rows a sink keeps are the sink's own: the
 // window's sink holds the whole picture, bounded by the picture cap; the converter's sink holds
-// only the sampled rows.
+// only the sampled rows. Area sampling's sub-samples are charged where a cell has more than one
+// (a symbol style's 8 × 12, with the cells matched from them): a 1 × 1 picture at 1600 columns
+// would otherwise hold a gigabyte of them.
 struct DecodeBudget {
     static constexpr std::uint64_t kDefaultMemoryBytes = std::uint64_t{256} << 20;
     // Scan work is the number of 8×8 coefficient blocks decoded, summed over all scans of a JPEG

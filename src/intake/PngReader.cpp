@@ -57,6 +57,28 @@ class PngHandle {
     png_infop info_ = nullptr;
 };
 
+// libpng's own limits, set here rather than taken from however the library was built.
+// Rows and columns: libpng's usual million, which the picture cap tightens further.
+constexpr png_uint_32 kMaxSide = 1000000;
+// What libpng may allocate for one chunk besides the image data (which has a limit of its own,
+// from the picture's size), or inflate one to: the chunks still read, PLTE and tRNS, take under
+// 1 KiB.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+// Text, sPLT and unknown chunks kept in the info structure: none are (see SkipUnusedChunks).
+constexpr png_uint_32 kMaxKeptChunks = 16;
+
+// Everything but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: the expansion to RGBA needs
+// nothing else, and libpng would otherwise allocate a text, sPLT, pCAL, sCAL or eXIf chunk whole
+// (and clear it) before reading it, so a 57-byte file declaring a 1 GiB chunk made it touch a
+// gigabyte before it found the file cut. A skipped chunk is read in small pieces, its CRC still
+// checked; one cut short fails at the end of the file.
+void SkipUnusedChunks(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+}
+
 bool GuardedReadInfo(png_structp png, png_infop info, std::FILE* file) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -64,6 +86,7 @@ bool GuardedReadInfo(png_structp png, png_infop info, std::FILE* file) {
     png_init_io(png, file);
     // A damaged CRC means damaged data, in ancillary chunks too: refuse instead of guessing.
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    SkipUnusedChunks(png);
     png_read_info(png, info);
     return true;
 }

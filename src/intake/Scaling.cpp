@@ -31,7 +31,10 @@ namespace {
 
 int LinesAt(int pw, int ph, int width, double cellAspect) {
     const int height = ScaledHeight(pw, ph, width);
-    if (height <= 0) return height;
+    if (height < 0) return height;
+    // A picture far wider than tall is scaled to less than a row at a narrow width; its document
+    // still shows one line. No columns, or a picture of no rows, stay no lines.
+    if (height == 0) return width > 0 && ph > 0 ? 1 : 0;
     const double lines = std::round(static_cast<double>(height) * cellAspect);
     if (!(lines <= static_cast<double>(std::numeric_limits<int>::max()))) throw ResourceError();
     return lines < 1.0 ? 1 : static_cast<int>(lines);

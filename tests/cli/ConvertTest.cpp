@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SameAsWindowCase{"p.png", "ascii", 40},  // one to one, alpha over white
                     SameAsWindowCase{"p.png", "acgt", 27},   // letters fixed by the seed
                     SameAsWindowCase{"p.bmp", "ascii", 97},  // enlarging repeats pixels
-                    SameAsWindowCase{"p.bmp", "mono", 1},
+                    // the narrowest with a row: at width 1 the picture comes to less than a
+                    // row, which the window shows as none and the converter as one line
+                    // (FarWiderThanTallStillGivesOneLine)
+                    SameAsWindowCase{"p.bmp", "mono", 2},
                     SameAsWindowCase{"P.PNG", "ascii", 0},   // no rows; kind by any case
                     SameAsWindowCase{"p.jpg", "ascii", 13},  // most rows skipped undecoded
                     SameAsWindowCase{"p.jpg", "mono", 120}));
@@ -169,6 +172,37 @@ TEST(Convert, AreaSamplingAveragesEachCell) {
     EXPECT_EQ(LineCount(area), LineCount(centre)) << "the same cells";
     EXPECT_EQ(document({"--sample", "area", "--type", "png", "-"}, {.in = ReadFile(picture)}),
               area);
+}
+
+// A picture far wider than tall comes to less than a pixel row at a narrow width: its document
+// still has the one line the manual promises, through every reading (centre, area, symbols).
+TEST(Convert, FarWiderThanTallStillGivesOneLine) {
+    TempDir dir;
+    const std::string picture = dir / "strip.png";
+    WritePng(picture, 300, 2, [](int x, int) {
+        return Rgba{static_cast<std::uint8_t>(x), 0, 0, 255};
+    });
+    const struct {
+        std::vector<std::string> args;
+        int columns;
+    } cases[] = {
+        {{"-w", "1", "--cell-aspect", "1"}, 1},
+        {{"-w", "3", "--cell-aspect", "0.5", "--sample", "area"}, 3},
+        {{"-w", "2", "--cell-aspect", "1", "--symbols", "block"}, 2},
+        {{"-w", "150", "--cell-aspect", "1"}, 150},  // a whole row already
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"-f", "text", "-o", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(picture);
+        const RunResult run = RunInProcess(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(LineCount(run.out), 1u) << c.args[1];
+        const auto characters = std::count_if(run.out.begin(), run.out.end(), [](char b) {
+            return (static_cast<unsigned char>(b) & 0xC0) != 0x80 && b != '\n';
+        });
+        EXPECT_EQ(characters, c.columns) << c.args[1];
+    }
 }
 
 TEST(Convert, DefaultOutputIsBesideThePicture) {

@@ -74,6 +74,36 @@ TEST(MemoryBudget, DocumentOverTheCellLimitIsRefusedBeforeItIsMade) {
     EXPECT_EQ(run("359999").status, 2);
 }
 
+// A 1 × 1 picture at 1600 columns and cell aspect 1 is 2.56 million cells: with a symbol style,
+// 983 MB of 8 × 12 sub-samples and 41 MB of matched cells. At 2121 columns the sub-samples would
+// pass what any raster may hold. Both are refused by the memory limit, naming it, and nothing is
+// written; the same limit raised lets a small one through.
+TEST(MemoryBudget, SymbolStylesChargeTheirSubSamplesAndCells) {
+    TempDir dir;
+    const std::string dot = dir / "dot.png";
+    WritePng(dot, 1, 1, [](int, int) { return Rgba{10, 200, 30, 255}; });
+    const struct {
+        const char* width;
+        const char* needs;
+    } cases[] = {{"1600", "977 MiB"}, {"2121", "1.7 GiB"}};
+    for (const auto& c : cases) {
+        const RunResult bomb = RunInProcess({"-q", "--symbols", "block", "-w", c.width,
+                                             "--cell-aspect", "1", "-o", dir / "bomb.html", dot});
+        EXPECT_EQ(bomb.status, 2);
+        EXPECT_EQ(bomb.err, "tessaro-convert: " + dot + ": picture needs " + c.needs +
+                                " of working memory, over the limit of 256 MiB (raise it with "
+                                "--memory-limit)\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "bomb.html"));
+    }
+    // 40 × 40 cells: 614400 bytes of sub-samples, 15360 of sums, 27616 of cells, a row of 4
+    const auto small = [&](const char* limit) {
+        return RunInProcess({"-q", "--symbols", "block", "-w", "40", "--cell-aspect", "1",
+                             "--memory-limit", limit, "-o", dir / "small.html", dot});
+    };
+    EXPECT_EQ(small("657380").status, 0);
+    EXPECT_EQ(small("657379").status, 2);
+}
+
 TEST(MemoryBudget, JobsFitIntoTheAvailableMemory) {
     constexpr std::uint64_t MiB = 1 << 20;
     struct Case {

@@ -14,6 +14,7 @@
 #include "intake/LinearLight.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
+#include "support/PeakMemory.h"
 #include "support/PictureBytes.h"
 
 namespace tessaro::test {
@@ -462,24 +463,26 @@ TEST_F(AreaSampledFile, FailsAsCentreSamplingDoes) {
 
 // ---- what it holds -----------------------------------------------------------------------
 
-// A 1200 × 800 photo is 3.8 MB of RGBA; area sampling it under a budget of a few rows shows that
-// neither the reader nor the sink holds it. The sink charges its sums and its row before it
-// allocates them, so an output too wide for the budget is refused before anything is read.
+// A 1200 × 800 photo is 3.8 MB of RGBA; area sampling it under a budget of a few rows and its
+// sub-samples shows that neither the reader nor the sink holds it. The sink charges its sums,
+// its row and the sub-samples before it allocates them, so an output too large for the budget
+// is refused before anything is read.
 TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
     const std::uint32_t w = 1200;
     const std::uint32_t h = 800;
     const std::string path = Put("large.png", EncodeRgbaPng(w, h, GradientRgb(w, h, 4)));
-    const RasterShape shape{80, 0.5, 0};
+    const RasterShape shape{80, 0.5, 0};  // 80 × 27 cells
     const SubsampleGrid grid{8, 8};
     const std::uint64_t sums = 2 * (80 * 8) * 3 * 8;
+    const std::uint64_t subsamples = (80 * 8) * (27 * 8) * 4;
     const std::uint64_t readerRows = std::uint64_t{w} * (8 * 2 + 4);
-    const std::uint64_t sinkNeeds = sums + std::uint64_t{w} * 4;
+    const std::uint64_t sinkNeeds = sums + subsamples + std::uint64_t{w} * 4;
     DecodeBudget tight{std::max(readerRows, sinkNeeds), DecodeBudget::kDefaultScanBlocks};
     EXPECT_EQ(LoadAreaSampledFile(path, shape, grid, tight).Width(), 640);
 
     const std::string small = Put("small.png", EncodeRgbaPng(64, 8, GradientRgb(64, 8, 4)));
-    const RasterShape wide{4000, 0.02, 0};
-    const std::uint64_t wideNeeds = 2 * (4000 * 16) * 3 * 8 + 64 * 4;
+    const RasterShape wide{4000, 0.02, 0};  // 4000 × 10 cells
+    const std::uint64_t wideNeeds = 2 * (4000 * 16) * 3 * 8 + (4000 * 16) * 10 * 4 + 64 * 4;
     DecodeBudget over{wideNeeds - 1, DecodeBudget::kDefaultScanBlocks};
     try {
         LoadAreaSampledFile(small, wide, {16, 1}, over);
@@ -490,6 +493,88 @@ TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
     }
     over.memoryBytes = wideNeeds;
     EXPECT_EQ(LoadAreaSampledFile(small, wide, {16, 1}, over).Width(), 64000);
+}
+
+struct ChargeCase {
+    const char* name;
+    RasterShape shape;  // on a 4 × 2 picture
+    SubsampleGrid grid;
+    bool consumer;  // whether the cells' consumer says what it keeps
+    std::uint64_t needs;
+};
+
+// What the cells will hold is charged before any of it is made, and all of it at once: the sums
+// (two rows of three 8-byte channels a sub-sample column), the sub-samples where a cell has more
+// than one, what the consumer of the sub-samples keeps for the cells, and the row laid over
+// white. Exactly that is accepted; a byte less is refused naming it, before the sink allocates.
+TEST_F(AreaSampledFile, ChargesWhatTheCellsWillHold) {
+    const std::string path = Put("small.png", EncodeRgbaPng(4, 2, GradientRgb(4, 2, 4)));
+    const ChargeCase cases[] = {
+        // 10 × 5 cells: sums 3840, sub-samples 50 · 96 · 4, row 16
+        {"symbol grid", {10, 1.0, 0}, {8, 12}, false, 3840 + 19200 + 16},
+        {"symbol grid and its cells", {10, 1.0, 0}, {8, 12}, true, 3840 + 19200 + 10005 + 16},
+        // one sub-sample per cell is the document's own raster, bounded by the cell budget
+        {"one average a cell", {10, 1.0, 0}, {1, 1}, false, 480 + 16},
+        {"one average a cell and its cells", {10, 1.0, 0}, {1, 1}, true, 480 + 10005 + 16},
+        // 7 × 2 cells at cell aspect 0.5
+        {"a grid of two", {7, 0.5, 0}, {2, 1}, false, 672 + 14 * 2 * 4 + 16},
+    };
+    for (const ChargeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
+        AreaStreaming streaming;
+        if (c.consumer) {
+            streaming.cellsHeld = [&asked](std::uint64_t columns, std::uint64_t lines) {
+                asked.emplace_back(columns, lines);
+                return columns * 1000 + lines;
+            };
+        }
+        DecodeBudget budget;
+        budget.memoryBytes = c.needs - 1;
+        try {
+            LoadAreaSampledFile(path, c.shape, c.grid, budget, {}, streaming);
+            ADD_FAILURE() << "no BudgetError";
+        } catch (const BudgetError& e) {
+            EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
+            EXPECT_EQ(e.Needed(), c.needs);
+            EXPECT_EQ(e.Allowed(), c.needs - 1);
+        }
+        budget.memoryBytes = c.needs;
+        const Raster sampled = LoadAreaSampledFile(path, c.shape, c.grid, budget, {}, streaming);
+        EXPECT_EQ(sampled.Width(), c.shape.width * c.grid.x);
+        if (c.consumer) {
+            const std::uint64_t lines = static_cast<std::uint64_t>(sampled.Height() / c.grid.y);
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.back(), std::make_pair(std::uint64_t(c.shape.width), lines));
+        }
+    }
+}
+
+// A 1 × 1 picture, 69 bytes, asks for 1600 × 1600 cells at cell aspect 1: a gigabyte of 8 × 12
+// sub-samples, and at 2121 columns more sub-samples than any raster may have. Both are refused
+// by the memory limit, which names its option, before anything is allocated.
+TEST_F(AreaSampledFile, OnePixelAtSixteenHundredColumnsIsRefusedUnmade) {
+    const std::string path = Put("one.png", EncodeRgbaPng(1, 1, {200, 100, 50, 255}));
+    for (const int columns : {1600, 2121}) {
+        SCOPED_TRACE(columns);
+        const RasterShape shape{columns, 1.0, 0};
+        const auto cells = std::uint64_t(columns) * std::uint64_t(columns);
+        try {
+            LoadAreaSampledFile(path, shape, {8, 12});
+            ADD_FAILURE() << "no BudgetError";
+        } catch (const BudgetError& e) {
+            EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
+            EXPECT_GE(e.Needed(), cells * 96 * 4);
+            EXPECT_EQ(e.Allowed(), DecodeBudget::kDefaultMemoryBytes);
+        }
+        const std::int64_t growth = PeakGrowthOf([&] {
+            LoadAreaSampledFile(path, shape, {8, 12});
+        });
+        ASSERT_GE(growth, 0);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory is not the sampling's
+        EXPECT_LT(growth, 16 << 20);
+#endif
+    }
 }
 
 // The cell budget counts characters, not sub-samples: 64 × 16 cells at cell aspect 0.5 pass a

@@ -20,6 +20,7 @@
 #include "base/Paths.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
+#include "intake/Scaling.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 #include "support/PictureBytes.h"
@@ -367,7 +368,10 @@ std::vector<FastCase> EveryKind() {
     };
 }
 
-// The converter must print exactly what the desktop program would display.
+// The converter must print exactly what the desktop program would display, except where the
+// picture comes to less than a row at that width (301 × 203 at width 1): the window shows no
+// row, the converter's document the one line its manual promises, the window's picture scaled
+// to one row.
 TEST_F(LoadAndScale, FastPathGivesTheDisplayedRaster) {
     for (const FastCase& c : EveryKind()) {
         const std::string path = Put(c.file, c.bytes);
@@ -375,13 +379,18 @@ TEST_F(LoadAndScale, FastPathGivesTheDisplayedRaster) {
             SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(width));
             PictureState state;
             LoadAndScalePicture(state, path, width);
-            ASSERT_EQ(LoadScaledFile(path, width), state.displayed->pixels);
+            Raster displayed = state.displayed->pixels;
+            if (displayed.Height() == 0 && width > 0) {
+                displayed = Raster(width, 1);
+                ScaleNearest(ReadPicture(path).pixels, displayed);
+            }
+            ASSERT_EQ(LoadScaledFile(path, width), displayed);
 
             std::FILE* file = std::fopen(path.c_str(), "rb");
             ASSERT_NE(file, nullptr);
             const Raster viaFile = LoadScaledRaster(file, ExtensionOf(path), width);
             std::fclose(file);
-            ASSERT_EQ(viaFile, state.displayed->pixels);
+            ASSERT_EQ(viaFile, displayed);
         }
     }
 }

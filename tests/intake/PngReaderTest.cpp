@@ -13,6 +13,7 @@
 #include "intake/PngReader.h"
 #include "intake/RasterSink.h"
 #include "support/Fixtures.h"
+#include "support/PeakMemory.h"
 
 namespace tessaro::test {
 namespace {
@@ -232,6 +233,93 @@ TEST(PngReader, WarningsAreSilent) {
     const Rgba image = DecodeRgba(reader, png);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(image.pixels, rgba);
+}
+
+// ---- chunks nothing reads -----------------------------------------------------------------
+
+constexpr std::uint32_t kGigabyte = std::uint32_t{1} << 30;
+
+// `head`, then a chunk that declares `declared` bytes and carries four, then an IEND: the file
+// ends long before the chunk would.
+Bytes WithClaim(const Bytes& head, const char* type, std::uint32_t declared) {
+    Bytes out = head;
+    Bytes claim(12);
+    PutBigEndian(claim, 0, declared);
+    std::copy(type, type + 4, claim.begin() + 4);
+    const Bytes iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    out.insert(out.end(), claim.begin(), claim.end());
+    out.insert(out.end(), iend.begin(), iend.end());
+    return out;
+}
+
+// A chunk that declares a gigabyte in a file of a few dozen bytes is damage, found at the end of
+// the file: libpng used to allocate such a text, sPLT, pCAL or sCAL chunk whole, and clear it,
+// before reading it, 1 GiB touched and seconds spent on a 57-byte file. Every kind nothing
+// reads is skipped unread instead, before the image data and after it, so the refusal costs what
+// the file does. Measured through the window's sink, which keeps the whole picture.
+TEST(PngReader, ChunksDeclaringAGigabyteFailAtTheEndOfTheFileUntouched) {
+    const Bytes onePixel = EncodeRgbaPng(1, 1, {10, 20, 30, 255});
+    const Bytes header(onePixel.begin(), onePixel.begin() + kAfterIhdr);
+    const Bytes imageData(onePixel.begin(), onePixel.end() - 12);
+    const char* kinds[] = {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "eXIf", "iCCP", "vpAg"};
+    for (const char* kind : kinds) {
+        const struct {
+            const char* where;
+            Bytes bytes;
+        } places[] = {
+            {"after IHDR", WithClaim(header, kind, kGigabyte)},
+            {"after the image data", WithClaim(imageData, kind, kGigabyte)},
+        };
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(kind) + " " + place.where);
+            PngReader reader;
+            EXPECT_EQ(DecodeErrorText(reader, place.bytes), "Read Error");
+            const std::int64_t growth = PeakGrowthOf([&] {
+                PngReader window;
+                RasterSink whole;
+                DecodeInto(window, place.bytes, whole);
+            });
+            ASSERT_GE(growth, 0);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory is not the decode's
+            EXPECT_LT(growth, 8 << 20);
+#endif
+        }
+    }
+    EXPECT_EQ(WithClaim(header, "tEXt", kGigabyte).size(), 57u);
+}
+
+// What is skipped changes nothing in the rows, and a long chunk of a kind nothing reads, longer
+// than libpng would allocate for one, leaves a whole picture readable: the chunk is passed over,
+// its CRC still checked. PLTE and tRNS, which the rows need, are still read (PngColours).
+TEST(PngReader, SkippedChunksLeaveThePictureAsItIs) {
+    const Bytes rgba = GradientRgb(4, 4, 4);
+    const Bytes png = EncodeRgbaPng(4, 4, rgba);
+    const Bytes longText = [] {
+        Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        text.resize(std::size_t{9} << 20, 'x');  // beyond libpng's usual 8 MB for one chunk
+        return text;
+    }();
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"tEXt", WithChunk(png, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'a'})},
+        {"a long tEXt", WithChunk(png, "tEXt", longText)},
+        {"a long unknown chunk", WithChunk(png, "vpAg", longText)},
+        {"zTXt that does not inflate", WithChunk(png, "zTXt", {'a', 0, 0, 1, 2, 3})},
+        {"sCAL", WithChunk(png, "sCAL", {1, '1', 0, '1'})},
+        {"sPLT of no entries", WithChunk(png, "sPLT", {'p', 0, 8})},
+        {"gAMA", WithChunk(png, "gAMA", {0, 0, 0xB1, 0x8F})},
+        {"pHYs", WithChunk(png, "pHYs", {0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PngReader reader;
+        testing::internal::CaptureStderr();
+        const Rgba image = DecodeRgba(reader, c.bytes);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(image.pixels, rgba);
+    }
 }
 
 }  // namespace

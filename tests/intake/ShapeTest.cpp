@@ -25,8 +25,12 @@ TEST(SizeForShape, LinesAndFittedWidths) {
         {200, 100, {80, 2.0, 0}, 80, 80},
         {60, 18, {10, 0.5, 0}, 10, 2},      // height 3: 1.5 lines round up
         {100, 10, {10, 0.4, 0}, 10, 1},     // height 1: 0.4 lines still make one
-        {300, 1, {80, 0.5, 0}, 80, 0},      // height 0 stays 0
+        {300, 1, {80, 0.5, 0}, 80, 1},      // under a row at this width: still one line
+        {5000, 3, {1, 1.0, 0}, 1, 1},       // far wider than tall, one column
+        {3, 1, {2, 10.0, 0}, 2, 1},         // height 0 times any aspect
+        {100, 99, {1, 1.0, 0}, 1, 1},       // just under one row
         {800, 600, {0, 0.5, 0}, 0, 0},      // width 0
+        {800, 0, {80, 1.0, 0}, 80, 0},      // a picture of no rows
         {200, 100, {80, 0.5, 23}, 80, 20},  // fits already
         {100, 400, {80, 0.5, 23}, 11, 22},  // tall: the widest width whose lines fit
         {100, 400, {80, 0.5, 22}, 11, 22},
