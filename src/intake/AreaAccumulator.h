@@ -34,7 +34,7 @@ namespace tessaro {
 // rows that it and its neighbours fill), never the picture.
 struct ScaledDecode {
     ImageSize picture;  // the picture's own size
-    int eighths = 8;    // 1 … 8
+    int eighths;        // 1 … 8
 };
 
 class AreaAccumulator {
