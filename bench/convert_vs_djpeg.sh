@@ -13,8 +13,9 @@
 # the blocks under sampled columns are transformed), starting the program, and writing the
 # document. Measuring the font runs on a second thread alongside the decode. In the area and
 # symbol cases the averaging and the matching run on a second thread too (RowPipeline), so on two
-# processors their wall time comes near libjpeg's own scaled decode ("djpeg -scale 1/8", "1/4"),
-# while their CPU time still counts both threads.
+# processors the symbols' wall time comes near libjpeg's own scaled decode ("djpeg -scale 1/8",
+# "1/4"), and the exact area averages' near a full decode, while their CPU time still counts both
+# threads.
 #
 # Run after an optimised build:
 #   cmake --preset release && cmake --build --preset release
@@ -32,17 +33,21 @@
 # does: replacing an existing document makes ext4 write the new one out at the rename (its guard
 # against empty files after a crash), which costs about 50 ms for the 19 MB of 1000 columns and
 # is the file system's time, not the converter's.
-# "djpeg -scale 1/8" and "1/4" are libjpeg's own decode at the DCT scales the area sampling and
-# the symbol styles choose: the floor of any decode that keeps their pixels exact.
+# "djpeg -scale 1/8" and "1/4" are libjpeg's own decode at the DCT scales the symbol styles choose:
+# the floor of any decode that keeps their pixels exact.
 # Area sampling (--sample area, one average per cell) at 80 and 160 columns and cell aspect 0.5
-# decodes the JPEG through DCT scaling: at 1/8 scale for both, where each 8x8 block's inverse
-# transform is its DC term alone, so only the entropy decoding of every block stays. Its targets
-# are those of the symbol styles, whose matching comes on top of the same decode. chafa, the
-# peer tool, draws the same grids when it is installed (Debian package chafa), without a target.
+# averages the picture's own pixels in linear light, so it decodes the JPEG whole, every block
+# transformed, upsampled and converted, and averages all 24 million pixels: its floor is the full
+# decode. A decode at a reduced scale (a block's DC term alone at 1/8) averages each block's coded
+# values, not its light, which a single bright pixel in a dark block shows (a star: 4 instead of
+# 34); no partial scale is exact for every picture. The symbol styles average such a reduced
+# decode (the 8x12 areas of a cell need 1/8 at 80 columns, 1/4 at 160); "symbols exact" are the
+# same with --sample area, the exact averages of the full decode. chafa, the peer tool, draws the
+# same grids when it is installed (Debian package chafa), without a target.
 # Targets: JPEG at 80 columns <= 0.6x djpeg and <= 16 MiB; JPEG at 1000 columns <= 1.2x djpeg;
 # PNG <= 1.2x the libpng decode; ANSI at 80 columns <= 0.55x djpeg and <= 9.5 MiB; area sampling
-# <= 0.5x djpeg at 80 columns and <= 0.7x at 160, each <= 24 MiB; the symbol styles (matching on
-# top of the area decode) the same.
+# <= 2.2x djpeg at 80 and 160 columns, each <= 24 MiB; the symbol styles <= 0.5x djpeg at
+# 80 columns and <= 0.7x at 160, each <= 24 MiB.
 # Exits 1 when a target is missed, 2 when a tool is missing.
 set -euo pipefail
 
@@ -91,10 +96,12 @@ cases=(
   "ansi jpg -w 80|djpeg full decode|0.55|9.5|$convert -q -f ansi -m ascii -w 80 -o $work/out.ans $work/photo.jpg"
   "ansi jpg -w 200|djpeg full decode||0|$convert -q -f ansi -m ascii -w 200 -o $work/out.ans $work/photo.jpg"
   "ansi -w 80 aspect .5|djpeg full decode||0|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
-  "area ansi -w 80 .5|djpeg full decode|0.5|24|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
-  "area ansi -w 160 .5|djpeg full decode|0.7|24|$convert -q -f ansi -m ascii -w 160 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
+  "area ansi -w 80 .5|djpeg full decode|2.2|24|$convert -q -f ansi -m ascii -w 80 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
+  "area ansi -w 160 .5|djpeg full decode|2.2|24|$convert -q -f ansi -m ascii -w 160 --cell-aspect 0.5 --sample area -o $work/out.ans $work/photo.jpg"
   "symbols -w 80 .5|djpeg full decode|0.5|24|$convert -q -f ansi --symbols $symbols -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
   "symbols -w 160 .5|djpeg full decode|0.7|24|$convert -q -f ansi --symbols $symbols -w 160 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
+  "symbols exact -w 80 .5|djpeg full decode||0|$convert -q -f ansi --symbols $symbols --sample area -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
+  "symbols exact -w 160 .5|djpeg full decode||0|$convert -q -f ansi --symbols $symbols --sample area -w 160 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
 )
 # chafa draws the same grids (80x27 and 160x53 cells) when it is installed; it is measured, not
 # held to a target.

@@ -36,8 +36,8 @@ def rows_for(photo_size, columns):
 
 def prepare(photo, work):
     """Writes the photo as an 8-bit RGB PNG in work, laid over white as the converter lays
-    transparent pictures, so that every tool reads the same pixels; returns its path and the
-    picture."""
+    transparent pictures, so that every tool reads the same pixels, and beside it as a JPEG of
+    quality 90 (4:2:0) for the settings that read one; returns the PNG's path and the picture."""
     image = Image.open(photo.path)
     if image.mode in ("RGBA", "LA", "P"):
         rgba = image.convert("RGBA")
@@ -46,4 +46,10 @@ def prepare(photo, work):
     image = image.convert("RGB")
     path = os.path.join(work, photo.name + ".png")
     image.save(path)
+    image.save(jpeg_of(path), quality=90, subsampling="4:2:0")
     return path, image
+
+
+def jpeg_of(path):
+    """The JPEG that prepare writes beside the PNG at path."""
+    return os.path.splitext(path)[0] + ".jpg"

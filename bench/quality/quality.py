@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 sys.path.insert(0, HERE)
 
 from page_render import PageRenderer, chromium  # noqa: E402
-from photos import PHOTOS, prepare, rows_for  # noqa: E402
+from photos import PHOTOS, jpeg_of, prepare, rows_for  # noqa: E402
 from picture_score import blurred_lab, mean_delta_e00, reference, ssim  # noqa: E402
 from report import Results, write_report  # noqa: E402
 from settings import PEERS, TESSARO, Runner  # noqa: E402
@@ -112,7 +112,8 @@ class Bench:
         stem = os.path.join(self.folder, f"{photo}-{columns}-{setting.name}".replace(" ", "_")
                             .replace("/", "_").replace(",", "+"))
         try:
-            document = self.runner.run(setting, path, columns, rows, stem)
+            document = self.runner.run(setting, jpeg_of(path) if setting.jpeg else path,
+                                       columns, rows, stem)
             pixels, cell, note = self.drawer.draw(document, setting.page, columns, rows)
         except Exception as error:  # one failing tool must not stop the others
             self.results.note(f"{where}: failed: {error}")

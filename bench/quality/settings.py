@@ -26,19 +26,21 @@ class Setting:
     args: list
     page: bool = False  # an HTML page (drawn by Chromium) rather than text for a terminal
     needs: list = field(default_factory=list)  # converter options that must be in its --help
+    jpeg: bool = False  # reads the photo as a JPEG (photos.prepare) instead of the PNG
 
     @property
     def name(self):
         return f"{self.tool} {self.label}"
 
 
-def _tessaro(label, kind, args, needs=(), page=False):
-    return Setting("tessaro", label, kind, args, page, list(needs))
+def _tessaro(label, kind, args, needs=(), page=False, jpeg=False):
+    return Setting("tessaro", label, kind, args, page, list(needs), jpeg)
 
 
-def _symbols(sets, kind=SYMBOLS, extra=(), needs=()):
+def _symbols(sets, kind=SYMBOLS, extra=(), needs=(), jpeg=False):
     args = ["--symbols", sets, *extra]
-    return _tessaro(" ".join(args), kind, args, ["--symbols", *needs])
+    label = " ".join(args) + (" (JPEG)" if jpeg else "")
+    return _tessaro(label, kind, args, ["--symbols", *needs], jpeg=jpeg)
 
 
 TESSARO = [
@@ -84,6 +86,12 @@ TESSARO = [
     _symbols("ascii", MONO, extra=["-m", "mono", "--background", "dark"], needs=["--background"]),
     _symbols("braille", MONO, extra=["-m", "mono", "--background", "dark", "--dither", "diffusion"],
              needs=["--background", "--dither"]),
+    # A JPEG's areas for the symbols: averaged from its reduced decode (the default), and from its
+    # full decode in linear light (--sample area).
+    _symbols("block,quad", jpeg=True),
+    _symbols("block,quad", extra=["--sample", "area"], needs=["--sample"], jpeg=True),
+    _symbols("block,quad,sextant", jpeg=True),
+    _symbols("block,quad,sextant", extra=["--sample", "area"], needs=["--sample"], jpeg=True),
     # The same styles as pages.
     _tessaro("-f html --symbols block (page)", SYMBOLS, ["--symbols", "block"], ["--symbols"],
              page=True),

@@ -25,6 +25,7 @@ enum class ErrorReason {
     CannotWrite,       // path (empty: standard output), systemError
     CannotClose,       // path, systemError
     DamagedPicture,    // subject: the kind's extension
+    UnsupportedDepth,  // subject: the format (JPEG); needed: the bits per sample not read
     PictureTooLarge,   // declared size beyond the picture limit
     OutOfResources,    // an allocation or buffer that cannot be had
     MemoryBudgetOver,  // needed, allowed: bytes of working memory over the budget

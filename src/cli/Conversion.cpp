@@ -14,17 +14,19 @@ namespace {
 // The ramps draw one value per cell: area sampling averages each cell whole, in one sub-sample.
 constexpr SubsampleGrid kOneAveragePerCell{1, 1};
 
-// How a picture is read: by centre sampling, or as the averages of `grid` areas per cell.
+// How a picture is read: by centre sampling, or as the averages of `grid` areas per cell, taken
+// of the picture's pixels or of a JPEG's reduced decode.
 struct Reading {
     bool area = false;
     SubsampleGrid grid = kOneAveragePerCell;
+    PixelAreas areas = PixelAreas::Exact;
 };
 
 Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
                 Reading how, const AreaStreaming& streaming) {
     if (how.area)
         return LoadAreaSampledRaster(file, extension, s.presentation.shape, how.grid, s.budget,
-                                     kConverterRules, streaming);
+                                     kConverterRules, streaming, how.areas);
     return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
 }
 
@@ -37,13 +39,19 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s, Readin
                                   {ErrorReason::MissingExtension, input, 0, {}});
         if (how.area)
             return LoadAreaSampledFile(input, s.presentation.shape, how.grid, s.budget,
-                                       kConverterRules, streaming);
+                                       kConverterRules, streaming, how.areas);
         return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
     return LoadFrom(spool.get(), s.stdinType, s, how, streaming);
+}
+
+// The symbols' sub-samples average a JPEG's reduced decode, which is several times faster than
+// decoding it whole and shows photographs alike; --sample area asks for the exact averages.
+PixelAreas SymbolAreas(const ConversionSettings& s) {
+    return s.sampling == Sampling::Area ? PixelAreas::Exact : PixelAreas::OfReducedDecode;
 }
 
 // The raster of a ramp document: one pixel per character, under its centre or averaged.
@@ -94,7 +102,8 @@ std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& 
                 .onFinalRows = [&lines](const Raster& sampled,
                                         std::uint64_t rows) { lines.MatchUpTo(sampled, rows); },
                 .cellsHeld = SymbolLines::HeldBytes};
-            return lines.Finish(LoadPicture(input, s, {true, s.symbolTable->grid}, streaming));
+            return lines.Finish(
+                LoadPicture(input, s, {true, s.symbolTable->grid, SymbolAreas(s)}, streaming));
         }
         case StylePlan::Look::RampCells:
             picture = LoadRampPicture(input, s);

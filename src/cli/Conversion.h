@@ -22,8 +22,9 @@ struct ConversionSettings {
     DocumentMode mode = DocumentMode::Letters;
     StylePlan style;                                 // ramp documents, ramp cells or symbols
     std::shared_ptr<const SymbolTable> symbolTable;  // the symbols of a symbol style
-    Sampling sampling = Sampling::Centre;            // of the ramps; symbols always take areas
-    std::string stdinType;                           // the kind of the picture on standard input
+    // Of the ramps; symbols always take areas, exact ones with Sampling::Area.
+    Sampling sampling = Sampling::Centre;
+    std::string stdinType;  // the kind of the picture on standard input
     std::FILE* in = stdin;
     std::FILE* out = stdout;
     std::uint64_t stdinLimit = kDefaultStdinLimit;

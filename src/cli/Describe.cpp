@@ -61,6 +61,9 @@ std::string DescribeForConverter(const Error& error) {
             return WithCause("cannot close " + path, error.SystemError());
         case ErrorReason::DamagedPicture:
             return "damaged " + AsciiUpper(subject) + " picture (or not one at all)";
+        case ErrorReason::UnsupportedDepth:
+            return std::to_string(error.Needed()) + "-bit " + subject +
+                   " pictures are not supported";
         case ErrorReason::PictureTooLarge:
             return "picture too large: more than " + std::to_string(kMaxPicturePixels) + " pixels";
         case ErrorReason::OutOfResources:

@@ -10,20 +10,36 @@ std::uint64_t AreaAccumulator::HeldBytes(std::uint64_t outWidth) {
     return 2 * outWidth * 3 * sizeof(std::uint64_t);
 }
 
-AreaAccumulator::AreaAccumulator(ImageSize source, int outWidth, int outHeight)
+// Unscaled, a pixel spans `outs` units and a sub-sample `pixels`. At n/8, in units of 1/(n·outs)
+// of a picture's pixel: a decoded pixel spans 8·outs units, a sub-sample n·picture.
+AreaAccumulator::Axis AreaAccumulator::Axis::Of(std::uint64_t pixels, std::uint64_t outs,
+                                                std::uint64_t picture, int eighths) {
+    const auto n = static_cast<std::uint64_t>(eighths);
+    if (eighths > 0 && eighths < 8 && n * picture >= 8 * outs && pixels == (n * picture + 7) / 8) {
+        return {pixels, 8 * outs, n * picture, n * picture * outs};
+    }
+    return {pixels, outs, pixels, pixels * outs};
+}
+
+AreaAccumulator::AreaAccumulator(ImageSize source, int outWidth, int outHeight,
+                                 std::optional<ScaledDecode> scaled)
     : light_(LinearLight::Tables()),
       source_(source),
       out_(outWidth, outHeight),
       outWidth_(static_cast<std::uint64_t>(outWidth)),
       outHeight_(static_cast<std::uint64_t>(outHeight)),
-      reduceX_(outWidth_ <= source.width),
-      reduceY_(outHeight_ <= source.height),
+      across_(Axis::Of(source.width, outWidth_, scaled ? scaled->picture.width : source.width,
+                       scaled ? scaled->eighths : 8)),
+      down_(Axis::Of(source.height, outHeight_, scaled ? scaled->picture.height : source.height,
+                     scaled ? scaled->eighths : 8)),
+      reduceX_(across_.Reduces()),
+      reduceY_(down_.Reduces()),
       rowSums_(outWidth_ * 3),
       band_(outWidth_ * 3),
-      bandEnd_(source.height) {}
+      bandEnd_(down_.sub) {}
 
-// Each sub-sample's sums over one source row: source_.width units per sub-sample when reducing
-// (so outWidth_ per pixel), one pixel of weight 1 otherwise.
+// Each sub-sample's sums over one source row: across_.sub units per sub-sample when reducing,
+// one pixel of weight 1 otherwise.
 void AreaAccumulator::SumColumns(const Pixel* row) {
     std::uint64_t* sums = rowSums_.data();
     if (!reduceX_) {
@@ -36,22 +52,22 @@ void AreaAccumulator::SumColumns(const Pixel* row) {
         return;
     }
     std::fill(rowSums_.begin(), rowSums_.end(), 0);
-    const std::uint64_t span = outWidth_;  // one pixel
     std::uint64_t left = 0;
-    std::uint64_t boundary = source_.width;  // the right edge of the current sub-sample
+    std::uint64_t boundary = across_.sub;  // the right edge of the current sub-sample
     for (std::uint32_t x = 0; x < source_.width; ++x) {
         const Pixel p = row[x];
         const std::uint64_t r = light_.ToLinear(RedOf(p));
         const std::uint64_t g = light_.ToLinear(GreenOf(p));
         const std::uint64_t b = light_.ToLinear(BlueOf(p));
-        const std::uint64_t right = left + span;
+        const std::uint64_t right = x + 1 == source_.width ? across_.total : left + across_.pixel;
+        const std::uint64_t span = right - left;
         if (right <= boundary) {
             sums[0] += span * r;
             sums[1] += span * g;
             sums[2] += span * b;
             if (right == boundary) {
                 sums += 3;
-                boundary += source_.width;
+                boundary += across_.sub;
             }
         } else {
             // A sub-sample spans at least one pixel, so the pixel reaches only into the next one.
@@ -64,7 +80,7 @@ void AreaAccumulator::SumColumns(const Pixel* row) {
             sums[4] += beyond * g;
             sums[5] += beyond * b;
             sums += 3;
-            boundary += source_.width;
+            boundary += across_.sub;
         }
         left = right;
     }
@@ -79,14 +95,14 @@ void AreaAccumulator::AddToBand(std::uint64_t weight) {
 
 void AreaAccumulator::FlushBand() {
     if (bandWeight_ > 0 && bandRow_ < outHeight_) {
-        const std::uint64_t columnWeight = reduceX_ ? source_.width : 1;
+        const std::uint64_t columnWeight = reduceX_ ? across_.sub : 1;
         Emit(bandRow_, band_, columnWeight * bandWeight_);
     }
     std::fill(band_.begin(), band_.end(), 0);
     bandWeight_ = 0;
     ++bandRow_;
     finalRows_ = std::min(bandRow_, outHeight_);
-    bandEnd_ += source_.height;
+    bandEnd_ += down_.sub;
 }
 
 void AreaAccumulator::Emit(std::uint64_t outRow, const std::vector<std::uint64_t>& sums,
@@ -110,27 +126,27 @@ void AreaAccumulator::AddRow(std::uint32_t y, const Pixel* row) {
     if (!reduceY_) {
         const CentreAxis rows{source_.height, outHeight_};
         for (std::uint64_t d = rows.FirstReading(y); d < outHeight_ && rows.Source(d) == y; ++d) {
-            Emit(d, rowSums_, reduceX_ ? source_.width : 1);
+            Emit(d, rowSums_, reduceX_ ? across_.sub : 1);
             finalRows_ = d + 1;
         }
         return;
     }
-    // In units where a source row is outHeight_ high and a band source_.height: a row lies in
-    // one band or straddles two.
-    const std::uint64_t top = std::uint64_t{y} * outHeight_;
-    const std::uint64_t bottom = top + outHeight_;
+    // In down_'s units, where a band is at least a row high: a row lies in one band or straddles
+    // two.
+    const std::uint64_t top = down_.Start(y);
+    const std::uint64_t bottom = down_.End(y);
     while (top >= bandEnd_) {
         FlushBand();  // only when rows were left out
     }
     if (bottom <= bandEnd_) {
-        AddToBand(outHeight_);
+        AddToBand(bottom - top);
         if (bottom == bandEnd_) FlushBand();
         return;
     }
-    const std::uint64_t inside = bandEnd_ - top;
-    AddToBand(inside);
+    const std::uint64_t beyond = bottom - bandEnd_;
+    AddToBand(bandEnd_ - top);
     FlushBand();
-    AddToBand(outHeight_ - inside);
+    AddToBand(beyond);
 }
 
 Raster AreaAccumulator::Take() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Raster.h"
@@ -23,8 +24,19 @@ namespace tessaro {
 // Along an axis where a sub-sample is smaller than a pixel, it takes the pixel under its centre,
 // the one centre sampling reads. A picture sampled one pixel per sub-sample comes out unchanged.
 //
+// A picture decoded at a reduced scale (libjpeg's DCT scaling at n/8) arrives as ⌈size·n/8⌉
+// pixels along each axis, pixel i standing for the picture's pixels [i·8/n, (i+1)·8/n), the
+// last for what is left of them: fewer than the others where the size is not a multiple of
+// 8/n. The sub-samples still divide the picture's own size, and each decoded pixel weighs what
+// it stands for.
+//
 // Holds two rows of sums (the row being spread over the sub-samples, and the band of sub-sample
 // rows that it and its neighbours fill), never the picture.
+struct ScaledDecode {
+    ImageSize picture;  // the picture's own size
+    int eighths;        // 1 … 8
+};
+
 class AreaAccumulator {
   public:
     // What the sums hold for an output width, besides the output raster.
@@ -32,8 +44,11 @@ class AreaAccumulator {
 
     // A source of source.width × source.height pixels, both above 0, into outWidth × outHeight
     // sub-samples, both above 0. The caller has checked both sizes against the picture cap and
-    // the budget; the output raster starts white.
-    AreaAccumulator(ImageSize source, int outWidth, int outHeight);
+    // the budget; the output raster starts white. With `scaled`, the source is that picture
+    // decoded at that scale; an axis on which a sub-sample would span less than one decoded
+    // pixel is read as if the source were the picture.
+    AreaAccumulator(ImageSize source, int outWidth, int outHeight,
+                    std::optional<ScaledDecode> scaled = std::nullopt);
 
     // Row y of the source, source.width pixels. Rows come in increasing order; a row out of
     // order or outside the picture is ignored.
@@ -50,6 +65,21 @@ class AreaAccumulator {
     Raster Take();
 
   private:
+    // One axis in integer units: a source pixel spans `pixel` units (the last one what is left
+    // of `total`), a sub-sample `sub`, the whole axis `total` = sub-samples × sub.
+    struct Axis {
+        std::uint64_t pixels;
+        std::uint64_t pixel;
+        std::uint64_t sub;
+        std::uint64_t total;
+
+        static Axis Of(std::uint64_t pixels, std::uint64_t outs, std::uint64_t picture,
+                       int eighths);
+        bool Reduces() const { return sub >= pixel; }
+        std::uint64_t Start(std::uint64_t i) const { return i * pixel; }
+        std::uint64_t End(std::uint64_t i) const { return i + 1 >= pixels ? total : Start(i + 1); }
+    };
+
     void SumColumns(const Pixel* row);
     void AddToBand(std::uint64_t weight);
     void FlushBand();
@@ -60,12 +90,14 @@ class AreaAccumulator {
     Raster out_;
     std::uint64_t outWidth_;
     std::uint64_t outHeight_;
+    Axis across_;
+    Axis down_;
     bool reduceX_;
     bool reduceY_;
     std::vector<std::uint64_t> rowSums_;  // r, g, b per output column
     std::vector<std::uint64_t> band_;
     std::uint64_t bandRow_ = 0;  // the output row band_ fills
-    std::uint64_t bandEnd_;      // where it ends, in units of the source rows (outHeight_ per row)
+    std::uint64_t bandEnd_;      // where it ends, in down_'s units
     std::uint64_t bandWeight_ = 0;
     std::uint64_t nextRow_ = 0;
     std::uint64_t finalRows_ = 0;

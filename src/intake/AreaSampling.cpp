@@ -8,7 +8,6 @@
 #include "base/Paths.h"
 #include "intake/AreaAccumulator.h"
 #include "intake/AreaSink.h"
-#include "intake/JpegReader.h"
 #include "intake/KindTable.h"
 #include "intake/OpenForReading.h"
 #include "intake/ScaleChecks.h"
@@ -16,26 +15,27 @@
 namespace tessaro {
 namespace {
 
-// The smallest DCT scale, in eighths, at which the decoded picture (⌈size·n/8⌉, as libjpeg
-// rounds) still gives every sub-sample at least one pixel on both axes.
-int SmallestJpegScale(ImageSize picture, ImageSize subsamples) {
+// The smallest scale, in eighths, at which every sub-sample still spans at least one whole
+// decoded pixel (8/n of the picture's) on both axes. libjpeg decodes ⌈size·n/8⌉ pixels, the last
+// one partly outside the picture; the sub-samples must not be narrower than a whole one.
+int SmallestReducedScale(ImageSize picture, ImageSize subsamples) {
     for (int n = 1; n < 8; ++n) {
-        const std::uint64_t w = (std::uint64_t{picture.width} * n + 7) / 8;
-        const std::uint64_t h = (std::uint64_t{picture.height} * n + 7) / 8;
+        const std::uint64_t w = std::uint64_t{picture.width} * n / 8;
+        const std::uint64_t h = std::uint64_t{picture.height} * n / 8;
         if (w >= subsamples.width && h >= subsamples.height) return n;
     }
     return 8;
 }
 
-// A JPEG is decoded only as finely as the sub-samples need; its cells still come from the
-// picture's own size.
-void DecodeJpegAtScale(PictureReader& reader, AreaSink& sink) {
-    auto* jpeg = dynamic_cast<JpegReader*>(&reader);
-    if (jpeg == nullptr) return;
-    jpeg->SetScaleChooser([&sink](ImageSize picture) {
+// A reader that can is asked to decode only as finely as the sub-samples need; the cells still
+// come from the picture's own size.
+void DecodeAtReducedScale(PictureReader& reader, AreaSink& sink) {
+    reader.SetScaleChooser([&sink](ImageSize picture) {
         sink.FixCells(picture);
         const std::optional<ImageSize> subsamples = sink.Subsamples();
-        return subsamples ? SmallestJpegScale(picture, *subsamples) : 8;
+        const int eighths = subsamples ? SmallestReducedScale(picture, *subsamples) : 8;
+        sink.DecodedAt(eighths);
+        return eighths;
     });
 }
 
@@ -44,7 +44,7 @@ void DecodeJpegAtScale(PictureReader& reader, AreaSink& sink) {
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
                              const DecodeBudget& budget, const IntakeRules& rules,
-                             const AreaStreaming& streaming) {
+                             const AreaStreaming& streaming, PixelAreas areas) {
     RefuseNegativeWidth(shape.width);
     SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
     const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
@@ -52,7 +52,7 @@ Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension
     sink.OnFinalRows(streaming.onFinalRows);
     sink.ChargeCellsHeld(streaming.cellsHeld);
     const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
-    DecodeJpegAtScale(*reader, sink);
+    if (areas == PixelAreas::OfReducedDecode) DecodeAtReducedScale(*reader, sink);
     RowPipeline pipeline(sink, budget, streaming.minPixels);
     ReadTagged(kind, *reader, seekableFile, pipeline);
     pipeline.Finish();
@@ -63,12 +63,13 @@ Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension
 
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
                            const DecodeBudget& budget, const IntakeRules& rules,
-                           const AreaStreaming& streaming) {
+                           const AreaStreaming& streaming, PixelAreas areas) {
     RefuseNegativeWidth(shape.width);
     const std::string extension = ExtensionOf(path);
     RequireKind(extension, rules.kinds);
     FilePtr file = OpenPictureFile(path);
-    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules, streaming);
+    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules, streaming,
+                                 areas);
 }
 
 Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid) {

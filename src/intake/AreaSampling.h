@@ -26,13 +26,17 @@ namespace tessaro {
 // (BudgetError(MemoryBudgetOver) before they are allocated), and the reader is held to the budget
 // as for centre sampling. std::invalid_argument for a grid outside 1 …
 // kMaxSubsamples.
-//
-// A JPEG is decoded through libjpeg's DCT scaling, at the smallest scale (1/8 … 8/8) that still
-// leaves every sub-sample at least one pixel, and those pixels are averaged. Each scaled pixel is
-// its block's mean in coded YCbCr rather than in light, so the averages differ from those of the
-// full decode by a few codes on photographs, more on detail finer than a block with strong
-// contrast.
-//
+
+// What the averages are taken of. Exact: the picture's own pixels, every one decoded. A JPEG
+// may instead be decoded through libjpeg's DCT scaling (OfReducedDecode), at the smallest scale
+// (1/8 … 8/8) that still leaves every sub-sample at least one whole scaled pixel, and those
+// pixels are averaged, each weighing the part of the picture it stands for. That leaves out
+// most of the inverse DCT, but a scaled pixel is its block's mean in coded YCbCr, not in light:
+// on photographs the averages differ from the exact ones by a few codes, on detail finer than a
+// block with strong contrast by far more (a white pixel in each black 8 × 8 block is 34 exact,
+// 4 reduced). Other kinds are always read whole.
+enum class PixelAreas { Exact, OfReducedDecode };
+
 // With `streaming`, the averaging runs on a thread of its own beside the decoding (RowPipeline)
 // for pictures of at least minPixels decoded pixels, and onFinalRows sees the sub-samples as
 // their rows become final, on that thread (AreaSink::OnFinalRows), so that whatever the caller
@@ -47,11 +51,13 @@ struct AreaStreaming {
 };
 Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
                            const DecodeBudget& budget = {}, const IntakeRules& rules = {},
-                           const AreaStreaming& streaming = {});
+                           const AreaStreaming& streaming = {},
+                           PixelAreas areas = PixelAreas::Exact);
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,
                              const DecodeBudget& budget = {}, const IntakeRules& rules = {},
-                             const AreaStreaming& streaming = {});
+                             const AreaStreaming& streaming = {},
+                             PixelAreas areas = PixelAreas::Exact);
 
 // The same averages of a picture already in memory, for `columns` × `lines` cells; ResourceError
 // for a negative count or sub-samples no raster can have.

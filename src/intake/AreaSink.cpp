@@ -32,6 +32,7 @@ ImageSize SubsampleSize(std::int64_t columns, std::int64_t lines, SubsampleGrid 
 }
 
 void AreaSink::FixCells(ImageSize pictureSize) {
+    picture_ = pictureSize;
     try {
         const ShapedSize cells = SizeForShape(RasterDimension(pictureSize.width),
                                               RasterDimension(pictureSize.height), shape_);
@@ -83,8 +84,10 @@ void AreaSink::Begin(ImageSize size) {
         size.height == 0) {
         return;  // nothing to sample
     }
-    sums_.emplace(size, static_cast<int>(subsamples_->width),
-                  static_cast<int>(subsamples_->height));
+    std::optional<ScaledDecode> scaled;
+    if (eighths_ < 8) scaled = ScaledDecode{*picture_, eighths_};
+    sums_.emplace(size, static_cast<int>(subsamples_->width), static_cast<int>(subsamples_->height),
+                  scaled);
     row_.resize(size.width);
 }
 

@@ -35,8 +35,10 @@ class AreaSink final : public RowSink {
 
     // For a reader that delivers the picture scaled down (a JPEG decoded with DCT scaling): the
     // cells come from the picture's own size, given here before Begin, which then gets the size
-    // of the rows that will arrive.
+    // of the rows that will arrive. DecodedAt says the scale in eighths, so that each decoded
+    // pixel weighs the part of the picture it stands for (ScaledDecode).
     void FixCells(ImageSize pictureSize);
+    void DecodedAt(int eighths) { eighths_ = eighths; }
     // The sub-samples the cells hold (columns·grid.x × lines·grid.y) once FixCells or Begin has
     // run; nothing when the size could not be sampled.
     std::optional<ImageSize> Subsamples() const;
@@ -66,6 +68,8 @@ class AreaSink final : public RowSink {
     RasterShape shape_;
     SubsampleGrid grid_;
     DecodeBudget budget_;
+    std::optional<ImageSize> picture_;
+    int eighths_ = 8;
     std::optional<ImageSize> subsamples_;
     std::optional<std::uint64_t> held_;  // HeldFor the cells, once they are known
     std::exception_ptr sizingError_;

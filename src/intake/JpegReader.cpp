@@ -113,6 +113,11 @@ class JpegDecompressor {
             throw BudgetError(ErrorReason::MemoryBudgetOver,
                               std::max(estimate_, budget_.memoryBytes + 1), budget_.memoryBytes);
         }
+        // A valid picture of 12-bit samples, which this libjpeg was built without: not damage.
+        if (code == JERR_BAD_PRECISION && cinfo_.data_precision == 12) {
+            throw DecodeError("12-Bit-JPEG-Grafiken werden nicht unterstützt",
+                              {ErrorReason::UnsupportedDepth, {}, 0, "JPEG", 12, 0});
+        }
         Fail(code);
     }
     [[noreturn]] static void Fail(int code) { throw DecodeError(Format("JPEG-Fehler #%d", code)); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "engine/PictureSize.h"
 #include "intake/DecodeBudget.h"
@@ -22,6 +23,13 @@ class PictureReader {
     virtual void Read(std::FILE* file, RowSink& sink) = 0;
 
     void SetBudget(const DecodeBudget& budget) { budget_ = budget; }
+
+    // Decoding at a reduced scale, for a sink that averages areas and needs fewer pixels than
+    // the picture has: given the picture's size from its header, the chooser gives the scale in
+    // eighths (1 … 8), and the sink's Begin then gets the scaled size. False, and the chooser
+    // is never called, from a reader that decodes only at full size.
+    using ScaleChooser = std::function<int(ImageSize)>;
+    virtual bool SetScaleChooser(ScaleChooser) { return false; }
 
   protected:
     DecodeBudget budget_;

@@ -70,8 +70,9 @@ void PreviewPage::MakeRampPage(const Raster& picture, DocumentMode mode, const G
 
 void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& cellGlyphs) {
     const SymbolSets sets = SymbolSetsOf(style_);
-    const Raster subsamples =
-        LoadAreaSampledFile(source.fileName, StyledShape(source), kSymbolGrid);
+    // The converter's symbol styles average a JPEG's reduced decode too.
+    const Raster subsamples = LoadAreaSampledFile(source.fileName, StyledShape(source), kSymbolGrid,
+                                                  {}, {}, {}, PixelAreas::OfReducedDecode);
     // In colour, on a page's white: each cell's two colours of its own.
     grid_ = MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
     page_ = StyledPage{sets, Backdrop::Light};

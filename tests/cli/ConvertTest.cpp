@@ -242,6 +242,19 @@ TEST(Convert, BatchWithSomeBadPicturesConvertsTheGoodOnesAndExitsWithOne) {
         << "no output and no temporary file for a failed picture";
 }
 
+// A valid picture the system's libjpeg cannot decode is named as such, not as damage.
+TEST(Convert, ATwelveBitJpegIsSaidToBeUnsupported) {
+    TempDir dir;
+    const std::string path = dir / "deep.jpg";
+    // Start of picture, a frame of 12-bit samples (SOF1), its scan header, end of picture.
+    WriteFile(path, std::string("\xFF\xD8\xFF\xC1\x00\x0B\x0C\x00\x10\x00\x10\x01\x01\x11\x00"
+                                "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\xFF\xD9",
+                                27));
+    const RunResult run = RunInProcess({path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tessaro-convert: " + path + ": 12-bit JPEG pictures are not supported\n");
+}
+
 TEST(Convert, NothingConvertedExitsWithTwo) {
     TempDir dir;
     const std::string damaged = MakeDamagedPng(dir, "damaged.png");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "intake/AreaAccumulator.h"
 #include "intake/AreaSampling.h"
 #include "intake/AreaSink.h"
 #include "intake/JpegReader.h"
@@ -32,28 +33,36 @@ int ToCode(double light) {
     return static_cast<int>(std::lround(s * 255));
 }
 
+// Source pixel p of `count` spans [p·step, min((p + 1)·step, length)) of an axis `length` long:
+// the pixels sub-sample i of m covers, with the part of each inside [i·length/m, (i+1)·length/m).
+std::vector<std::pair<int, double>> SpanWeights(int count, double step, double length, int m,
+                                                int i) {
+    const double a = i * length / m;
+    const double b = (i + 1) * length / m;
+    std::vector<std::pair<int, double>> weights;
+    for (int p = 0; p < count; ++p) {
+        const double w = std::min(std::min((p + 1) * step, length), b) - std::max(p * step, a);
+        if (w > 0) weights.emplace_back(p, w);
+    }
+    return weights;
+}
+
 // The source pixels one sub-sample i of m along an axis of n pixels reads, with their weights:
 // the part of each pixel inside [i·n/m, (i+1)·n/m), or the pixel under its centre when m > n.
 std::vector<std::pair<int, double>> Weights(int n, int m, int i) {
     if (m > n) {
         return {{static_cast<int>((2.0 * i + 1) * n / (2.0 * m)), 1.0}};
     }
-    const double a = static_cast<double>(i) * n / m;
-    const double b = static_cast<double>(i + 1) * n / m;
-    std::vector<std::pair<int, double>> weights;
-    for (int p = static_cast<int>(std::floor(a)); p < b; ++p) {
-        const double w = std::min<double>(p + 1, b) - std::max<double>(p, a);
-        if (w > 0) weights.emplace_back(p, w);
-    }
-    return weights;
+    return SpanWeights(n, 1, n, m, i);
 }
 
-Raster ReferenceAverages(const Raster& picture, int width, int height) {
+Raster Averages(const Raster& picture, int width, int height, const auto& across,
+                const auto& down) {
     Raster out(width, height);
     for (int j = 0; j < height; ++j) {
-        const auto rows = Weights(picture.Height(), height, j);
+        const auto rows = down(j);
         for (int i = 0; i < width; ++i) {
-            const auto columns = Weights(picture.Width(), width, i);
+            const auto columns = across(i);
             double sum[3] = {};
             double total = 0;
             for (const auto& [y, wy] : rows) {
@@ -72,6 +81,22 @@ Raster ReferenceAverages(const Raster& picture, int width, int height) {
         }
     }
     return out;
+}
+
+Raster ReferenceAverages(const Raster& picture, int width, int height) {
+    return Averages(
+        picture, width, height, [&](int i) { return Weights(picture.Width(), width, i); },
+        [&](int j) { return Weights(picture.Height(), height, j); });
+}
+
+// The averages of a picture of `size` from its decode at eighths/8: decoded pixel p stands for
+// the picture's pixels [p·8/n, (p+1)·8/n), the last for what is left of them.
+Raster ScaledReference(const Raster& decoded, ImageSize size, int eighths, int width, int height) {
+    const double step = 8.0 / eighths;
+    return Averages(
+        decoded, width, height,
+        [&](int i) { return SpanWeights(decoded.Width(), step, size.width, width, i); },
+        [&](int j) { return SpanWeights(decoded.Height(), step, size.height, height, j); });
 }
 
 // Noise with full-range extremes, so that averaging in sRGB instead of light would show.
@@ -171,6 +196,33 @@ TEST(AreaSample, AveragesLightNotCodes) {
     EXPECT_EQ(grey.At(0, 0), MakePixel(188, 188, 188));
 }
 
+// An average goes to the sRGB code nearest its light, which is rounded on the way, not cut off:
+// two greys whose light (16-bit, as the tables hold it) sums to an odd number average to half a
+// unit, and where cutting off the half would cross to the code below, the nearest is the code
+// above. Each such pair of greys must give exactly the grey of its mean light.
+TEST(AreaSample, RoundsTheAverageToTheNearestCode) {
+    const LinearLight& t = LinearLight::Tables();
+    int checked = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = a + 1; b < 256; ++b) {
+            const std::uint32_t sum =
+                t.ToLinear(static_cast<std::uint8_t>(a)) + t.ToLinear(static_cast<std::uint8_t>(b));
+            const int nearest = ToCode(sum / 2.0 / kLinearMax);
+            if (ToCode(static_cast<double>(sum / 2) / kLinearMax) == nearest) continue;
+            const auto grey = [](int v) {
+                const auto c = static_cast<std::uint8_t>(v);
+                return MakePixel(c, c, c);
+            };
+            Raster pair(2, 1);
+            pair.Set(0, 0, grey(a));
+            pair.Set(1, 0, grey(b));
+            ASSERT_EQ(AreaSample(pair, 1, 1, {1, 1}).At(0, 0), grey(nearest)) << a << ", " << b;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
 TEST(AreaSample, SizesAtTheEdges) {
     const Raster picture = Noise(5, 5);
     EXPECT_TRUE(AreaSample(picture, 0, 3, {2, 2}).Empty());
@@ -238,8 +290,8 @@ TEST_F(AreaSampledFile, AlphaIsLaidOverWhiteBeforeAveraging) {
     }
 }
 
-// Every kind streams through the same sums as a picture read whole: the same bits. (JPEGs are
-// decoded at a reduced scale where the sub-samples allow, below.)
+// Every kind streams through the same sums as a picture read whole: the same bits, a JPEG's too,
+// however few sub-samples it has.
 TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
     const std::uint32_t w = 211;
     const std::uint32_t h = 157;
@@ -251,7 +303,6 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
     } kinds[] = {
         {"a.png", EncodeRgbaPng(w, h, rgba)},
         {"interlaced.png", EncodeRgbaPng(w, h, rgba, true)},
-        // A JPEG whose sub-samples need every pixel is decoded at full scale.
         {"grey.JPG", EncodeJpeg({w, h, 1, GradientRgb(w, h, 1), 85})},
         {"upside-down.tif", EncodeTiff({w, h, 3, false, 4, 7, 0, 1, rgb})},
         {"tiles.tiff", EncodeTiff({w, h, 3, false, 1, 0, 32, 1, rgb})},
@@ -269,11 +320,9 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
                  {{40, 0.5, 10}, {2, 4}}};
     for (const auto& kind : kinds) {
         const std::string path = Put(kind.file, kind.bytes);
-        const bool fullScale = std::string(kind.file).ends_with(".JPG");
         const Raster whole = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0}, {}, kConverterRules);
         ASSERT_EQ(whole.Height(), int{h});
         for (const auto& g : grids) {
-            if (fullScale && g.shape.width < 150) continue;
             SCOPED_TRACE(std::string(kind.file) + " at " + std::to_string(g.shape.width));
             const ShapedSize cells = SizeForShape(whole.Width(), whole.Height(), g.shape);
             const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, kConverterRules);
@@ -314,19 +363,20 @@ Bytes PhotoLike(std::uint32_t width, std::uint32_t height, int components) {
 // scaled pixel out of place would be off by some 30 codes on this shading.
 constexpr int kDctScaling = 6;
 
-// The reader hands the chooser the picture's own size and the sink the scaled one.
+// The reader hands the chooser the picture's own size and the sink the scaled one, rounded up as
+// libjpeg rounds: 203 × 61 is a multiple of 8/n at no scale n/8 but the full one.
 TEST(JpegScale, TheSinkGetsTheScaledSize) {
     const std::uint32_t w = 203;
     const std::uint32_t h = 61;
     const Bytes jpeg = EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90});
-    for (int eighths : {1, 3, 8, 0, 12}) {
+    for (int eighths : {1, 2, 3, 4, 5, 6, 7, 8, 0, 12}) {
         SCOPED_TRACE(eighths);
         JpegReader reader;
         ImageSize asked;
-        reader.SetScaleChooser([&](ImageSize picture) {
+        EXPECT_TRUE(reader.SetScaleChooser([&](ImageSize picture) {
             asked = picture;
             return eighths;
-        });
+        }));
         ProbeSink sink;
         DecodeInto(reader, jpeg, sink);
         EXPECT_EQ(asked.width, w);
@@ -338,47 +388,213 @@ TEST(JpegScale, TheSinkGetsTheScaledSize) {
     }
 }
 
+// Also where the size is no multiple of a block: the last scaled pixel of a row or column then
+// stands for fewer of the picture's pixels, and spreading every scaled pixel evenly over the
+// picture would move the right and bottom cells by most of a block.
 TEST_F(AreaSampledFile, JpegScaledDecodingMatchesAveragesOfTheFullDecode) {
-    const std::uint32_t w = 1200;
-    const std::uint32_t h = 800;
-    JpegRecipe c420{w, h, 3, PhotoLike(w, h, 3), 90};
-    c420.lumaH = c420.lumaV = 2;
-    JpegRecipe progressive = c420;
-    progressive.progressive = true;
-    const struct {
-        const char* file;
-        Bytes bytes;
-    } pictures[] = {
-        {"c420.jpg", EncodeJpeg(c420)},
-        {"progressive.jpg", EncodeJpeg(progressive)},
-        {"c444.jpg", EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90})},
-        {"grey.jpg", EncodeJpeg({w, h, 1, PhotoLike(w, h, 1), 90})},
-    };
-    const struct {
-        RasterShape shape;
-        SubsampleGrid grid;
-        int tolerance;
-    } grids[] = {
-        {{80, 0.5, 0}, {1, 1}, kDctScaling},   // 1/8: about two pixels per sub-sample
-        {{150, 1.0, 0}, {1, 1}, kDctScaling},  // 1/8: one pixel per sub-sample
-        {{40, 0.5, 0}, {8, 8}, kDctScaling},   // 3/8
-        {{80, 0.5, 0}, {8, 8}, kDctScaling},   // 5/8
-        {{700, 1.0, 0}, {2, 2}, 0},            // every pixel needed: full scale, exact
-    };
-    for (const auto& picture : pictures) {
-        const std::string path = Put(picture.file, picture.bytes);
-        const Raster full = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0});
-        for (const auto& g : grids) {
-            SCOPED_TRACE(std::string(picture.file) + " at " + std::to_string(g.shape.width) +
-                         " × " + std::to_string(g.grid.x));
-            const ShapedSize cells = SizeForShape(int{w}, int{h}, g.shape);
-            const Raster expected = AreaSample(full, cells.width, cells.height, g.grid);
-            const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid);
-            ASSERT_EQ(averaged.Width(), expected.Width());
-            ASSERT_EQ(averaged.Height(), expected.Height());
-            EXPECT_LE(MaxChannelDifference(averaged, expected), g.tolerance);
+    for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{1200, 800}, {1001, 753}}) {
+        JpegRecipe c420{w, h, 3, PhotoLike(w, h, 3), 90};
+        c420.lumaH = c420.lumaV = 2;
+        JpegRecipe progressive = c420;
+        progressive.progressive = true;
+        const struct {
+            const char* file;
+            Bytes bytes;
+        } pictures[] = {
+            {"c420.jpg", EncodeJpeg(c420)},
+            {"progressive.jpg", EncodeJpeg(progressive)},
+            {"c444.jpg", EncodeJpeg({w, h, 3, PhotoLike(w, h, 3), 90})},
+            {"grey.jpg", EncodeJpeg({w, h, 1, PhotoLike(w, h, 1), 90})},
+        };
+        const struct {
+            RasterShape shape;
+            SubsampleGrid grid;
+            int tolerance;
+        } grids[] = {
+            {{80, 0.5, 0}, {1, 1}, kDctScaling},   // 1/8: about two pixels per sub-sample
+            {{150, 1.0, 0}, {1, 1}, kDctScaling},  // 1/8: one pixel per sub-sample (1200)
+            {{40, 0.5, 0}, {8, 8}, kDctScaling},   // 3/8
+            {{80, 0.5, 0}, {8, 8}, kDctScaling},   // 5/8
+            {{700, 1.0, 0}, {2, 2}, 0},            // every pixel needed: full scale, exact
+        };
+        for (const auto& picture : pictures) {
+            const std::string path = Put(picture.file, picture.bytes);
+            const Raster full = LoadScaledFile(path, RasterShape{int(w), 1.0, 0});
+            for (const auto& g : grids) {
+                SCOPED_TRACE(std::string(picture.file) + " of " + std::to_string(w) + " at " +
+                             std::to_string(g.shape.width) + " × " + std::to_string(g.grid.x));
+                const ShapedSize cells = SizeForShape(int(w), int(h), g.shape);
+                const Raster expected = AreaSample(full, cells.width, cells.height, g.grid);
+                const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, {}, {},
+                                                            PixelAreas::OfReducedDecode);
+                ASSERT_EQ(averaged.Width(), expected.Width());
+                ASSERT_EQ(averaged.Height(), expected.Height());
+                EXPECT_LE(MaxChannelDifference(averaged, expected), g.tolerance);
+            }
         }
     }
+}
+
+// A picture whose blocks are each of one grey decodes at 1/8 to exactly the blocks' greys, so
+// its reduced averages are the exact ones, also in the last column and row: 20 × 20 gives three
+// scaled pixels a side, the last standing for 4 pixels, not 20/3.
+TEST_F(AreaSampledFile, TheLastScaledPixelWeighsWhatItStandsFor) {
+    const std::uint32_t side = 20;
+    Bytes grey;
+    for (std::uint32_t y = 0; y < side; ++y) {
+        for (std::uint32_t x = 0; x < side; ++x) grey.push_back(x >= 16 || y >= 16 ? 255 : 0);
+    }
+    const std::string path = Put("edges.jpg", EncodeJpeg({side, side, 1, grey, 100}));
+    const Raster full = LoadScaledFile(path, RasterShape{int{side}, 1.0, 0});
+    const Raster reduced =
+        LoadAreaSampledFile(path, {2, 1.0, 0}, {1, 1}, {}, {}, {}, PixelAreas::OfReducedDecode);
+    EXPECT_EQ(reduced, ReferenceAverages(full, 2, 2));
+    EXPECT_EQ(reduced.At(0, 0), kBlack);
+    EXPECT_EQ(reduced.At(1, 0), MakePixel(170, 170, 170));  // 4 white columns of 10
+}
+
+// The sums of a picture decoded at n/8 against the averages worked out by hand from what each
+// decoded pixel stands for, at every scale, for sizes that are and are not multiples of 8/n.
+TEST(AreaAccumulator, ADecodedPixelWeighsThePartOfThePictureItStandsFor) {
+    const struct {
+        ImageSize picture;
+        int width;
+        int height;
+    } cases[] = {{{9, 9}, 1, 1},    {{20, 20}, 2, 2}, {{37, 23}, 3, 2},     {{40, 17}, 4, 1},
+                 {{203, 61}, 7, 5}, {{64, 40}, 5, 3}, {{1001, 753}, 80, 27}};
+    int checked = 0;
+    for (const auto& c : cases) {
+        for (int n = 1; n < 8; ++n) {
+            const ImageSize decoded{(c.picture.width * n + 7) / 8, (c.picture.height * n + 7) / 8};
+            if (c.picture.width * n / 8 < std::uint32_t(c.width) ||
+                c.picture.height * n / 8 < std::uint32_t(c.height)) {
+                continue;  // a sub-sample narrower than a scaled pixel: never asked for
+            }
+            SCOPED_TRACE(std::to_string(c.picture.width) + " at " + std::to_string(n) + "/8");
+            const Raster pixels = Noise(int(decoded.width), int(decoded.height), n);
+            AreaAccumulator sums(decoded, c.width, c.height, ScaledDecode{c.picture, n});
+            for (int y = 0; y < pixels.Height(); ++y) {
+                sums.AddRow(static_cast<std::uint32_t>(y), pixels.Row(y));
+            }
+            EXPECT_LE(MaxChannelDifference(
+                          sums.Take(), ScaledReference(pixels, c.picture, n, c.width, c.height)),
+                      kLightRounding);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 25);
+}
+
+// ---- JPEG averaged exactly ---------------------------------------------------------------
+
+// Stars on a dark sky: mostly black, a bright point somewhere in each 8 × 8 block, and some
+// noise. Detail finer than a block, of strong contrast: a block's mean in coded values is far
+// darker than its light.
+Bytes StarrySky(std::uint32_t width, std::uint32_t height, int components) {
+    Bytes samples;
+    std::uint32_t seed = 11;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const bool star = (x % 8) == (x / 8 + 3 * (y / 8)) % 8 && (y % 8) == (x / 8) % 8;
+            for (int c = 0; c < components; ++c) {
+                const auto dust = static_cast<std::uint8_t>((seed >> (8 * c + 4)) % 24);
+                samples.push_back(star ? static_cast<std::uint8_t>(255 - dust) : dust);
+            }
+        }
+    }
+    return samples;
+}
+
+// --sample area promises the box average in linear light of the picture's own pixels. For a
+// JPEG those are its full decode, whatever its layout: every sampling factor, greyscale, CMYK
+// in both forms, progressive, arithmetic coding, restart markers, and sizes that fill no block.
+TEST_F(AreaSampledFile, AJpegIsAveragedExactlyInEveryLayout) {
+    const auto colour = [](int h, int v) {
+        JpegRecipe r;
+        r.lumaH = h;
+        r.lumaV = v;
+        return r;
+    };
+    const auto with = [](JpegRecipe r, auto change) {
+        change(r);
+        return r;
+    };
+    const struct {
+        const char* name;
+        JpegRecipe recipe;
+    } layouts[] = {
+        {"4:4:4", colour(1, 1)},
+        {"4:2:2", colour(2, 1)},
+        {"4:2:0", colour(2, 2)},
+        {"4:4:0", colour(1, 2)},
+        {"4:1:1", colour(4, 1)},
+        {"grey", with(JpegRecipe{}, [](JpegRecipe& r) { r.components = 1; })},
+        {"CMYK", with(JpegRecipe{},
+                      [](JpegRecipe& r) {
+                          r.components = 4;
+                          r.adobeMarker = false;
+                      })},
+        {"CMYK, Adobe's inverted", with(JpegRecipe{}, [](JpegRecipe& r) { r.components = 4; })},
+        {"YCCK", with(JpegRecipe{},
+                      [](JpegRecipe& r) {
+                          r.components = 4;
+                          r.ycck = true;
+                      })},
+        {"progressive 4:2:0", with(colour(2, 2), [](JpegRecipe& r) { r.progressive = true; })},
+        {"arithmetic 4:2:2", with(colour(2, 1), [](JpegRecipe& r) { r.arithmetic = true; })},
+        {"restarts 4:2:0", with(colour(2, 2), [](JpegRecipe& r) { r.restartInterval = 1; })},
+    };
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {1, 1}, {3, 2}, {9, 9}, {13, 40}, {17, 5}, {24, 31}, {40, 40}, {33, 16}, {39, 27}};
+    for (const auto& layout : layouts) {
+        for (const auto& [w, h] : sizes) {
+            JpegRecipe recipe = layout.recipe;
+            recipe.width = w;
+            recipe.height = h;
+            recipe.quality = 90;
+            recipe.pixels = StarrySky(w, h, recipe.components);
+            const std::string path = Put("sky.jpg", EncodeJpeg(recipe));
+            const Raster full = LoadScaledFile(path, RasterShape{int(w), 1.0, 0});
+            ASSERT_EQ(full.Height(), int(h));
+            const struct {
+                RasterShape shape;
+                SubsampleGrid grid;
+            } grids[] = {{{int(w + 2) / 3, 0.5, 0}, {1, 1}}, {{int(w + 7) / 8, 1.0, 0}, {2, 3}}};
+            for (const auto& g : grids) {
+                SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(w) + " × " +
+                             std::to_string(h) + " at " + std::to_string(g.shape.width));
+                const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid);
+                EXPECT_LE(MaxChannelDifference(averaged, ReferenceAverages(full, averaged.Width(),
+                                                                           averaged.Height())),
+                          kLightRounding);
+            }
+        }
+    }
+}
+
+// One star in every block of a black sky: averaged exactly, each cell of 16 × 16 pixels holds
+// four of them, a 64th of white's light, grey 34. A block's mean in coded values would be
+// grey 4.
+TEST_F(AreaSampledFile, StarsKeepTheirLight) {
+    const std::uint32_t w = 800;
+    const std::uint32_t h = 64;
+    Bytes sky(std::size_t{w} * h, 0);
+    for (std::uint32_t y = 3; y < h; y += 8) {
+        for (std::uint32_t x = 5; x < w; x += 8) sky[std::size_t{y} * w + x] = 255;
+    }
+    const std::string path = Put("stars.jpg", EncodeJpeg({w, h, 1, sky, 95}));
+    const Raster averaged = LoadAreaSampledFile(path, {50, 1.0, 0}, {1, 1});
+    ASSERT_EQ(averaged.Width(), 50);
+    ASSERT_EQ(averaged.Height(), 4);
+    const Raster full = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0});
+    EXPECT_LE(MaxChannelDifference(averaged, ReferenceAverages(full, 50, 4)), kLightRounding);
+    int farthest = 0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 50; ++x)
+            farthest = std::max(farthest, std::abs(RedOf(averaged.At(x, y)) - 34));
+    }
+    EXPECT_LE(farthest, 2);
 }
 
 // Read through the pipeline, the sub-samples are the same bits, and every row reported final while
@@ -402,7 +618,8 @@ TEST_F(AreaSampledFile, RowsReportedFinalWhileStreamingAreFinal) {
         const std::string path = Put(picture.file, picture.bytes);
         const SubsampleGrid grid{8, 12};
         const AreaStreaming alone{{}, ~std::uint64_t{0}};
-        const Raster expected = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, alone);
+        const Raster expected = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, alone,
+                                                    PixelAreas::OfReducedDecode);
         std::vector<Pixel> seen;
         std::uint64_t reported = 0;
         int calls = 0;
@@ -417,7 +634,8 @@ TEST_F(AreaSampledFile, RowsReportedFinalWhileStreamingAreFinal) {
                                           reported = rows;
                                       },
                                       0};
-        const Raster streamed = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, streaming);
+        const Raster streamed = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, streaming,
+                                                    PixelAreas::OfReducedDecode);
         EXPECT_EQ(streamed, expected);
         EXPECT_GT(calls, 1);
         ASSERT_GT(reported, 0u);

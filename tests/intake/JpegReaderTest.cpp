@@ -424,6 +424,34 @@ TEST(JpegReader, DamageIsReportedWithLibjpegsMessageCodeAndPrintsNothing) {
     }
 }
 
+// The frame and scan headers of a one-component picture with samples of `bits` bits (SOF1, the
+// extended sequential process that allows 12), and the end marker: enough for libjpeg to judge
+// the precision.
+Bytes FrameOfPrecision(std::uint8_t bits) {
+    return {0xFF, 0xD8,  // SOI
+            0xFF, 0xC1, 0x00, 0x0B, bits, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11,
+            0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,  // SOS
+            0xFF, 0xD9};
+}
+
+// A 12-bit picture is valid, only not for this libjpeg: it is said so rather than called
+// damaged. A precision no JPEG has stays damage.
+TEST(JpegReader, TwelveBitPicturesAreNotSupportedRatherThanDamaged) {
+    JpegReader reader;
+    ProbeSink sink;
+    try {
+        DecodeInto(reader, FrameOfPrecision(12), sink);
+        ADD_FAILURE() << "a 12-bit picture was read";
+    } catch (const DecodeError& e) {
+        EXPECT_EQ(e.Reason(), ErrorReason::UnsupportedDepth);
+        EXPECT_EQ(e.Subject(), "JPEG");
+        EXPECT_EQ(e.Needed(), 12u);
+        EXPECT_STREQ(e.what(), "12-Bit-JPEG-Grafiken werden nicht unterstützt");
+    }
+    EXPECT_TRUE(sink.rowsSeen.empty());
+    EXPECT_EQ(DecodeErrorText(reader, FrameOfPrecision(9)), JpegError(JERR_BAD_PRECISION));
+}
+
 // The picture's header claims width × height in front of the small picture's own data.
 Bytes ClaimingSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
     for (std::size_t i = 2; i + 8 < jpeg.size(); ++i) {

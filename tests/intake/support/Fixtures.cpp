@@ -241,8 +241,10 @@ bool WriteJpegGuarded(jpeg_compress_struct* cinfo, JpegWriteErrors* errors,
         cinfo->comp_info[c].v_samp_factor = recipe.factors[c].second;
     }
     if (recipe.components == 4) {
+        if (recipe.ycck) jpeg_set_colorspace(cinfo, JCS_YCCK);
         cinfo->write_Adobe_marker = recipe.adobeMarker ? TRUE : FALSE;
     }
+    cinfo->restart_interval = recipe.restartInterval;
     cinfo->arith_code = recipe.arithmetic ? TRUE : FALSE;
     if (recipe.progressive) {
         jpeg_simple_progression(cinfo);

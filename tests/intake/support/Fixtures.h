@@ -78,6 +78,8 @@ struct JpegRecipe {
     // Each component in scans of its own. Needed for luma factors whose product exceeds 8: an
     // interleaved MCU holds at most 10 blocks (luma H×V plus one block of each chroma).
     bool separateScans = false;
+    unsigned restartInterval = 0;  // > 0: a restart marker after every this many MCUs
+    bool ycck = false;             // CMYK only: coded as YCCK
 };
 Bytes EncodeJpeg(const JpegRecipe& recipe);
 
