@@ -1,9 +1,14 @@
 #include "intake/ModuleImageCheck.h"
 
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/Format.h"
@@ -16,6 +21,17 @@ namespace {
 
 using Header = ElfW(Ehdr);
 using ProgramHeader = ElfW(Phdr);
+
+bool ReadFully(int fd, std::uint64_t offset, std::span<std::byte> into) {
+    while (!into.empty()) {
+        const ssize_t got = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into = into.subspan(static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
 
 unsigned long long Ull(std::uint64_t value) {
     return value;
@@ -79,6 +95,38 @@ std::string ModuleImageFault(std::uint64_t fileSize, const ReadAt& read,
     std::vector<ProgramHeader> table(header.e_phnum);
     if (!read(header.e_phoff, std::as_writable_bytes(std::span(table)))) return "cannot be read";
     return SegmentsFault(table, fileSize);
+}
+
+ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+}
+
+ModuleFile::~ModuleFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string OpenModuleFile(const std::string& path, ModuleFile& out) {
+    // O_NONBLOCK: a FIFO in the module's place must not make open() wait for a writer.
+    ModuleFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.fd() < 0) {
+        const int error = errno;
+        return path + ": cannot open shared object file: " + SystemMessage(error);
+    }
+    struct stat info {};
+    if (::fstat(file.fd(), &info) != 0) {
+        const int error = errno;
+        return path + ": " + SystemMessage(error);
+    }
+    if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
+    const ReadAt read = [fd = file.fd()](std::uint64_t offset, std::span<std::byte> into) {
+        return ReadFully(fd, offset, into);
+    };
+    const std::string fault =
+        ModuleImageFault(static_cast<std::uint64_t>(info.st_size), read, ThisMachine());
+    if (!fault.empty()) return path + ": " + fault;
+    out = std::move(file);
+    return {};
 }
 
 }  // namespace tessaro

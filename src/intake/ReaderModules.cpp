@@ -1,11 +1,7 @@
 #include "intake/ReaderModules.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -70,63 +66,6 @@ std::string LastLoaderError(const std::string& loadedAs, const std::string& path
     return said;
 }
 
-// Closed with its owner, unless kept for the rest of the process.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    void KeepOpenUntilExit() { fd_ = -1; }
-
-  private:
-    int fd_;
-};
-
-bool ReadFully(int fd, std::uint64_t offset, std::span<std::byte> into) {
-    while (!into.empty()) {
-        const ssize_t got = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into = into.subspan(static_cast<std::size_t>(got));
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-// Opens the module's file into `out` and checks that the loader can map all it asks for; else
-// why not, worded as the loader words its own failures. A symbolic link is followed: what is
-// checked and then loaded is the file the descriptor holds, wherever the name pointed.
-std::string OpenChecked(const std::string& path, Descriptor& out) {
-    // O_NONBLOCK: a FIFO in the module's place must not make open() wait for a writer.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) {
-        const int error = errno;
-        return path + ": cannot open shared object file: " + SystemMessage(error);
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        const int error = errno;
-        return path + ": " + SystemMessage(error);
-    }
-    if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
-    const ReadAt read = [fd = file.get()](std::uint64_t offset, std::span<std::byte> into) {
-        return ReadFully(fd, offset, into);
-    };
-    const std::string fault =
-        ModuleImageFault(static_cast<std::uint64_t>(info.st_size), read, ThisMachine());
-    if (!fault.empty()) return path + ": " + fault;
-    out = std::move(file);
-    return {};
-}
-
 // Empty when the program's place is unknown (no /proc): a path relative to the working directory
 // would load whatever module lies there.
 std::string DirectoryBesideProgram() {
@@ -159,11 +98,11 @@ struct ReaderModules::Module {
             failure = "the program's own directory is unknown (/proc/self/exe cannot be read)";
             return;
         }
-        Descriptor file;
-        failure = OpenChecked(path, file);
+        ModuleFile file;
+        failure = OpenModuleFile(path, file);
         if (!failure.empty()) return;
         // The loader opens the very file that was checked, whatever has come to the name since.
-        const std::string loadedAs = "/proc/self/fd/" + std::to_string(file.get());
+        const std::string loadedAs = "/proc/self/fd/" + std::to_string(file.fd());
         library.reset(dlopen(loadedAs.c_str(), RTLD_NOW | RTLD_LOCAL));
         if (!library) {
             failure = LastLoaderError(loadedAs, path);
