@@ -110,6 +110,10 @@ TEST(ModuleImageCheck, RefusesWhatTheLoaderCouldNotMapWhole) {
          "no loadable segment"},
         {"no loadable segment", [](Image& i) { i.table[0].p_type = i.table[1].p_type = PT_NOTE; },
          "no loadable segment"},
+        {"a header and nothing else", [](Image& i) { i.size = sizeof(Header); },
+         "cut short: the program headers end at byte " +
+             std::to_string(sizeof(Header) + 3 * sizeof(ProgramHeader)) + ", the file has " +
+             std::to_string(sizeof(Header))},
         {"a file cut in its program headers",
          [](Image& i) { i.size = sizeof(Header) + 2 * sizeof(ProgramHeader); },
          "cut short: the program headers end at byte " +
