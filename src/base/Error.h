@@ -41,7 +41,8 @@ enum class ErrorReason {
                         // that cannot be drawn
     TransferFailed,     // an update-check request that did not end in success
     TransferCancelled,  // an update-check request its caller ended
-    DecoderUnavailable,  // subject: the kind's extension; path: the decoder module's file
+    DecoderUnavailable,  // subject: the kind's name (TIFF); path: the decoder module's file;
+                         // cause: the loader's text, or found: the kind the module reads
 };
 
 // The facts behind an error, beside its text.
@@ -52,6 +53,9 @@ struct ErrorDetail {
     std::string subject;        // the extension, kind or object the reason speaks of
     std::uint64_t needed = 0;   // what the work would take, in the reason's unit
     std::uint64_t allowed = 0;  // what its limit allows
+    // These two are initialized so that the braced details that stop at subject need not name them.
+    std::string cause{};  // the fault in the words of code that gives no errno (the loader)
+    std::string found{};  // what stood where the subject was expected
 };
 
 // Every error the core raises carries the text the desktop program shows, exactly as it words
@@ -67,6 +71,8 @@ class Error : public std::runtime_error {
     const std::string& Subject() const { return detail_.subject; }
     std::uint64_t Needed() const { return detail_.needed; }
     std::uint64_t Allowed() const { return detail_.allowed; }
+    const std::string& Cause() const { return detail_.cause; }
+    const std::string& Found() const { return detail_.found; }
     const ErrorDetail& Detail() const { return detail_; }
 
   private:

@@ -91,14 +91,13 @@ std::string DescribeForConverter(const Error& error) {
         case ErrorReason::DivisionByZero:
         case ErrorReason::InvalidOperation:
             return "the picture has no columns, so its height cannot be computed";
-        case ErrorReason::DecoderUnavailable:
-            // The loader's own words travel in the module error alone: no other error has any.
-            if (const auto* module = dynamic_cast<const ReaderModuleError*>(&error);
-                module != nullptr && !module->SystemText().empty())
-                return "the " + AsciiUpper(subject) +
-                       " decoder is not available: " + module->SystemText();
-            return "the " + AsciiUpper(subject) + " decoder is not available: " + path +
-                   " belongs to another build";
+        case ErrorReason::DecoderUnavailable: {
+            const std::string start = "the " + subject + " decoder is not available: ";
+            if (!error.Cause().empty()) return start + error.Cause();
+            if (!error.Found().empty())
+                return start + path + " holds the " + error.Found() + " decoder";
+            return start + path + " belongs to another build";
+        }
         case ErrorReason::NoFont:
         case ErrorReason::FontUnusable:
         case ErrorReason::TransferFailed:

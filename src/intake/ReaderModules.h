@@ -28,7 +28,9 @@ class ReaderModules {
     static bool Serves(PictureKind kind);
 
     // A fresh reader of the kind (one that Serves) from its module. Raises ReaderModuleError when
-    // the module cannot be loaded or is not of this build. The readers it made must be gone
+    // the module cannot be loaded, is not of this build or reads another kind. Before the loader
+    // sees a module, its file is checked (ModuleImageCheck.h): the loader would end the process
+    // on a damaged one rather than fail. The readers it made must be gone
     // before it is: their code is the module's.
     std::unique_ptr<PictureReader> MakeReader(const PictureKindInfo& kind);
 
@@ -40,17 +42,19 @@ class ReaderModules {
     std::array<std::unique_ptr<Module>, 3> modules_;
 };
 
-// A kind's decoder module is missing, cannot be loaded (a library it needs is missing), or
-// belongs to another build. what() is the desktop program's text; SystemText() the loader's own
-// description of a failed load, empty when the module loaded but was refused.
+// A kind's decoder module is missing, is no regular file, is damaged (its ELF headers ask for
+// more than its file holds), cannot be loaded (a library it needs is missing), belongs to another
+// build, or reads another kind. what() is the desktop program's text; the detail has the kind's
+// name as subject, the module's path, and the cause in the loader's words (Cause()) or the kind
+// the module reads (Found()); with neither, the module belongs to another build.
 class ReaderModuleError : public ConversionError {
   public:
+    // The module cannot be had, for `cause`; with no cause, it is another build's.
     ReaderModuleError(const PictureKindInfo& kind, const std::string& modulePath,
-                      std::string systemText);
-    const std::string& SystemText() const { return systemText_; }
-
-  private:
-    std::string systemText_;
+                      const std::string& cause);
+    // The module is of this build but reads `found`.
+    ReaderModuleError(const PictureKindInfo& kind, const std::string& modulePath,
+                      PictureKind found);
 };
 
 // The running program's modules, in the directory the installation puts them in relative to the

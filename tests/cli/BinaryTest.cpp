@@ -1,12 +1,15 @@
 // The installed program as scripts see it: exit statuses, standard streams, usage messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "Fixtures.h"
 #include "RunProgram.h"
 #include "cli/HelpText.h"
+#include "support/ModuleCuts.h"
 
 namespace tessaro::cli {
 namespace {
@@ -157,10 +160,76 @@ TEST(Binary, WithoutItsModulesOnlyTheirKindsFail) {
         (std::filesystem::path(dir / "bin") / TESSARO_READER_MODULE_RELATIVE_DIR)
             .lexically_normal();
     EXPECT_EQ(o.err, "tessaro-convert: " + tiff +
-                         ": the TIF decoder is not available: " + modules.string() +
+                         ": the TIFF decoder is not available: " + modules.string() +
                          "/tessaro-tiff.so: cannot open shared object file: No such file or "
                          "directory\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "good.html"));
+}
+
+// A damaged TIFF module, something that is no file in its place, or the GIF module under its
+// name: the loader would end the batch with a bus error on the first two. Each TIFF picture
+// fails saying why, the other pictures are converted, and no temporary file is left behind.
+TEST(Binary, ADamagedModuleFailsOnlyItsKindsPictures) {
+#ifndef TESSARO_READER_MODULES
+    GTEST_SKIP() << "every reader is linked in";
+#else
+    const std::string built = TESSARO_READER_MODULE_BUILD_DIR "/tessaro-";
+    struct Case {
+        std::string what;
+        std::function<void(const std::string&)> make;
+        std::string reason;  // after the module's path
+    };
+    std::vector<Case> cases;
+    for (const tessaro::test::ModuleCut& cut : tessaro::test::CutsOf(built + "tiff.so")) {
+        cases.push_back({cut.where,
+                         [&built, size = cut.size](const std::string& at) {
+                             tessaro::test::CopyCut(built + "tiff.so", at, size);
+                         },
+                         ": " + cut.fault});
+    }
+    cases.push_back({"a FIFO",
+                     [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+                     ": not a regular file"});
+    cases.push_back({"a directory",
+                     [](const std::string& at) { std::filesystem::create_directory(at); },
+                     ": not a regular file"});
+    cases.push_back(
+        {"the GIF module",
+         [&built](const std::string& at) { std::filesystem::copy_file(built + "gif.so", at); },
+         " holds the GIF decoder"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::create_directories(dir / "bin");
+        const std::string program = dir / "bin/tessaro-convert";
+        std::filesystem::copy_file(TESSARO_CONVERT_BIN, program);
+        const std::string modules =
+            (std::filesystem::path(dir / "bin") / TESSARO_READER_MODULE_RELATIVE_DIR)
+                .lexically_normal();
+        std::filesystem::create_directories(modules);
+        c.make(modules + "/tessaro-tiff.so");
+        std::filesystem::create_directory(dir / "in");
+        WritePng(dir / "in/good.png", 12, 9, PhotoLike);
+        WriteBmp(dir / "in/good2.bmp", 12, 9, PhotoLike);
+        const std::string tiff = std::string(TESSARO_TEST_DATA) + "/package-check.tif";
+        std::filesystem::copy_file(tiff, dir / "in/a.tif");
+        std::filesystem::copy_file(tiff, dir / "in/b.tiff");
+
+        const Outcome o = RunProgram(program, dir,
+                                     {"-q", "-m", "mono", dir / "in/good.png", dir / "in/a.tif",
+                                      dir / "in/b.tiff", dir / "in/good2.bmp"});
+        EXPECT_EQ(o.status, 1) << o.err;
+        const std::string why = ": the TIFF decoder is not available: " + modules +
+                                "/tessaro-tiff.so" + c.reason + "\n";
+        // The workers may report in either order.
+        const std::string a = "tessaro-convert: " + dir / "in/a.tif" + why;
+        const std::string b = "tessaro-convert: " + dir / "in/b.tiff" + why;
+        EXPECT_TRUE(o.err == a + b || o.err == b + a) << o.err;
+        EXPECT_EQ(FilesIn(dir / "in"),
+                  (std::vector<std::string>{"a.tif", "b.tiff", "good.html", "good.png", "good2.bmp",
+                                            "good2.html"}));
+    }
+#endif
 }
 
 TEST(Binary, PipesCarryTheSameDocumentAsFiles) {

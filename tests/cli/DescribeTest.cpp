@@ -65,16 +65,31 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
     }
 }
 
-// A kind whose decoder module cannot be had: the loader's own reason, or that the module was
-// made by another build.
+// A kind whose decoder module cannot be had: the loader's own reason, that the module reads
+// another kind, or that it was made by another build. The kind is named as the README names it,
+// whichever of its extensions the picture had.
 TEST(DescribeForConverter, AMissingDecoderSaysWhichAndWhy) {
-    const PictureKindInfo& gif = RequireKind("gif", KindSet::Converter);
-    EXPECT_EQ(DescribeForConverter(ReaderModuleError(
-                  gif, "/m/tessaro-gif.so", "/m/tessaro-gif.so: cannot open shared object file")),
-              "the GIF decoder is not available: /m/tessaro-gif.so: cannot open shared object "
-              "file");
-    EXPECT_EQ(DescribeForConverter(ReaderModuleError(gif, "/m/tessaro-gif.so", "")),
-              "the GIF decoder is not available: /m/tessaro-gif.so belongs to another build");
+    const auto kind = [](const char* extension) -> const PictureKindInfo& {
+        return RequireKind(extension, KindSet::Converter);
+    };
+    const struct {
+        ReaderModuleError error;
+        const char* expected;
+    } cases[] = {
+        {{kind("gif"), "/m/tessaro-gif.so", "/m/tessaro-gif.so: cannot open shared object file"},
+         "the GIF decoder is not available: /m/tessaro-gif.so: cannot open shared object file"},
+        {{kind("gif"), "/m/tessaro-gif.so", ""},
+         "the GIF decoder is not available: /m/tessaro-gif.so belongs to another build"},
+        {{kind("tif"), "/m/tessaro-tiff.so", "/m/tessaro-tiff.so: not a regular file"},
+         "the TIFF decoder is not available: /m/tessaro-tiff.so: not a regular file"},
+        {{kind("tif"), "/m/tessaro-tiff.so", PictureKind::Gif},
+         "the TIFF decoder is not available: /m/tessaro-tiff.so holds the GIF decoder"},
+        {{kind("webp"), "/m/tessaro-webp.so", PictureKind::Tiff},
+         "the WebP decoder is not available: /m/tessaro-webp.so holds the TIFF decoder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DescribeForConverter(c.error), c.expected) << c.error.what();
+    }
 }
 
 TEST(DescribeForConverter, BudgetErrorsSayHowToRaiseTheLimit) {

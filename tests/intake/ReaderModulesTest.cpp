@@ -2,8 +2,10 @@
 // reader must behave as the built-in one did, errors included, and a module that cannot be had
 // must fail its own kind only, in words that say so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -15,6 +17,7 @@
 #include "intake/Intake.h"
 #include "intake/TiffReader.h"
 #include "intake/WebpReader.h"
+#include "support/ModuleCuts.h"
 #include "support/ProbeSink.h"
 #include "support/TempDir.h"
 
@@ -99,10 +102,12 @@ TEST(ReaderModules, AMissingModuleFailsItsKindWithTheLoadersReasonEveryTime) {
     const struct {
         const char* extension;
         const char* file;
+        const char* name;
         const char* shown;
-    } cases[] = {{"tiff", "tessaro-tiff.so", "TIFF-Grafiken"},
-                 {"gif", "tessaro-gif.so", "GIF-Grafiken"},
-                 {"webp", "tessaro-webp.so", "WebP-Grafiken"}};
+    } cases[] = {{"tiff", "tessaro-tiff.so", "TIFF", "TIFF-Grafiken"},
+                 {"tif", "tessaro-tiff.so", "TIFF", "TIFF-Grafiken"},
+                 {"gif", "tessaro-gif.so", "GIF", "GIF-Grafiken"},
+                 {"webp", "tessaro-webp.so", "WebP", "WebP-Grafiken"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extension);
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -111,13 +116,13 @@ TEST(ReaderModules, AMissingModuleFailsItsKindWithTheLoadersReasonEveryTime) {
                 ADD_FAILURE() << "a reader without its module";
             } catch (const ReaderModuleError& e) {
                 EXPECT_EQ(e.Reason(), ErrorReason::DecoderUnavailable);
-                EXPECT_EQ(e.Subject(), c.extension);
+                EXPECT_EQ(e.Subject(), c.name);
                 EXPECT_EQ(e.Path(), empty / c.file);
-                EXPECT_EQ(e.SystemText(), empty / c.file +
-                                              ": cannot open shared object file: No such file "
-                                              "or directory");
+                EXPECT_EQ(e.Cause(), empty / c.file +
+                                         ": cannot open shared object file: No such file "
+                                         "or directory");
                 EXPECT_EQ(e.what(), std::string("Der Decoder für ") + c.shown +
-                                        " ist nicht verfügbar: " + e.SystemText());
+                                        " ist nicht verfügbar: " + e.Cause());
             }
         }
     }
@@ -131,7 +136,7 @@ TEST(ReaderModules, AFileThatIsNoModuleIsRefused) {
         modules.MakeReader(Kind("gif"));
         ADD_FAILURE() << "a reader from a file that is no module";
     } catch (const ReaderModuleError& e) {
-        EXPECT_NE(e.SystemText().find(dir / "tessaro-gif.so"), std::string::npos) << e.SystemText();
+        EXPECT_EQ(e.Cause(), dir / "tessaro-gif.so: file too short for an ELF header (7 bytes)");
     }
 }
 
@@ -144,11 +149,111 @@ TEST(ReaderModules, AModuleOfAnotherBuildIsRefused) {
         modules.MakeReader(Kind("gif"));
         ADD_FAILURE() << "a reader from another build's module";
     } catch (const ReaderModuleError& e) {
-        EXPECT_EQ(e.SystemText(), "");
+        EXPECT_EQ(e.Cause(), "");
+        EXPECT_EQ(e.Found(), "");
         EXPECT_EQ(e.Path(), TESSARO_FOREIGN_MODULE_DIR "/tessaro-gif.so");
         EXPECT_EQ(e.what(), "Der Decoder für GIF-Grafiken ist nicht verfügbar: " + e.Path() +
                                 " gehört zu einem anderen Build");
     }
+}
+
+std::string BuiltModule(const std::string& kind) {
+    return std::string(TESSARO_READER_MODULE_BUILD_DIR) + "/tessaro-" + kind + ".so";
+}
+
+// The loader would end the process on a module whose segments lie past the end of its file, and
+// wait or fail oddly on something that is no file: each fails the TIFF pictures with the reason,
+// and the GIF module beside it still loads.
+TEST(ReaderModules, ADamagedModuleOrNoFileInItsPlaceFailsItsOwnKindOnly) {
+    struct Case {
+        std::string what;
+        std::function<void(const std::string&)> make;
+        std::string fault;
+    };
+    std::vector<Case> cases;
+    for (const test::ModuleCut& cut : test::CutsOf(BuiltModule("tiff"))) {
+        cases.push_back({cut.where,
+                         [size = cut.size](const std::string& at) {
+                             test::CopyCut(BuiltModule("tiff"), at, size);
+                         },
+                         cut.fault});
+    }
+    cases.push_back({"a FIFO",
+                     [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+                     "not a regular file"});
+    cases.push_back({"a directory",
+                     [](const std::string& at) { std::filesystem::create_directory(at); },
+                     "not a regular file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string at = dir / "tessaro-tiff.so";
+        c.make(at);
+        std::filesystem::copy_file(BuiltModule("gif"), dir / "tessaro-gif.so");
+        ReaderModules modules(dir.path());
+        try {
+            modules.MakeReader(Kind("tif"));
+            ADD_FAILURE() << "a reader from a damaged module";
+        } catch (const ReaderModuleError& e) {
+            EXPECT_EQ(e.Reason(), ErrorReason::DecoderUnavailable);
+            EXPECT_EQ(e.Subject(), "TIFF");
+            EXPECT_EQ(e.Path(), at);
+            EXPECT_EQ(e.Cause(), at + ": " + c.fault);
+            EXPECT_EQ(e.what(), "Der Decoder für TIFF-Grafiken ist nicht verfügbar: " + e.Cause());
+        }
+        const auto gif = modules.MakeReader(Kind("gif"));
+        EXPECT_EQ(typeid(*gif), typeid(GifReader));
+    }
+}
+
+// The GIF module of this build put in the TIFF module's place is refused, naming both kinds.
+TEST(ReaderModules, AModuleOfAnotherKindIsRefusedNamingBoth) {
+    test::TempDir dir;
+    const std::string at = dir / "tessaro-tiff.so";
+    std::filesystem::copy_file(BuiltModule("gif"), at);
+    ReaderModules modules(dir.path());
+    for (const char* extension : {"tif", "tiff"}) {
+        SCOPED_TRACE(extension);
+        try {
+            modules.MakeReader(Kind(extension));
+            ADD_FAILURE() << "a TIFF reader from the GIF module";
+        } catch (const ReaderModuleError& e) {
+            EXPECT_EQ(e.Reason(), ErrorReason::DecoderUnavailable);
+            EXPECT_EQ(e.Subject(), "TIFF");
+            EXPECT_EQ(e.Found(), "GIF");
+            EXPECT_EQ(e.Cause(), "");
+            EXPECT_EQ(e.what(), "Der Decoder für TIFF-Grafiken ist nicht verfügbar: " + at +
+                                    " enthält den Decoder für GIF-Grafiken");
+        }
+    }
+}
+
+// What is checked and loaded is the file the name leads to; the modules' directory is the
+// installation's own, so a link there is the installer's choice.
+TEST(ReaderModules, ALinkToAModuleIsFollowed) {
+    test::TempDir dir;
+    std::filesystem::create_symlink(BuiltModule("webp"), dir / "tessaro-webp.so");
+    ReaderModules modules(dir.path());
+    const auto reader = modules.MakeReader(Kind("webp"));
+    EXPECT_EQ(typeid(*reader), typeid(WebpReader));
+}
+
+// A module is loaded by the name of the descriptor that was checked, and the loader hands a
+// library it holds out again for a name it knows: a descriptor number that named one module
+// must never come to name another.
+TEST(ReaderModules, ModulesLoadedOneAfterAnotherAreEachTheirOwn) {
+    ReaderModules first(TESSARO_READER_MODULE_BUILD_DIR);
+    const auto tiff = first.MakeReader(Kind("tif"));
+    {
+        // The same library again, by another descriptor, given up while `first` keeps it.
+        ReaderModules second(TESSARO_READER_MODULE_BUILD_DIR);
+        second.MakeReader(Kind("tif"));
+    }
+    test::TempDir dir;
+    std::filesystem::copy_file(BuiltModule("gif"), dir / "tessaro-gif.so");
+    ReaderModules third(dir.path());
+    const auto gif = third.MakeReader(Kind("gif"));
+    EXPECT_EQ(typeid(*gif), typeid(GifReader));
 }
 
 // The converter's workers may meet their first TIFF at the same moment; each gets a reader of
