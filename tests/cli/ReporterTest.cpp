@@ -82,13 +82,11 @@ TEST(Reporter, ProgressIsRewrittenInPlaceAndGoneAtTheEnd) {
     reporter.Failed("b.png", "damaged BMP picture (or not one at all)");
     EXPECT_EQ(
         Screen(err.Text()),
-        (std::vector<std::string>{"tessaro-convert: b.png: damaged BMP picture (or not one at all)",
-                                  "[3/3] b.png"}))
+        (std::vector<std::string>{"tessaro-convert: b.png: damaged BMP picture (or not one at all)", "[3/3] b.png"}))
         << "the error stands on its own line, the progress line follows it";
     reporter.Close();
     EXPECT_EQ(Screen(err.Text()),
-              (std::vector<std::string>{
-                  "tessaro-convert: b.png: damaged BMP picture (or not one at all)", ""}));
+              (std::vector<std::string>{"tessaro-convert: b.png: damaged BMP picture (or not one at all)", ""}));
 }
 
 TEST(Reporter, WithoutProgressOnlyErrorLinesAppear) {
