@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ using test::TempDir;
 using test::WriteFile;
 
 [[noreturn]] void InterruptedWhileWriting(const std::string& folder, int sig) {
+    const rlimit noCore{0, 0};  // SIGQUIT's death leaves no core file behind
+    ::setrlimit(RLIMIT_CORE, &noCore);
     InstallInterruptCleanup();
     std::string templ = folder + "/.doc.html.XXXXXX";
     if (CreateRegisteredTemporary(templ) < 0) ::_exit(99);
@@ -27,7 +30,7 @@ using test::WriteFile;
 
 TEST(InterruptCleanupDeathTest, RemovesTemporariesAndDiesOfTheSignal) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the child must see the same folder
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         TempDir dir;
         WriteFile(dir / "kept.html", "finished");
         EXPECT_EXIT(InterruptedWhileWriting(dir.path(), sig), testing::KilledBySignal(sig), "");
