@@ -67,6 +67,7 @@ struct QueryMode {
     struct termios saved {};
     struct termios raw {};
     bool inForce = false;
+    unsigned stops = 0;
 };
 
 std::mutex& QueryModeMutex() {
@@ -79,13 +80,16 @@ QueryMode& TheQueryMode() {
     return *mode;
 }
 
-// Puts the terminal's own mode back if a query has it in the raw one.
-void RestoreTerminalMode() {
-    std::lock_guard lock(QueryModeMutex());
-    QueryMode& mode = TheQueryMode();
+// Puts the terminal's own mode back if a query has it in the raw one; with the lock held.
+void RestoreQueryMode(QueryMode& mode) {
     if (!mode.inForce) return;
     ::tcsetattr(mode.fd, TCSANOW, &mode.saved);
     mode.inForce = false;
+}
+
+void RestoreTerminalMode() {
+    std::lock_guard lock(QueryModeMutex());
+    RestoreQueryMode(TheQueryMode());
 }
 
 // After a stop, a query still under way gets its raw mode back, but only in the foreground: a
@@ -103,7 +107,12 @@ void ResumeRawMode() {
 // in this thread, the only one that lets it through, so the default action stops the whole
 // process; raise returns once the process goes on (SIGCONT).
 void StopAsTheDefaultWould() {
-    RestoreTerminalMode();
+    {
+        std::lock_guard lock(QueryModeMutex());
+        QueryMode& mode = TheQueryMode();
+        RestoreQueryMode(mode);
+        if (mode.fd >= 0) ++mode.stops;
+    }
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
@@ -199,6 +208,11 @@ void LeaveQueryTerminalMode() {
 bool QueryTerminalModeInForce() {
     std::lock_guard lock(QueryModeMutex());
     return TheQueryMode().inForce;
+}
+
+unsigned QueryTerminalModeStops() {
+    std::lock_guard lock(QueryModeMutex());
+    return TheQueryMode().stops;
 }
 
 void SetInterruptFarewell(int fd, std::string bytes) {

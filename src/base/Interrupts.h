@@ -43,6 +43,9 @@ void SetInterruptFarewell(int fd, std::string bytes);
 bool EnterQueryTerminalMode(int fd, const struct termios& saved, const struct termios& raw);
 void LeaveQueryTerminalMode();
 bool QueryTerminalModeInForce();
+// How often the process has been stopped since EnterQueryTerminalMode: the time it spent stopped
+// was no time for the terminal's answer to be read in.
+unsigned QueryTerminalModeStops();
 
 // Held by a document writer while it hands bytes to fd, so the farewell comes after a whole
 // write, never in the middle of an escape sequence nor before the rest of one. Only writes to the

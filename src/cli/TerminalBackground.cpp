@@ -100,11 +100,18 @@ class RawInput {
     bool active_ = false;
 };
 
-// What comes in on `in` up to the answer to primary device attributes, or until `deadline`. One
-// byte at a time, so that keys typed after the answer stay for the shell.
-std::string ReadAnswers(int in, std::chrono::steady_clock::time_point deadline) {
+// What comes in on `in` up to the answer to primary device attributes, or until `limit` has
+// passed, counted anew when the process goes on after a stop. One byte at a time, so that keys
+// typed after the answer stay for the shell.
+std::string ReadAnswers(int in, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    unsigned stops = QueryTerminalModeStops();
     std::string reply;
     while (!EndsWithDeviceAttributes(reply) && reply.size() < kMaxReply) {
+        if (const unsigned now = QueryTerminalModeStops(); now != stops) {
+            stops = now;
+            deadline = std::chrono::steady_clock::now() + limit;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
@@ -171,8 +178,7 @@ std::optional<Backdrop> AskTerminalBackground(int in, int out, std::chrono::mill
     if (KeysWaiting(in)) return std::nullopt;
     if (::write(out, kQuery.data(), kQuery.size()) != static_cast<ssize_t>(kQuery.size()))
         return std::nullopt;
-    const auto colour =
-        ParseBackgroundReply(ReadAnswers(in, std::chrono::steady_clock::now() + limit));
+    const auto colour = ParseBackgroundReply(ReadAnswers(in, limit));
     if (!colour) return std::nullopt;
     return BackdropOfColour(*colour);
 }

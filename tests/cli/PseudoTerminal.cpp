@@ -268,6 +268,7 @@ class Session {
             return;
         }
         ::tcgetattr(master_, &run_.whileStopped);
+        std::this_thread::sleep_for(t_.stoppedFor);
         ::kill(-group_, SIGCONT);
         const auto giveUp = Clock::now() + std::chrono::seconds(20);
         termios mode{};

@@ -45,6 +45,7 @@ struct FakeTerminal {
     std::string typedAhead = {};
     Job job = Job::Foreground;
     AtQuestion atQuestion = AtQuestion::Answer;
+    std::chrono::milliseconds stoppedFor{0};  // AtQuestion::StopAndContinue: before SIGCONT
     std::size_t interruptAfter = 0;  // > 0: Ctrl-C (SIGINT to the job) once that many bytes came
 };
 

@@ -196,18 +196,21 @@ TEST_F(BackgroundQuery, AsksOnlyWhereItIsSafeAndReadsToTheLastAnswer) {
 }
 
 // Ctrl-\ and Ctrl-Z while the terminal is out of its line mode: the shell gets it back in its own
-// mode, and after fg the query goes on out of it.
+// mode, and after fg the query goes on out of it, with its time counted anew: the job was
+// stopped for longer than the limit, and the answers come only after fg.
 TEST_F(BackgroundQuery, QuitAndStopLeaveTheTerminalsModeAsItWas) {
     const TerminalRun quit = Run({.backgroundReply = kLight, .atQuestion = AtQuestion::Quit});
     EXPECT_EQ(quit.signal, SIGQUIT) << "exit " << quit.exitStatus;
     EXPECT_TRUE(SameMode(quit.after, quit.before));
 
-    const TerminalRun stopped =
-        Run({.backgroundReply = kLight, .atQuestion = AtQuestion::StopAndContinue});
+    const TerminalRun stopped = Run({.backgroundReply = kLight,
+                                     .atQuestion = AtQuestion::StopAndContinue,
+                                     .stoppedFor = 1500ms});
     EXPECT_EQ(stopped.stops, std::vector<int>{SIGTSTP});
     EXPECT_TRUE(SameMode(stopped.whileStopped, stopped.before));
     EXPECT_TRUE(stopped.rawAgain) << "the query goes on in the raw mode after SIGCONT";
     EXPECT_EQ(stopped.exitStatus, 0) << "signal " << stopped.signal;
+    EXPECT_EQ(stopped.output, kQuery + light);
     EXPECT_TRUE(SameMode(stopped.after, stopped.before));
 }
 
