@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "base/Interrupts.h"
 
@@ -115,13 +116,21 @@ std::string ReadAnswers(int in, std::chrono::milliseconds limit) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
+        // Out of the raw mode: a stop (Ctrl-Z) is under way, or the process went on after one.
+        // After fg the raw mode comes back in a moment. After bg reading would stop the job again
+        // (SIGTTIN), and what waits is the shell's.
+        if (!QueryTerminalModeInForce()) {
+            if (!InForeground(in)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         pollfd p{in, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        // Stopped and sent on in the background (Ctrl-Z, bg): reading now would stop the job
-        // again (SIGTTIN), and what waits is the shell's.
-        if (!QueryTerminalModeInForce()) break;
+        if (ready < 0) break;
+        // Nothing came in time, or a stop moved the deadline: the loop's head tells which. What
+        // came while the mode was not in force waits until it is again.
+        if (ready == 0 || !QueryTerminalModeInForce()) continue;
         char c;
         const ssize_t n = ::read(in, &c, 1);
         if (n < 0 && errno == EINTR) continue;

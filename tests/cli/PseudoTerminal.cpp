@@ -55,9 +55,16 @@ void Send(int fd, EventKind kind, int value) {
     WriteAll(fd, &event, sizeof event);
 }
 
-void WaitForWord(int fd) {
-    char word;
+// What the test tells the shell: go on, or what to do with a stopped job.
+constexpr char kGoOn = 'g';
+constexpr char kForeground = 'f';  // fg
+constexpr char kBackground = 'b';  // bg
+constexpr char kKill = 'k';
+
+char WaitForWord(int fd) {
+    char word = kKill;
     ReadAll(fd, &word, 1);
+    return word;
 }
 
 [[noreturn]] void ExecConverter(const std::vector<std::string>& args, const FakeTerminal& t) {
@@ -92,8 +99,9 @@ void WaitForWord(int fd) {
     ::_exit(127);
 }
 
-// The session leader: starts the job when the test says so, reports its stops and its end, then
-// takes the terminal back and reports what is left in its input, whether a line is ended or not.
+// The session leader: starts the job when the test says so, reports its stops and goes on with the
+// job as told (fg, bg or kill), reports its end, then takes the terminal back and reports what is
+// left in its input, whether a line is ended or not.
 [[noreturn]] void RunAsShell(const std::vector<std::string>& args, const FakeTerminal& t,
                              int events, int words) {
     WaitForWord(words);
@@ -115,7 +123,12 @@ void WaitForWord(int fd) {
             break;
         }
         if (!WIFSTOPPED(status)) break;
+        // As a shell does, it takes the terminal back while the job is stopped.
+        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
         Send(events, EventKind::Stopped, WSTOPSIG(status));
+        const char word = WaitForWord(words);
+        if (word == kForeground) ::tcsetpgrp(STDIN_FILENO, job);
+        ::kill(-job, word == kKill ? SIGKILL : SIGCONT);
     }
     Send(events, EventKind::Ended, status);
     WaitForWord(words);  // the test has looked at the terminal's mode
@@ -148,7 +161,7 @@ class Session {
     bool Run() {
         ::tcgetattr(master_, &run_.before);
         TypeAhead();
-        Say();  // start the job
+        Say(kGoOn);  // start the job
         const auto giveUp = Clock::now() + std::chrono::seconds(60);
         while (!(masterDone_ && unreadDone_)) {
             if (Clock::now() > giveUp) {
@@ -162,7 +175,7 @@ class Session {
         return true;
     }
 
-    void Say() { WriteAll(words_, "w", 1); }
+    void Say(char word) { WriteAll(words_, &word, 1); }
 
   private:
     // Keys typed before the job starts: their echo shows that the terminal holds them.
@@ -244,6 +257,7 @@ class Session {
                 ::kill(-group_, SIGQUIT);
                 break;
             case AtQuestion::StopAndContinue:
+            case AtQuestion::StopAndBackground:
                 ::kill(-group_, SIGTSTP);
                 break;
         }
@@ -262,14 +276,19 @@ class Session {
 
     void Stopped(int signal) {
         run_.stops.push_back(signal);
-        if (t_.atQuestion != AtQuestion::StopAndContinue || signal != SIGTSTP ||
-            run_.stops.size() > 1) {
-            ::kill(-group_, SIGKILL);  // a stop nobody continues would hang the test
+        const bool ours = t_.atQuestion == AtQuestion::StopAndContinue ||
+                          t_.atQuestion == AtQuestion::StopAndBackground;
+        if (!ours || signal != SIGTSTP || run_.stops.size() > 1) {
+            Say(kKill);  // a stop nobody continues would hang the test
             return;
         }
         ::tcgetattr(master_, &run_.whileStopped);
         std::this_thread::sleep_for(t_.stoppedFor);
-        ::kill(-group_, SIGCONT);
+        if (t_.atQuestion == AtQuestion::StopAndBackground) {
+            Say(kBackground);
+            return;
+        }
+        Say(kForeground);
         const auto giveUp = Clock::now() + std::chrono::seconds(20);
         termios mode{};
         while (Clock::now() < giveUp) {
@@ -291,7 +310,7 @@ class Session {
             Answer();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        Say();
+        Say(kGoOn);
     }
 
     const FakeTerminal& t_;
@@ -335,7 +354,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args, const FakeTermin
     if (shell > 0) {
         Session session(terminal, master, events[0], words[1], run);
         if (!session.Run()) run.exitStatus = run.signal = -1;
-        session.Say();  // the shell may go
+        session.Say(kGoOn);  // the shell may go
     }
     ::close(events[0]);
     ::close(words[1]);

@@ -24,9 +24,10 @@ enum class Job { Foreground, Background };
 
 // What the terminal does once the background question arrives.
 enum class AtQuestion {
-    Answer,           // answers both questions (what it knows of them) after replyDelay
-    Quit,             // Ctrl-\ (SIGQUIT to the job)
-    StopAndContinue,  // Ctrl-Z, then fg (SIGCONT) once the job has stopped, then answers
+    Answer,             // answers both questions (what it knows of them) after replyDelay
+    Quit,               // Ctrl-\ (SIGQUIT to the job)
+    StopAndContinue,    // Ctrl-Z, then fg once the job has stopped, then answers
+    StopAndBackground,  // Ctrl-Z, then bg once the job has stopped; no answers
 };
 
 struct FakeTerminal {
@@ -45,7 +46,7 @@ struct FakeTerminal {
     std::string typedAhead = {};
     Job job = Job::Foreground;
     AtQuestion atQuestion = AtQuestion::Answer;
-    std::chrono::milliseconds stoppedFor{0};  // AtQuestion::StopAndContinue: before SIGCONT
+    std::chrono::milliseconds stoppedFor{0};  // how long a stopped job waits for fg or bg
     std::size_t interruptAfter = 0;  // > 0: Ctrl-C (SIGINT to the job) once that many bytes came
 };
 

@@ -211,6 +211,16 @@ TEST_F(BackgroundQuery, QuitAndStopLeaveTheTerminalsModeAsItWas) {
     EXPECT_TRUE(stopped.rawAgain) << "the query goes on in the raw mode after SIGCONT";
     EXPECT_EQ(stopped.exitStatus, 0) << "signal " << stopped.signal;
     EXPECT_EQ(stopped.output, kQuery + light);
+
+    // After bg the job neither reads the terminal (SIGTTIN) nor sets its mode (SIGTTOU), either
+    // of which would stop it again.
+    const TerminalRun background =
+        Run({.backgroundReply = kLight, .atQuestion = AtQuestion::StopAndBackground});
+    EXPECT_EQ(background.stops, std::vector<int>{SIGTSTP});
+    EXPECT_TRUE(SameMode(background.whileStopped, background.before));
+    EXPECT_EQ(background.exitStatus, 0) << "signal " << background.signal;
+    EXPECT_EQ(background.output, kQuery + dark);
+    EXPECT_TRUE(SameMode(background.after, background.before));
     EXPECT_TRUE(SameMode(stopped.after, stopped.before));
 }
 
