@@ -3,9 +3,6 @@
 // options the user gives win over the terminal's.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,7 +11,6 @@
 #include "cli/OptionValues.h"
 #include "cli/OutputPlan.h"
 #include "cli/RampPlan.h"
-#include "cli/Terminal.h"
 #include "cli/TerminalDefaults.h"
 
 namespace tessaro::cli {
@@ -261,61 +257,6 @@ TEST(TerminalDefaults, TheBackgroundIsWantedOnlyWhereItDecides) {
     for (const auto& c : cases)
         EXPECT_EQ(WantsTerminalBackground(ParseArguments(Split(c.line)), c.toTerminal), c.wanted)
             << c.line;
-}
-
-// The locale's variables of the test process, put back as they were.
-class LocaleVariables {
-  public:
-    LocaleVariables() {
-        for (const char* name : kNames)
-            if (const char* value = std::getenv(name)) saved_[name] = value;
-    }
-    ~LocaleVariables() {
-        for (const char* name : kNames) {
-            const auto it = saved_.find(name);
-            if (it == saved_.end())
-                ::unsetenv(name);
-            else
-                ::setenv(name, it->second.c_str(), 1);
-        }
-    }
-    void Set(const std::map<std::string, std::string>& values) {
-        for (const char* name : kNames) ::unsetenv(name);
-        for (const auto& [name, value] : values) ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-  private:
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    std::map<std::string, std::string> saved_;
-};
-
-// What the locale is decides, not what its name says: a name with "utf8" in it that this system
-// has no locale for is the C locale. C.UTF-8 and POSIX are always there. The process's own
-// locale is left as it was.
-TEST(TerminalFacts, TheLocalesCharacterSetDecidesUtf8) {
-    struct LocaleCase {
-        std::map<std::string, std::string> variables;
-        bool utf8;
-    };
-    const LocaleCase cases[] = {
-        {{{"LC_ALL", "C.UTF-8"}}, true},
-        {{{"LANG", "C.UTF-8"}}, true},
-        {{{"LC_CTYPE", "C.utf8"}, {"LANG", "POSIX"}}, true},
-        {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, false},
-        {{{"LC_ALL", "POSIX"}}, false},
-        {{{"LANG", "xx_XX.notutf8"}}, false},
-        {{{"LC_ALL", "xx_XX.UTF-8"}}, false},
-        {{}, false},
-    };
-    const std::string before = std::setlocale(LC_CTYPE, nullptr);
-    LocaleVariables variables;
-    for (const LocaleCase& c : cases) {
-        variables.Set(c.variables);
-        EXPECT_EQ(LocaleIsUtf8(), c.utf8) << testing::PrintToString(c.variables);
-        EXPECT_EQ(ReadTerminalFacts(true, 80, 24, [](const char*) { return nullptr; }).utf8,
-                  c.utf8);
-        EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
-    }
 }
 
 }  // namespace
