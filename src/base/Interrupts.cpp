@@ -61,23 +61,65 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
-struct SavedMode {
+// A query's terminal modes; inForce while the terminal is in `raw`.
+struct QueryMode {
     int fd = -1;
-    struct termios mode {};
+    struct termios saved {};
+    struct termios raw {};
+    bool inForce = false;
+    unsigned stops = 0;
 };
 
-SavedMode& TheSavedMode() {
-    static auto* saved = new SavedMode;
-    return *saved;
+std::mutex& QueryModeMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+QueryMode& TheQueryMode() {
+    static auto* mode = new QueryMode;
+    return *mode;
+}
+
+// Puts the terminal's own mode back if a query has it in the raw one; with the lock held.
+void RestoreQueryMode(QueryMode& mode) {
+    if (!mode.inForce) return;
+    ::tcsetattr(mode.fd, TCSANOW, &mode.saved);
+    mode.inForce = false;
 }
 
 void RestoreTerminalMode() {
-    SavedMode saved;
+    std::lock_guard lock(QueryModeMutex());
+    RestoreQueryMode(TheQueryMode());
+}
+
+// After a stop, a query still under way gets its raw mode back, but only in the foreground: a
+// job that bg sent to the background would be stopped again (SIGTTOU) by the change, and the
+// terminal is the shell's by then.
+void ResumeRawMode() {
+    std::lock_guard lock(QueryModeMutex());
+    QueryMode& mode = TheQueryMode();
+    if (mode.fd < 0 || mode.inForce) return;
+    if (::tcgetpgrp(mode.fd) != ::getpgrp()) return;
+    mode.inForce = ::tcsetattr(mode.fd, TCSANOW, &mode.raw) == 0;
+}
+
+// Ctrl-Z: the shell gets its terminal back in the mode it left it in. The signal is raised again
+// in this thread, the only one that lets it through, so the default action stops the whole
+// process; raise returns once the process goes on (SIGCONT).
+void StopAsTheDefaultWould() {
     {
-        std::lock_guard lock(FarewellMutex());
-        saved = TheSavedMode();
+        std::lock_guard lock(QueryModeMutex());
+        QueryMode& mode = TheQueryMode();
+        RestoreQueryMode(mode);
+        if (mode.fd >= 0) ++mode.stops;
     }
-    if (saved.fd >= 0) ::tcsetattr(saved.fd, TCSANOW, &saved.mode);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    ResumeRawMode();
 }
 
 void SayFarewell() {
@@ -97,14 +139,19 @@ sigset_t CleanupSignals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGQUIT);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGTSTP);
     return set;
 }
 
 [[noreturn]] void WaitAndClean(sigset_t signals) {
     int sig = 0;
-    while (sigwait(&signals, &sig) != 0) {
+    for (;;) {
+        if (sigwait(&signals, &sig) != 0) continue;
+        if (sig != SIGTSTP) break;
+        StopAsTheDefaultWould();
     }
     // The lock is never given back: a worker about to create a temporary file now waits for the
     // end of the process instead of leaving a file the cleanup has already passed by.
@@ -144,14 +191,28 @@ void UnregisterTemporary(const std::string& path) {
     Registry().erase(path);
 }
 
-void SetInterruptTerminalMode(int fd, const struct termios& mode) {
-    std::lock_guard lock(FarewellMutex());
-    TheSavedMode() = {fd, mode};
+bool EnterQueryTerminalMode(int fd, const struct termios& saved, const struct termios& raw) {
+    std::lock_guard lock(QueryModeMutex());
+    if (::tcsetattr(fd, TCSANOW, &raw) != 0) return false;
+    TheQueryMode() = {fd, saved, raw, true};
+    return true;
 }
 
-void ClearInterruptTerminalMode() {
-    std::lock_guard lock(FarewellMutex());
-    TheSavedMode() = {};
+void LeaveQueryTerminalMode() {
+    std::lock_guard lock(QueryModeMutex());
+    QueryMode& mode = TheQueryMode();
+    if (mode.inForce) ::tcsetattr(mode.fd, TCSANOW, &mode.saved);
+    mode = {};
+}
+
+bool QueryTerminalModeInForce() {
+    std::lock_guard lock(QueryModeMutex());
+    return TheQueryMode().inForce;
+}
+
+unsigned QueryTerminalModeStops() {
+    std::lock_guard lock(QueryModeMutex());
+    return TheQueryMode().stops;
 }
 
 void SetInterruptFarewell(int fd, std::string bytes) {

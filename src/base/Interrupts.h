@@ -20,10 +20,11 @@ namespace tessaro {
 int CreateRegisteredTemporary(std::string& templ);
 void UnregisterTemporary(const std::string& path);
 
-// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread (and in every thread it starts later)
-// and leaves them to a thread of their own, which removes the registered temporary files and
-// then ends the process by the same signal, so the parent sees the usual status. Call once from
-// main before any other thread exists.
+// Blocks SIGINT, SIGQUIT, SIGTERM and SIGHUP in the calling thread (and in every thread it starts
+// later) and leaves them to a thread of their own, which removes the registered temporary files
+// and then ends the process by the same signal, so the parent sees the usual status. SIGTSTP goes
+// to the same thread, which stops the process as the default action would, with the terminal in
+// its own mode (see EnterQueryTerminalMode). Call once from main before any other thread exists.
 void InstallInterruptCleanup();
 
 // What the cleanup writes to fd after removing the temporary files, just before the process ends:
@@ -31,11 +32,20 @@ void InstallInterruptCleanup();
 // last colour. Empty bytes (the start) write nothing.
 void SetInterruptFarewell(int fd, std::string bytes);
 
-// A terminal mode the cleanup puts back on fd before the farewell: a run that switched the
-// terminal out of its line mode (to read an answer to a query) must not leave it so when
-// interrupted. ClearInterruptTerminalMode forgets it once the mode is back.
-void SetInterruptTerminalMode(int fd, const struct termios& mode);
-void ClearInterruptTerminalMode();
+// The terminal mode of a query: a run switches fd out of its line mode for a moment, to read
+// an answer, and must not leave the terminal so when it is interrupted or stopped meanwhile.
+// EnterQueryTerminalMode switches fd from `saved` to `raw` (false, and nothing changed, when the
+// terminal refuses). Until LeaveQueryTerminalMode puts `saved` back:
+// - the cleanup (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP) puts `saved` back before the farewell;
+// - Ctrl-Z (SIGTSTP) puts `saved` back while the process is stopped, and switches to `raw` again
+//   when it goes on in the foreground (fg); after bg it stays in `saved`, since a job in the
+//   background must not touch the terminal, and QueryTerminalModeInForce says so.
+bool EnterQueryTerminalMode(int fd, const struct termios& saved, const struct termios& raw);
+void LeaveQueryTerminalMode();
+bool QueryTerminalModeInForce();
+// How often the process has been stopped since EnterQueryTerminalMode: the time it spent stopped
+// was no time for the terminal's answer to be read in.
+unsigned QueryTerminalModeStops();
 
 // Held by a document writer while it hands bytes to fd, so the farewell comes after a whole
 // write, never in the middle of an escape sequence nor before the rest of one. Only writes to the

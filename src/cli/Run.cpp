@@ -90,8 +90,8 @@ class ColourResetOnInterrupt {
 };
 
 // The run's look, once the terminal has been asked for its background where that counts:
-// --background auto, or the terminal defaults. The question costs up to 100 ms, so it is asked
-// only then.
+// --background auto, or the terminal defaults. The question costs a round trip to the terminal
+// (a second for one that answers nothing), so it is asked only then.
 RunLook LookFor(Options o, const std::vector<Target>& targets, const Environment& env) {
     const bool toTerminal = GoesToTerminal(targets, env.terminal);
     std::optional<Backdrop> reported;

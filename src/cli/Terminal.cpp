@@ -1,10 +1,12 @@
 #include "cli/Terminal.h"
 
+#include <langinfo.h>
+
 #include <charconv>
+#include <clocale>
 #include <string>
 #include <string_view>
 
-#include "base/AsciiCase.h"
 #include "cli/Options.h"
 
 namespace tessaro::cli {
@@ -37,17 +39,17 @@ TerminalFacts ReadTerminalFacts(bool outIsTerminal, int windowColumns, int windo
     const char* colourTerm = lookup("COLORTERM");
     const std::string_view term = colourTerm ? colourTerm : "";
     facts.trueColour = term == "truecolor" || term == "24bit";
-    facts.utf8 = false;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = lookup(name);
-        if (!value || !*value) continue;
-        std::string folded;
-        for (const char* c = value; *c; ++c)
-            if (*c != '-') folded += AsciiLower(*c);
-        facts.utf8 = folded.find("utf8") != std::string::npos;
-        break;
-    }
+    facts.utf8 = LocaleIsUtf8();
     return facts;
+}
+
+bool LocaleIsUtf8() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    const bool found = std::setlocale(LC_CTYPE, "") != nullptr;
+    const bool utf8 = found && std::string_view(::nl_langinfo(CODESET)) == "UTF-8";
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return utf8;
 }
 
 }  // namespace tessaro::cli

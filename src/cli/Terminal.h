@@ -11,16 +11,22 @@ struct TerminalFacts {
     int rows = 24;
     bool noColour = false;    // NO_COLOR is set and not empty
     bool trueColour = false;  // COLORTERM says truecolor or 24bit
-    bool utf8 = true;         // the locale's character set (LC_ALL, LC_CTYPE, LANG) is UTF-8
+    bool utf8 = true;         // the locale's character set is UTF-8
 };
 
 // Looks up an environment variable; nullptr when it is not set.
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The facts from the window size the terminal reported (0 where it reported none), else from
-// COLUMNS and LINES, else 80 × 24; the colour variables; and whether the first of LC_ALL,
-// LC_CTYPE and LANG that is set names UTF-8 (none set is the C locale, which does not).
+// COLUMNS and LINES, else 80 × 24; the colour variables; and LocaleIsUtf8.
 TerminalFacts ReadTerminalFacts(bool outIsTerminal, int windowColumns, int windowRows,
                                 const EnvironmentLookup& lookup);
+
+// Whether the character set of the user's locale (LC_ALL, else LC_CTYPE, else LANG) is UTF-8, as
+// the C library resolves it: by what the locale is, not by its name, and a locale this system
+// does not have is the C locale, as for every other program. The process's own locale is left
+// as it was (the converter keeps "C" for everything, numbers above all). Not thread-safe: call
+// it before other threads look at the locale.
+bool LocaleIsUtf8();
 
 }  // namespace tessaro::cli

@@ -44,10 +44,12 @@ int main(int argc, char** argv) {
     env.terminal = tessaro::cli::ReadTerminalFacts(
         ::isatty(STDOUT_FILENO) == 1, window.ws_col, window.ws_row,
         [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
-    // A terminal answers at once; one that does not within 100 ms is taken as no answer.
+    // The query ends with the terminal's answer to a question every terminal answers, at once
+    // nearby and a round trip later over a network; the limit is only for a terminal that
+    // answers nothing at all, and long enough for a slow connection's answer not to come after it.
     env.askBackground = [] {
         return tessaro::cli::AskTerminalBackground(STDIN_FILENO, STDOUT_FILENO,
-                                                   std::chrono::milliseconds(100));
+                                                   std::chrono::milliseconds(1000));
     };
     return tessaro::cli::RunConverter(args, env);
 }

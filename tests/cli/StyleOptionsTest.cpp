@@ -3,6 +3,9 @@
 // documents byte for byte as they are.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "Fixtures.h"
@@ -83,26 +86,60 @@ TEST(StyleOptions, NonAsciiSetsNeedAUtf8LocaleOutsideAPage) {
     EXPECT_EQ(RunInProcess({"--symbols", "braille", "-o", "-", picture}, c).status, 0);
 }
 
+// The locale's variables of the test process, put back as they were.
+class LocaleVariables {
+  public:
+    LocaleVariables() {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+    }
+    ~LocaleVariables() {
+        for (const char* name : kNames) {
+            const auto it = saved_.find(name);
+            if (it == saved_.end())
+                ::unsetenv(name);
+            else
+                ::setenv(name, it->second.c_str(), 1);
+        }
+    }
+    void Set(const std::map<std::string, std::string>& values) {
+        for (const char* name : kNames) ::unsetenv(name);
+        for (const auto& [name, value] : values) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+  private:
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::map<std::string, std::string> saved_;
+};
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set and not empty names the locale, and what
+// that locale is decides, not what its name says: a name with "utf8" in it that this system has
+// no locale for is the C locale. C.UTF-8 and POSIX are always there. The process's own locale is
+// left as it was.
 TEST(StyleOptions, LocaleIsReadFromTheFirstVariableSet) {
-    struct Case {
-        const char* lcAll;
-        const char* lcCtype;
-        const char* lang;
+    struct LocaleCase {
+        std::map<std::string, std::string> variables;
         bool utf8;
     };
-    for (const Case& c :
-         {Case{nullptr, nullptr, "C.UTF-8", true}, Case{nullptr, nullptr, "de_DE.utf8", true},
-          Case{"C", nullptr, "en_US.UTF-8", false}, Case{nullptr, "POSIX", nullptr, false},
-          Case{"", nullptr, "en_GB.UTF-8", true}, Case{nullptr, nullptr, nullptr, false}}) {
-        const TerminalFacts facts =
-            ReadTerminalFacts(false, 0, 0, [&](const char* name) -> const char* {
-                const std::string n = name;
-                return n == "LC_ALL"     ? c.lcAll
-                       : n == "LC_CTYPE" ? c.lcCtype
-                       : n == "LANG"     ? c.lang
-                                         : nullptr;
-            });
-        EXPECT_EQ(facts.utf8, c.utf8) << (c.lang ? c.lang : "-");
+    const LocaleCase cases[] = {
+        {{{"LANG", "C.UTF-8"}}, true},
+        {{{"LC_ALL", "C.UTF-8"}, {"LANG", "POSIX"}}, true},
+        {{{"LC_CTYPE", "C.utf8"}, {"LANG", "POSIX"}}, true},
+        {{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, false},
+        {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, false},
+        {{{"LC_CTYPE", "POSIX"}, {"LANG", "C.UTF-8"}}, false},
+        {{{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, true},
+        {{{"LANG", "xx_XX.notutf8"}}, false},
+        {{{"LC_ALL", "xx_XX.UTF-8"}}, false},
+        {{}, false},
+    };
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    LocaleVariables variables;
+    for (const LocaleCase& c : cases) {
+        variables.Set(c.variables);
+        EXPECT_EQ(LocaleIsUtf8(), c.utf8) << testing::PrintToString(c.variables);
+        EXPECT_EQ(ReadTerminalFacts(false, 0, 0, [](const char*) { return nullptr; }).utf8, c.utf8);
+        EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
     }
 }
 

@@ -2,10 +2,7 @@
 // program on a pseudo-terminal, where it chooses its format, width and colours by itself and
 // must leave the terminal as it found it even when interrupted.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +13,7 @@
 
 #include "Fixtures.h"
 #include "InProcess.h"
+#include "PseudoTerminal.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 
@@ -25,8 +23,8 @@ namespace {
 using namespace test;
 
 constexpr std::string_view kReset = "\x1b[0m";
-// What the converter sends to learn the terminal's background (OSC 11).
-constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\";
+// What the converter sends to learn the terminal's background: OSC 11, then DA1.
+constexpr std::string_view kBackgroundQuery = "\x1b]11;?\x1b\\\x1b[c";
 
 // --- In-process ---------------------------------------------------------------------------
 
@@ -118,111 +116,15 @@ TEST(RampOptions, CharsAndInvertReachTheDocument) {
 
 // --- On a pseudo-terminal -----------------------------------------------------------------
 
-struct TerminalRun {
-    int exitStatus = -1;  // when it exited
-    int signal = 0;       // when a signal ended it
-    std::string output;   // as the terminal received it (line feeds turned into CR LF)
-};
-
-// Runs the converter with its standard streams on a new pseudo-terminal of the given size and
-// the given environment variables (COLUMNS, LINES, NO_COLOR, COLORTERM and the locale's unset
-// unless given). With interruptAfter > 0, sends SIGINT once that many bytes have arrived, and
-// reads on. A terminal that knows its background answers the converter's question about it
-// with backgroundReply; without one it stays silent, as many terminals do.
-//
-// As in a shell, the converter is not the terminal's session leader: a small process between
-// holds the session, as the shell does, and reports the converter's status. When a session
-// leader dies the kernel hangs its terminal up and throws away output nobody has read yet, so
-// with the converter itself as leader its last bytes (the colour reset after an interrupt) got
-// lost whenever the machine was too busy for this reader to keep up.
-void RunBehindSessionLeader(const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env, int statusFd,
-                            int releaseFd) {
-    const pid_t converter = ::fork();
-    if (converter == 0) {
-        ::close(statusFd);
-        ::close(releaseFd);
-        for (const char* name :
-             {"COLUMNS", "LINES", "NO_COLOR", "COLORTERM", "LC_ALL", "LC_CTYPE", "LANG"})
-            ::unsetenv(name);
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        // The sanitizer build's leak report would share the terminal with the document.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string quiet = std::string(lsan ? lsan : "") + ":print_suppressions=0";
-        ::setenv("LSAN_OPTIONS", quiet.c_str(), 1);
-        std::vector<std::string> argv = {TESSARO_CONVERT_BIN};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pointers;
-        for (auto& a : argv) pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ::signal(SIGINT, SIG_IGN);  // the interrupt is the converter's
-    int status = -1;
-    while (converter > 0 && ::waitpid(converter, &status, 0) < 0 && errno == EINTR) {
-    }
-    // Closing the terminal's last descriptors lets the reader see the end after the last byte.
-    for (int fd = 0; fd < 3; ++fd) ::close(fd);
-    const bool told = ::write(statusFd, &status, sizeof status) == sizeof status;
-    char done;
-    while (::read(releaseFd, &done, 1) < 0 && errno == EINTR) {
-    }
-    ::_exit(told ? 0 : 1);
-}
-
 TerminalRun RunOnTerminal(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned short columns,
                           unsigned short rows, std::size_t interruptAfter = 0,
-                          std::string_view backgroundReply = {}) {
-    winsize size{};
-    size.ws_col = columns;
-    size.ws_row = rows;
-    int status[2];
-    int release[2];
-    if (::pipe(status) != 0) return {};
-    if (::pipe(release) != 0) {
-        ::close(status[0]);
-        ::close(status[1]);
-        return {};
-    }
-    int master = -1;
-    const pid_t leader = forkpty(&master, nullptr, nullptr, &size);
-    if (leader == 0) {
-        ::close(status[0]);
-        ::close(release[1]);
-        RunBehindSessionLeader(args, env, status[1], release[0]);
-    }
-    ::close(status[1]);
-    ::close(release[0]);
-    TerminalRun run;
-    bool interrupted = false;
-    bool answered = backgroundReply.empty();
-    char buffer[65536];
-    for (;;) {
-        if (leader < 0) break;
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // EIO once every descriptor of the terminal is closed
-        run.output.append(buffer, static_cast<std::size_t>(n));
-        if (!answered && run.output.find(kBackgroundQuery) != std::string::npos) {
-            answered = ::write(master, backgroundReply.data(), backgroundReply.size()) >= 0;
-        }
-        if (interruptAfter && !interrupted && run.output.size() >= interruptAfter) {
-            ::kill(-leader, SIGINT);  // the foreground group, as Ctrl-C does
-            interrupted = true;
-        }
-    }
-    int converterStatus = -1;
-    const bool told = leader > 0 && ::read(status[0], &converterStatus, sizeof converterStatus) ==
-                                        sizeof converterStatus;
-    ::close(status[0]);
-    ::close(release[1]);
-    if (master >= 0) ::close(master);
-    if (leader > 0) ::waitpid(leader, nullptr, 0);
-    if (told && WIFEXITED(converterStatus)) run.exitStatus = WEXITSTATUS(converterStatus);
-    if (told && WIFSIGNALED(converterStatus)) run.signal = WTERMSIG(converterStatus);
-    return run;
+                          const std::string& backgroundReply = {}) {
+    return test::RunOnTerminal(args, {.columns = columns,
+                                      .rows = rows,
+                                      .env = env,
+                                      .backgroundReply = backgroundReply,
+                                      .interruptAfter = interruptAfter});
 }
 
 // The output without the background question, which comes first when it is asked.
@@ -272,8 +174,8 @@ TEST_F(OnATerminal, DefaultsAreTheDocumentTheirOptionsSpellOut) {
     const std::string light = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
     const std::string dark = "\x1b]11;rgb:1e1e/1e1e/1e1e\a";
     const std::string picture = dir / "p.png";
-    const std::map<std::string, std::string> utf8 = {{"LANG", "C.UTF-8"}};
-    const std::map<std::string, std::string> utf8TrueColour = {{"LANG", "en_GB.UTF-8"},
+    const std::map<std::string, std::string> utf8 = {{"LC_CTYPE", "C.UTF-8"}};
+    const std::map<std::string, std::string> utf8TrueColour = {{"LC_ALL", "C.UTF-8"},
                                                                {"COLORTERM", "truecolor"}};
     struct Case {
         std::vector<std::string> args;
@@ -301,6 +203,12 @@ TEST_F(OnATerminal, DefaultsAreTheDocumentTheirOptionsSpellOut) {
          true},
         {{"-o", "-", picture},
          {{"LANG", "C"}},
+         "",
+         {"--symbols", "ascii", "--background", "dark"},
+         true},
+        // The name is not the locale: this one does not exist, so it is the C locale.
+        {{"-o", "-", picture},
+         {{"LANG", "xx_XX.notutf8"}},
          "",
          {"--symbols", "ascii", "--background", "dark"},
          true},
