@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "intake/WebpReader.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
+#include "support/PeakMemory.h"
 
 namespace tessaro::test {
 namespace {
@@ -205,47 +203,25 @@ class NullSink : public RowSink {
     void Row(std::uint32_t, const std::uint8_t*) override {}
 };
 
-std::uint64_t StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10);
-    }
-    return 0;
+void Decode(const Bytes& file, std::uint64_t budget) {
+    WebpReader reader;
+    reader.SetBudget(DecodeBudget{budget, DecodeBudget::kDefaultScanBlocks});
+    NullSink sink;
+    DecodeInto(reader, file, sink);
 }
 
-// Decodes in a child whose peak resident memory is reset first, so its growth is what the decode
-// held at its peak. Returns that growth in bytes, or -1 when the budget refused the picture.
-std::int64_t PeakGrowth(const Bytes& file, std::uint64_t budget) {
-    int fds[2];
-    if (pipe(fds) != 0) return -2;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        std::int64_t result = -1;
-        {
-            malloc_trim(0);  // freed pages the parent left resident would hide new allocations
-            std::ofstream("/proc/self/clear_refs") << "5";
-            const std::uint64_t before = StatusKiB("VmRSS:");
-            try {
-                WebpReader reader;
-                reader.SetBudget(DecodeBudget{budget, DecodeBudget::kDefaultScanBlocks});
-                NullSink sink;
-                DecodeInto(reader, file, sink);
-                result = static_cast<std::int64_t>(StatusKiB("VmHWM:") - before) * 1024;
-            } catch (const BudgetError&) {
-            }
-        }
-        const bool sent = write(fds[1], &result, sizeof result) == sizeof result;
-        _exit(sent ? 0 : 1);
+bool Refused(const Bytes& file, std::uint64_t budget) {
+    try {
+        Decode(file, budget);
+    } catch (const BudgetError&) {
+        return true;
     }
-    close(fds[1]);
-    std::int64_t result = -2;
-    if (read(fds[0], &result, sizeof result) != sizeof result) result = -2;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+    return false;
+}
+
+// What the decode held at its peak, measured in a child of its own.
+std::int64_t PeakGrowth(const Bytes& file, std::uint64_t budget) {
+    return PeakGrowthOf([&file, budget] { Decode(file, budget); });
 }
 
 // What the reader charges for a file: the budget its refusals name, starting from one that holds
@@ -296,9 +272,11 @@ TEST(WebpReader, EachKindIsChargedWhatLibwebpHolds) {
         SCOPED_TRACE(kind.name);
         const std::uint64_t charged = Charged(kind.file);
         ASSERT_GT(charged, kind.file.size());
-        EXPECT_EQ(PeakGrowth(kind.file, charged - 1), -1) << "one byte short must be refused";
+        EXPECT_TRUE(Refused(kind.file, charged - 1)) << "one byte short must be refused";
+        ASSERT_FALSE(Refused(kind.file, charged))
+            << "a picture needing exactly the budget must be accepted";
         const std::int64_t peak = PeakGrowth(kind.file, charged);
-        ASSERT_GE(peak, 0) << "a picture needing exactly the budget must be accepted";
+        ASSERT_GE(peak, 0);
 #if defined(__SANITIZE_ADDRESS__)
         continue;  // the sanitizer's shadow memory and quarantine are not the decode's
 #endif
