@@ -56,6 +56,7 @@ struct Image {
 
     std::vector<std::byte> Bytes() const {
         std::vector<std::byte> bytes(size);
+        if (size == 0) return bytes;  // memcpy may not be handed the null of an empty vector
         std::memcpy(bytes.data(), &header, std::min<std::size_t>(sizeof header, size));
         if (header.e_phoff < size)
             std::memcpy(bytes.data() + header.e_phoff, table,
