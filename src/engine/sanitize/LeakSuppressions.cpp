@@ -9,3 +9,9 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:^Fc\n";
 }
+
+// A run that met those leaks would otherwise end its standard error with a table of the
+// suppressions used; the program's error stream is part of what scripts and tests read, so the
+// table is left out.
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
