@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/Descriptor.h"
 #include "base/Error.h"
 #include "base/Format.h"
 
@@ -30,14 +31,6 @@ IoError CannotWriteError(const std::string& path, int error) {
                           SystemMessage(error).c_str()),
                    {ErrorReason::CannotWrite, path, error, {}});
 }
-
-// Closes a descriptor however the scope is left.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 }  // namespace
 
@@ -79,17 +72,17 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t most) {
-    const Descriptor d{
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+    const Descriptor d(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     struct stat info {};
-    if (d.fd < 0 || ::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (d.get() < 0 || ::fstat(d.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
         static_cast<std::uint64_t>(info.st_size) > most)
         return std::nullopt;
     // As much as it had when it was looked at: what is written after that is not read.
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
-        const ssize_t n = ::read(d.fd, text.data() + got, text.size() - got);
+        const ssize_t n = ::read(d.get(), text.data() + got, text.size() - got);
         if (n == 0) break;
         if (n < 0 && errno != EINTR) return std::nullopt;
         if (n > 0) got += static_cast<std::size_t>(n);

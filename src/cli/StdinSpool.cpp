@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/AsciiCase.h"
+#include "base/Descriptor.h"
 #include "base/Error.h"
 #include "base/Format.h"
 #include "base/Interrupts.h"
@@ -76,21 +77,6 @@ std::string Hex(std::string_view bytes) {
 [[noreturn]] void Fail(const std::string& what, int err) {
     throw IoError(Format("%s: %s", what.c_str(), std::generic_category().message(err).c_str()));
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
 
 std::string TempFolder() {
     const char* dir = std::getenv("TMPDIR");

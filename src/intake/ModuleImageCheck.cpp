@@ -97,29 +97,20 @@ std::string ModuleImageFault(std::uint64_t fileSize, const ReadAt& read,
     return SegmentsFault(table, fileSize);
 }
 
-ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-}
-
-ModuleFile::~ModuleFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::string OpenModuleFile(const std::string& path, ModuleFile& out) {
+std::string OpenModuleFile(const std::string& path, Descriptor& out) {
     // O_NONBLOCK: a FIFO in the module's place must not make open() wait for a writer.
-    ModuleFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.fd() < 0) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
         const int error = errno;
         return path + ": cannot open shared object file: " + SystemMessage(error);
     }
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0) {
+    if (::fstat(file.get(), &info) != 0) {
         const int error = errno;
         return path + ": " + SystemMessage(error);
     }
     if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
-    const ReadAt read = [fd = file.fd()](std::uint64_t offset, std::span<std::byte> into) {
+    const ReadAt read = [fd = file.get()](std::uint64_t offset, std::span<std::byte> into) {
         return ReadFully(fd, offset, into);
     };
     const std::string fault =

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "base/Descriptor.h"
+
 namespace tessaro {
 
 // The dynamic loader maps a shared object's loadable segments straight from its file and
@@ -32,25 +34,10 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::span<std::byte> int
 // is understood (ELF64 on a 64-bit build). The words are the loader's kind ("not an ELF file").
 std::string ModuleImageFault(std::uint64_t fileSize, const ReadAt& read, const ElfMachine& machine);
 
-// A module's open file; closed with its owner unless kept for the rest of the process.
-class ModuleFile {
-  public:
-    explicit ModuleFile(int fd = -1) : fd_(fd) {}
-    ModuleFile(const ModuleFile&) = delete;
-    ModuleFile& operator=(const ModuleFile&) = delete;
-    ModuleFile& operator=(ModuleFile&& other) noexcept;
-    ~ModuleFile();
-    int fd() const { return fd_; }
-    void KeepOpenUntilExit() { fd_ = -1; }
-
-  private:
-    int fd_;
-};
-
 // Opens the module at `path` into `out`: a regular file (a symbolic link is followed: what is
 // checked and then loaded is the file the descriptor holds, wherever the name led) that passes
 // ModuleImageFault for this machine. Else why not, as "<path>: <reason>", worded as the loader
 // words its own failures; `out` is then left closed.
-std::string OpenModuleFile(const std::string& path, ModuleFile& out);
+std::string OpenModuleFile(const std::string& path, Descriptor& out);
 
 }  // namespace tessaro

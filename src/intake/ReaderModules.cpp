@@ -98,11 +98,11 @@ struct ReaderModules::Module {
             failure = "the program's own directory is unknown (/proc/self/exe cannot be read)";
             return;
         }
-        ModuleFile file;
+        Descriptor file;
         failure = OpenModuleFile(path, file);
         if (!failure.empty()) return;
         // The loader opens the very file that was checked, whatever has come to the name since.
-        const std::string loadedAs = "/proc/self/fd/" + std::to_string(file.fd());
+        const std::string loadedAs = "/proc/self/fd/" + std::to_string(file.get());
         library.reset(dlopen(loadedAs.c_str(), RTLD_NOW | RTLD_LOCAL));
         if (!library) {
             failure = LastLoaderError(loadedAs, path);
@@ -111,7 +111,7 @@ struct ReaderModules::Module {
         // The loader now knows this library by that name, and would hand it out again for any
         // later dlopen of the name, even after this handle is closed (another handle, of this or
         // another ReaderModules, keeps the library). The number must never name another file.
-        file.KeepOpenUntilExit();
+        file.release();
         const auto* found =
             static_cast<const ReaderModuleEntry*>(dlsym(library.get(), kReaderModuleSymbol));
         if (found == nullptr) {
