@@ -15,18 +15,6 @@
 namespace tessaro {
 namespace {
 
-// The smallest scale, in eighths, at which every sub-sample still spans at least one whole
-// decoded pixel (8/n of the picture's) on both axes. libjpeg decodes ⌈size·n/8⌉ pixels, the last
-// one partly outside the picture; the sub-samples must not be narrower than a whole one.
-int SmallestReducedScale(ImageSize picture, ImageSize subsamples) {
-    for (int n = 1; n < 8; ++n) {
-        const std::uint64_t w = std::uint64_t{picture.width} * n / 8;
-        const std::uint64_t h = std::uint64_t{picture.height} * n / 8;
-        if (w >= subsamples.width && h >= subsamples.height) return n;
-    }
-    return 8;
-}
-
 // A reader that can is asked to decode only as finely as the sub-samples need; the cells still
 // come from the picture's own size.
 void DecodeAtReducedScale(PictureReader& reader, AreaSink& sink) {
@@ -40,6 +28,15 @@ void DecodeAtReducedScale(PictureReader& reader, AreaSink& sink) {
 }
 
 }  // namespace
+
+int SmallestReducedScale(ImageSize picture, ImageSize subsamples) {
+    for (int n = 1; n < 8; ++n) {
+        const std::uint64_t w = std::uint64_t{picture.width} * n / 8;
+        const std::uint64_t h = std::uint64_t{picture.height} * n / 8;
+        if (w >= subsamples.width && h >= subsamples.height) return n;
+    }
+    return 8;
+}
 
 Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
                              const RasterShape& shape, SubsampleGrid grid,

@@ -61,6 +61,11 @@ Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension
 
 // The same averages of a picture already in memory, for `columns` × `lines` cells; ResourceError
 // for a negative count or sub-samples no raster can have.
+// The smallest scale, in eighths, at which every sub-sample still spans at least one whole
+// decoded pixel (8/n of the picture's) on both axes. libjpeg decodes ⌈size·n/8⌉ pixels, the last
+// one partly outside the picture; the sub-samples must not be narrower than a whole one.
+int SmallestReducedScale(ImageSize picture, ImageSize subsamples);
+
 Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid);
 
 }  // namespace tessaro

@@ -388,6 +388,28 @@ TEST(JpegScale, TheSinkGetsTheScaledSize) {
     }
 }
 
+// A reduced decode costs less the coarser it is, so the coarsest scale that still gives every
+// sub-sample a whole decoded pixel (⌊size·n/8⌋ of them) on both axes is the one asked for.
+TEST(JpegScale, TheCoarsestScaleThatGivesEverySubsampleAWholePixel) {
+    const struct {
+        ImageSize picture;
+        ImageSize subsamples;
+        int eighths;
+    } cases[] = {
+        {{1200, 800}, {150, 50}, 1},  // exactly one decoded pixel each at 1/8
+        {{1001, 753}, {125, 40}, 1},  // ⌊125.1⌋: the partial last pixel is not counted
+        {{1000, 752}, {126, 40}, 2},  // one short at 1/8
+        {{1200, 100}, {10, 50}, 4},   // the height decides
+        {{700, 700}, {700, 700}, 8},  // every pixel needed
+        {{700, 700}, {613, 1}, 8},    // 7/8 gives 612
+        {{700, 700}, {612, 1}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.picture.width) + " to " + std::to_string(c.subsamples.width));
+        EXPECT_EQ(SmallestReducedScale(c.picture, c.subsamples), c.eighths);
+    }
+}
+
 // Also where the size is no multiple of a block: the last scaled pixel of a row or column then
 // stands for fewer of the picture's pixels, and spreading every scaled pixel evenly over the
 // picture would move the right and bottom cells by most of a block.
