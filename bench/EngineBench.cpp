@@ -9,11 +9,11 @@
 #include <string>
 
 #include "PhotoLike.h"
-#include "engine/FontconfigGlyphSource.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
-#include "engine/HtmlRowEncoder.h"
-#include "engine/TerminalRows.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlDocument.h"
+#include "engine/documents/HtmlRowEncoder.h"
+#include "engine/documents/TerminalRows.h"
 
 namespace tessaro {
 namespace {

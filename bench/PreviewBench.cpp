@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "PhotoLike.h"
-#include "engine/FontconfigGlyphSource.h"
-#include "engine/GlyphRamp.h"
-#include "engine/ShownText.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/ShownText.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
 

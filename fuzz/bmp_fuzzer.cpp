@@ -5,7 +5,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/BmpReader.h"
+#include "intake/readers/BmpReader.h"
 #include "reader_fuzz_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

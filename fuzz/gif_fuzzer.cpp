@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "intake/GifReader.h"
+#include "intake/gif/GifReader.h"
 #include "reader_fuzz_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

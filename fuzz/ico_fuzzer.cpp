@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the icon reader, including its embedded PNG path.
 #include <cstdint>
 
-#include "intake/IcoReader.h"
+#include "intake/readers/IcoReader.h"
 #include "reader_fuzz_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

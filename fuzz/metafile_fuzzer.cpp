@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to both metafile readers; the first byte picks WMF or EMF.
 #include <cstdint>
 
-#include "intake/MetafileReader.h"
+#include "intake/readers/MetafileReader.h"
 #include "reader_fuzz_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

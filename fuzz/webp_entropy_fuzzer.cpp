@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "intake/WebpEntropyImage.h"
+#include "intake/webp/WebpEntropyImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

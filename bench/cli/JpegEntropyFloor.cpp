@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "intake/JpegSource.h"  // jpeglib.h
+#include "intake/readers/JpegSource.h"  // jpeglib.h
 
 int main(int argc, char** argv) {
     if (argc != 2) {

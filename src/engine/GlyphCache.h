@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/FontChoice.h"
-#include "engine/GlyphInk.h"
-#include "engine/GlyphSource.h"
+#include "engine/ramp/GlyphInk.h"
+#include "engine/ramp/GlyphSource.h"
 
 namespace tessaro {
 

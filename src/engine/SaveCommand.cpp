@@ -2,9 +2,9 @@
 
 #include "base/File.h"
 #include "base/Paths.h"
-#include "engine/DocumentStream.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
+#include "engine/documents/DocumentStream.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlDocument.h"
 
 namespace tessaro {
 

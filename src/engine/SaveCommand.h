@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/DocumentMode.h"
-#include "engine/GlyphSource.h"
+#include "engine/ramp/GlyphSource.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

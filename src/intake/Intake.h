@@ -4,7 +4,7 @@
 // the cells of a document), and where the rarer kinds' readers are loaded from. The readers and
 // sinks behind it are its insides.
 
-#include "intake/AreaSampling.h"
+#include "intake/sampling/AreaSampling.h"
 #include "intake/DecodeBudget.h"
 #include "intake/KindTable.h"
 #include "intake/LoadAndScale.h"

@@ -6,16 +6,16 @@
 #include "base/AsciiCase.h"
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/BmpReader.h"
-#include "intake/IcoReader.h"
-#include "intake/JpegReader.h"
-#include "intake/MetafileReader.h"
-#include "intake/PngReader.h"
+#include "intake/readers/BmpReader.h"
+#include "intake/readers/IcoReader.h"
+#include "intake/readers/JpegReader.h"
+#include "intake/readers/MetafileReader.h"
+#include "intake/readers/PngReader.h"
 #include "intake/ReaderModules.h"
 #ifdef TESSARO_READERS_BUILT_IN
-#include "intake/GifReader.h"
-#include "intake/TiffReader.h"
-#include "intake/WebpReader.h"
+#include "intake/gif/GifReader.h"
+#include "intake/tiff/TiffReader.h"
+#include "intake/webp/WebpReader.h"
 #endif
 
 namespace tessaro {

@@ -8,9 +8,9 @@
 #include "base/Paths.h"
 #include "intake/OpenForReading.h"
 #include "intake/ReadWholePicture.h"
-#include "intake/SamplingSink.h"
+#include "intake/sampling/SamplingSink.h"
 #include "intake/ScaleChecks.h"
-#include "intake/Scaling.h"
+#include "intake/sampling/Scaling.h"
 
 namespace tessaro {
 

@@ -8,7 +8,7 @@
 #include "engine/Raster.h"
 #include "intake/DecodeBudget.h"
 #include "intake/DisplayedPicture.h"
-#include "intake/Scaling.h"
+#include "intake/sampling/Scaling.h"
 
 namespace tessaro {
 

@@ -2,7 +2,7 @@
 
 #include "base/Paths.h"
 #include "intake/OpenForReading.h"
-#include "intake/RasterSink.h"
+#include "intake/sampling/RasterSink.h"
 
 namespace tessaro {
 

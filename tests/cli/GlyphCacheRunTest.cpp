@@ -10,8 +10,8 @@
 
 #include "Fixtures.h"
 #include "RunProgram.h"
-#include "engine/CellGlyphSource.h"
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/symbols/CellGlyphSource.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
 
 namespace tessaro::cli {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/CellGlyphCache.h"
-#include "engine/SymbolSet.h"
+#include "engine/symbols/CellGlyphCache.h"
+#include "engine/symbols/SymbolSet.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/HexDigits.h"
-#include "engine/CellMapping.h"
+#include "engine/ramp/CellMapping.h"
 #include "engine/reference/Reference.h"
 
 namespace tessaro {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/Dither.h"
-#include "engine/RampCells.h"
-#include "engine/SymbolMatcher.h"
-#include "engine/SymbolSet.h"
+#include "engine/symbols/Dither.h"
+#include "engine/ramp/RampCells.h"
+#include "engine/symbols/SymbolMatcher.h"
+#include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
 namespace {

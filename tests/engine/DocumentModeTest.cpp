@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "engine/DocumentMode.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlRowEncoder.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "engine/CellMapping.h"
-#include "engine/GlyphRamp.h"
+#include "engine/ramp/CellMapping.h"
+#include "engine/ramp/GlyphRamp.h"
 #include "engine/Raster.h"
 #include "engine/reference/Reference.h"
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/GlyphCache.h"
-#include "engine/GlyphRamp.h"
+#include "engine/ramp/GlyphRamp.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

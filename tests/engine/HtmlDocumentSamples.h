@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlDocument.h"
 #include "engine/Raster.h"
 
 namespace tessaro::test {

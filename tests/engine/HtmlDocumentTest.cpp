@@ -8,7 +8,7 @@
 #include "HtmlDocumentSamples.h"
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/HtmlDocument.h"
+#include "engine/documents/HtmlDocument.h"
 
 namespace tessaro {
 namespace {

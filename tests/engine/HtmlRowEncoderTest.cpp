@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/HtmlRowEncoder.h"
+#include "engine/documents/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {

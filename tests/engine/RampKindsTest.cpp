@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/GlyphRamp.h"
+#include "engine/ramp/GlyphRamp.h"
 
 namespace tessaro {
 namespace {

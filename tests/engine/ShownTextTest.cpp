@@ -7,8 +7,8 @@
 #include "DocumentBody.h"
 #include "EngineTestSupport.h"
 #include "HtmlDocumentSamples.h"
-#include "engine/HtmlDocument.h"
-#include "engine/ShownText.h"
+#include "engine/documents/HtmlDocument.h"
+#include "engine/documents/ShownText.h"
 
 namespace tessaro {
 namespace {

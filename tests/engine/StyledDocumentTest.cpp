@@ -6,9 +6,9 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/RampCells.h"
-#include "engine/StyledDocument.h"
-#include "engine/TerminalDocument.h"
+#include "engine/ramp/RampCells.h"
+#include "engine/documents/StyledDocument.h"
+#include "engine/documents/TerminalDocument.h"
 
 namespace tessaro {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/CellGlyphSource.h"
-#include "engine/SymbolMatcher.h"
-#include "engine/SymbolSet.h"
+#include "engine/symbols/CellGlyphSource.h"
+#include "engine/symbols/SymbolMatcher.h"
+#include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
 namespace {

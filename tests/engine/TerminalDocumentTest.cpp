@@ -9,8 +9,8 @@
 
 #include "EngineTestSupport.h"
 #include "base/Error.h"
-#include "engine/TerminalDocument.h"
-#include "engine/TerminalRows.h"
+#include "engine/documents/TerminalDocument.h"
+#include "engine/documents/TerminalRows.h"
 #include "engine/Xterm256.h"
 
 namespace tessaro {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "intake/AreaAccumulator.h"
-#include "intake/AreaSampling.h"
-#include "intake/AreaSink.h"
-#include "intake/JpegReader.h"
-#include "intake/LinearLight.h"
+#include "intake/sampling/AreaAccumulator.h"
+#include "intake/sampling/AreaSampling.h"
+#include "intake/sampling/AreaSink.h"
+#include "intake/readers/JpegReader.h"
+#include "intake/sampling/LinearLight.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 #include "support/PeakMemory.h"

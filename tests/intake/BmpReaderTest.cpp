@@ -8,7 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/BmpReader.h"
+#include "intake/readers/BmpReader.h"
 #include "intake/DecodeBudget.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"

@@ -6,7 +6,7 @@
 
 #include "base/Error.h"
 #include "intake/DecodeBudget.h"
-#include "intake/GifReader.h"
+#include "intake/gif/GifReader.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/IcoReader.h"
+#include "intake/readers/IcoReader.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"

@@ -17,7 +17,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/DecodeBudget.h"
-#include "intake/JpegReader.h"
+#include "intake/readers/JpegReader.h"
 #include "support/Fixtures.h"
 
 namespace tessaro::test {

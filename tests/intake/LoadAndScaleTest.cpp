@@ -20,7 +20,7 @@
 #include "base/Paths.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
-#include "intake/Scaling.h"
+#include "intake/sampling/Scaling.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 #include "support/PictureBytes.h"

@@ -6,7 +6,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/MetafileReader.h"
+#include "intake/readers/MetafileReader.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <typeinfo>
 
-#include "intake/BmpReader.h"
-#include "intake/GifReader.h"
-#include "intake/IcoReader.h"
-#include "intake/JpegReader.h"
+#include "intake/readers/BmpReader.h"
+#include "intake/gif/GifReader.h"
+#include "intake/readers/IcoReader.h"
+#include "intake/readers/JpegReader.h"
 #include "intake/KindTable.h"
-#include "intake/MetafileReader.h"
-#include "intake/PngReader.h"
-#include "intake/TiffReader.h"
-#include "intake/WebpReader.h"
+#include "intake/readers/MetafileReader.h"
+#include "intake/readers/PngReader.h"
+#include "intake/tiff/TiffReader.h"
+#include "intake/webp/WebpReader.h"
 
 namespace tessaro {
 namespace {

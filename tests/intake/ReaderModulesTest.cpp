@@ -13,10 +13,10 @@
 
 #include "base/Error.h"
 #include "base/File.h"
-#include "intake/GifReader.h"
+#include "intake/gif/GifReader.h"
 #include "intake/Intake.h"
-#include "intake/TiffReader.h"
-#include "intake/WebpReader.h"
+#include "intake/tiff/TiffReader.h"
+#include "intake/webp/WebpReader.h"
 #include "support/ModuleCuts.h"
 #include "support/ProbeSink.h"
 #include "support/TempDir.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "intake/RowPipeline.h"
+#include "intake/sampling/RowPipeline.h"
 
 namespace tessaro::test {
 namespace {

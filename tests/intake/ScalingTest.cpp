@@ -7,10 +7,10 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/CentreSampling.h"
-#include "intake/OverWhite.h"
-#include "intake/SamplingSink.h"
-#include "intake/Scaling.h"
+#include "intake/sampling/CentreSampling.h"
+#include "intake/sampling/OverWhite.h"
+#include "intake/sampling/SamplingSink.h"
+#include "intake/sampling/Scaling.h"
 
 namespace tessaro {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "intake/SamplingSink.h"
-#include "intake/Scaling.h"
+#include "intake/sampling/SamplingSink.h"
+#include "intake/sampling/Scaling.h"
 
 namespace tessaro {
 namespace {

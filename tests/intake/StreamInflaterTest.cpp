@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "intake/StreamInflater.h"
+#include "intake/tiff/StreamInflater.h"
 
 namespace tessaro {
 namespace {

@@ -10,9 +10,9 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/DecodeBudget.h"
-#include "intake/OverWhite.h"
-#include "intake/RasterSink.h"
-#include "intake/TiffReader.h"
+#include "intake/sampling/OverWhite.h"
+#include "intake/sampling/RasterSink.h"
+#include "intake/tiff/TiffReader.h"
 #include "support/Fixtures.h"
 
 namespace tessaro::test {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "intake/WebpCost.h"
+#include "intake/webp/WebpCost.h"
 
 namespace tessaro::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "intake/WebpEntropyImage.h"
+#include "intake/webp/WebpEntropyImage.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 

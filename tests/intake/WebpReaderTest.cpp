@@ -9,8 +9,8 @@
 
 #include "base/Error.h"
 #include "intake/DecodeBudget.h"
-#include "intake/OverWhite.h"
-#include "intake/WebpReader.h"
+#include "intake/sampling/OverWhite.h"
+#include "intake/webp/WebpReader.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
 #include "support/PeakMemory.h"

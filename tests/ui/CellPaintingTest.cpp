@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/SymbolSet.h"
+#include "engine/symbols/SymbolSet.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/SymbolShapes.h"
 

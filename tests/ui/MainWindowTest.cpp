@@ -1,9 +1,9 @@
 // The main window driven headless: its controls as designed, and every command from the button
 // to the file on disk, with dialogs and the error box answered by the test.
 
-#include "engine/FontconfigGlyphSource.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlDocument.h"
 // clang-format off
 #include <QApplication>
 #include <QCursor>

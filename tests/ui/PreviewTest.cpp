@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "DocumentBody.h"
-#include "engine/GlyphRamp.h"
-#include "engine/HtmlDocument.h"
+#include "engine/ramp/GlyphRamp.h"
+#include "engine/documents/HtmlDocument.h"
 #include "engine/SaveCommand.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"

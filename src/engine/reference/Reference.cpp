@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/CellMapping.h"
+#include "engine/ramp/CellMapping.h"
 
 namespace tessaro {
 

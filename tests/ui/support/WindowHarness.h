@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/FontconfigGlyphSource.h"
+#include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/Raster.h"
 #include "support/Fakes.h"
 #include "ui/ErrorReporter.h"
