@@ -21,7 +21,9 @@
 #   cmake --preset release && cmake --build --preset release
 #   bench/convert_vs_djpeg.sh [BUILD_DIR]        (default build/release)
 # Environment: RUNS (rounds, default 30), WIDTH/HEIGHT (picture, 6000x4000), SYMBOLS (the symbol
-# sets of the two symbol cases, default block,quad: the terminal's default look).
+# sets of the two symbol cases, default block,quad: the terminal's default look), BASELINE (the
+# build folder of another version: its converter runs the ramp and symbol cases in the same
+# rounds, as "before: ...", so a change is measured against the machine's noise of that run).
 #
 # Makes a photo-like 6000x4000 picture (bench_picture: gradients, blobs, noise) as a PPM, encodes
 # it with cjpeg -quality 90 and as a PNG, all in a temporary folder removed at the end. The cases
@@ -103,6 +105,17 @@ cases=(
   "symbols exact -w 80 .5|djpeg full decode||0|$convert -q -f ansi --symbols $symbols --sample area -w 80 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
   "symbols exact -w 160 .5|djpeg full decode||0|$convert -q -f ansi --symbols $symbols --sample area -w 160 --cell-aspect 0.5 -o $work/out.ans $work/photo.jpg"
 )
+if [ -n "${BASELINE:-}" ]; then
+  before=$(cd "$BASELINE" && pwd)/src/cli/tessaro-convert
+  [ -x "$before" ] || { echo "missing $before: build BASELINE's release preset first" >&2; exit 2; }
+  for entry in "${cases[@]}"; do
+    case "$entry" in
+      "convert jpg -w 80|"* | "convert jpg -w 1000|"* | "ansi jpg -w 80|"* | "symbols -w "*)
+        IFS='|' read -r name floor _ _ command <<<"$entry"
+        cases+=("before: $name|$floor||0|${command/#$convert/$before}") ;;
+    esac
+  done
+fi
 # chafa draws the same grids (80x27 and 160x53 cells) when it is installed; it is measured, not
 # held to a target.
 if command -v chafa >/dev/null; then
