@@ -21,6 +21,7 @@ import hashlib
 import itertools
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -100,6 +101,8 @@ PICTURES = [
     ("tall.png", tall, {}),
     ("indexed.png", indexed, {}),
     ("photo.jpg", photo, {"quality": 90, "subsampling": 2}),
+    # Large enough that symbols read it at a reduced scale, and area sampling in full.
+    ("large.jpg", lambda: Image.fromarray(photo_pixels(800, 600)), {"quality": 85}),
     ("photo.gif", indexed, {}),
     ("photo.bmp", photo, {}),
     ("photo.tif", photo, {}),
@@ -187,8 +190,8 @@ AXES = [
     ("mode", choices("-m", ["mono", "acgt", "ascii"])),
     ("ramp:ramp-kind", choices("--ramp-kind", ["measured", "fitted", "letters"])),
     ("ramp:chars", [("chars=ten", ["--chars", " .:-=+*#%@"]), ("chars=one", ["--chars", "@"]),
-               ("chars=two", ["--chars", "ab"]), ("chars=space", ["--chars", " "]),
-               ("chars=printable", ["--chars", PRINTABLE])]),
+                    ("chars=two", ["--chars", "ab"]), ("chars=space", ["--chars", " "]),
+                    ("chars=printable", ["--chars", PRINTABLE])]),
     ("invert", [("invert", ["--invert"]), ("invert-ascii", ["--invert", "-m", "ascii"])]),
     ("symbols", choices("--symbols", ["none", "ascii", "block", "quad", "sextant", "braille"])),
     ("dither", choices("--dither", ["none", "ordered", "diffusion"])),
@@ -204,6 +207,7 @@ AXES = [
     ("width-wide", [("width=333-wide", ["-w", "333", "wide.png"])]),
     ("cell-aspect", choices("--cell-aspect", ["0.5", "1", "0.25", "10"])),
     ("sample", choices("--sample", ["centre", "area"])),
+    ("sample-large", [("sample=area-large.jpg", ["--sample", "area", "large.jpg"])]),
     ("picture", [(f"picture={name}", [name]) for name in PICTURE_NAMES if name != "photo.png"]),
 ]
 
@@ -679,10 +683,18 @@ def open_terminal(columns, rows):
     return master, slave
 
 
-def read_terminal(master):
-    """Everything written to the terminal until its last writer has closed it."""
-    data = bytearray()
+def read_terminal(master, process):
+    """Everything written to the terminal until its last writer has closed it; a process still
+    writing after CASE_TIMEOUT is killed. Returns the bytes and whether it was killed."""
+    deadline = time.monotonic() + CASE_TIMEOUT
+    data, killed = bytearray(), False
     while True:
+        wait = None if killed else max(0.0, deadline - time.monotonic())
+        ready, _, _ = select.select([master], [], [], wait)
+        if not ready:
+            process.kill()
+            killed = True
+            continue
         try:
             chunk = os.read(master, 65536)
         except OSError:  # EIO: no writer is left
@@ -690,7 +702,7 @@ def read_terminal(master):
         if not chunk:
             break
         data += chunk
-    return bytes(data)
+    return bytes(data), killed
 
 
 def run_on_terminal(command, env, cwd, stdin, case):
@@ -703,18 +715,13 @@ def run_on_terminal(command, env, cwd, stdin, case):
         finally:
             os.close(slave)
         try:
-            stdout = read_terminal(master)
+            stdout, killed = read_terminal(master, p)
         finally:
             os.close(master)
-        try:
-            code = p.wait(timeout=CASE_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-            code = None
+        code = p.wait()
         err.seek(0)
         stderr = err.read()
-    return ("timeout" if code is None else exit_status(code)), stdout, stderr
+    return ("timeout" if killed else exit_status(code)), stdout, stderr
 
 
 def run_all(converters, cases, jobs):
@@ -793,10 +800,27 @@ def report_against_table(cases, outcomes, expected):
     return differing
 
 
-def text_diff(a, b, label):
-    lines = difflib.unified_diff(shown_lines(a), shown_lines(b), f"reference {label}",
-                                 f"converter {label}", n=1, lineterm="")
-    return list(itertools.islice(lines, 24))
+def text_diff(a, b, label, longest=160):
+    """The first lines of a unified diff of the two outputs, escapes visible; a long line is cut
+    to `longest` characters, starting shortly before the first one the two sides differ in."""
+    old, new = shown_lines(a), shown_lines(b)
+    lines = itertools.islice(difflib.unified_diff(old, new, f"reference {label}",
+                                                  f"converter {label}", n=1, lineterm=""), 24)
+    start = first_difference("\n".join(old), "\n".join(new))
+    return [cut(line, start, longest) for line in lines]
+
+
+def first_difference(a, b):
+    """Where, within its line, the first character the two texts differ in is."""
+    at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    return at - (a.rfind("\n", 0, at) + 1)
+
+
+def cut(line, difference, longest):
+    if len(line) <= longest:
+        return line
+    start = max(0, min(difference - 40, len(line) - longest))
+    return ("..." if start else "") + line[start:start + longest] + "..."
 
 
 def shown_lines(data):
@@ -851,6 +875,11 @@ def parse_arguments():
     args = parser.parse_args()
     if args.only and args.write:
         parser.error("--only cannot be combined with --write: the table holds every case")
+    for binary in (args.converter, args.reference):
+        if binary and not os.access(binary, os.X_OK):
+            parser.error(f"{binary} is no program that can be run")
+    if not args.write and not args.reference and not os.path.isfile(args.table):
+        parser.error(f"no table at {args.table}: make one with --write")
     return args
 
 
@@ -872,6 +901,10 @@ def main():
         if args.show:
             show_outcomes(cases, outcomes[0])
         if args.write:
+            hung = [c.name for c, o in zip(cases, outcomes[0]) if o.status == "timeout"]
+            if hung:
+                print(f"no table written: {', '.join(hung)} did not end")
+                return 1
             write_table(args.write, cases, outcomes[0], inputs)
             print(f"{len(cases)} documents written to {args.write} in {seconds:.1f} s")
             return 0
