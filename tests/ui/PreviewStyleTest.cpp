@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CellAspect.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 #include "settings/IniFile.h"
@@ -67,7 +68,7 @@ QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style)
     const SymbolSets sets = SymbolSetsOf(style);
     FontconfigCellGlyphs cellGlyphs;
     const Raster subsamples =
-        LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kStyledCellAspect, 0},
+        LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kTerminalCellAspect, 0},
                             kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);
     const CellGrid grid =
         MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
