@@ -16,4 +16,13 @@ struct HexDigitTable {
 };
 inline constexpr HexDigitTable kHexDigits;
 
+// The value of one hexadecimal digit of either case (0 to 15), or -1 for any other character:
+// the one reader of hex digits, for the settings' numbers and the colours a terminal reports.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace tessaro

@@ -161,7 +161,7 @@ std::vector<OptionRow> MakeRows() {
          .help = "print the 64-character ramp in use on one line and exit"},
         {.longName = "seed",
          .valueLabel = "N",
-         .apply = [](Options& o, std::string_view v) { o.seed = ParseSeed(v); },
+         .apply = [](Options& o, std::string_view v) { o.letterSeed = ParseLetterSeed(v); },
          .help = "fix the letters of the acgt ramp for reproducible output;\n"
                  "without it every document draws fresh letters"},
         {.shortName = 'j',

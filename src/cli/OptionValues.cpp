@@ -55,7 +55,7 @@ unsigned ParseJobs(std::string_view text) {
     return static_cast<unsigned>(*value);
 }
 
-std::uint64_t ParseSeed(std::string_view text) {
+std::uint64_t ParseLetterSeed(std::string_view text) {
     const auto value = ParseWhole<std::uint64_t>(text);
     if (!value)
         throw UsageError("must be a whole number from 0 to 18446744073709551615, not " +

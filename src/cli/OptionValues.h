@@ -75,7 +75,7 @@ int ParseWidth(std::string_view text);
 double ParseCellAspect(std::string_view text);
 std::string ParseChars(std::string_view text);
 unsigned ParseJobs(std::string_view text);
-std::uint64_t ParseSeed(std::string_view text);
+std::uint64_t ParseLetterSeed(std::string_view text);
 std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
 // A comma-separated list of symbol sets ("block,braille"); "none" alone is the ramp's own look.

@@ -63,7 +63,7 @@ struct Options {
     std::optional<std::string> output;   // "-" is standard output
     bool open = false;
     bool printRamp = false;
-    std::optional<std::uint64_t> seed;
+    std::optional<std::uint64_t> letterSeed;
     unsigned jobs = 0;                                              // 0: one per core
     std::optional<std::string> stdinType;                           // extension without the dot
     std::uint64_t memoryLimit = DecodeBudget::kDefaultMemoryBytes;  // per picture

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CellAspect.h"
 #include "cli/Options.h"
 #include "cli/Terminal.h"
 #include "engine/Engine.h"
@@ -13,9 +14,6 @@ struct Presentation {
     TerminalColours colours = TerminalColours::None;  // only ansi has any
     RasterShape shape;
 };
-
-// Lines per pixel row that suit a terminal: its cells are about twice as tall as they are wide.
-inline constexpr double kTerminalCellAspect = 0.5;
 
 // What the options ask for, with ansi the format when the document goes to a terminal
 // (toTerminal) and -f does not say. The options are those a run is converted with, the terminal

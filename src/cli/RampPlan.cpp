@@ -6,9 +6,9 @@ namespace tessaro::cli {
 
 namespace {
 
-GlyphRamp BuildChosen(const RampChoice& choice, GlyphSource& glyphs, std::uint64_t seed) {
+GlyphRamp BuildChosen(const RampChoice& choice, GlyphSource& glyphs, std::uint64_t letterSeed) {
     const GlyphRamp ramp =
-        choice.chars ? SpreadOverSlots(*choice.chars) : BuildRamp(choice.kind, glyphs, seed);
+        choice.chars ? SpreadOverSlots(*choice.chars) : BuildRamp(choice.kind, glyphs, letterSeed);
     return choice.invert ? Inverted(ramp) : ramp;
 }
 
@@ -20,19 +20,19 @@ RampChoice RampChoiceFor(const Options& o) {
             o.invert || o.background == Backdrop::Dark};
 }
 
-RampPlan::RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
+RampPlan::RampPlan(const RampChoice& choice, std::optional<std::uint64_t> letterSeed,
                    std::size_t pictures, GlyphSource& glyphs) {
     const bool drawsLetters = !choice.chars && choice.kind == RampKind::Letters;
-    const bool freshPerPicture = drawsLetters && !seed && pictures > 1;
+    const bool freshPerPicture = drawsLetters && !letterSeed && pictures > 1;
     const std::size_t count = freshPerPicture ? pictures : 1;
     ramps_.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        ramps_.push_back(BuildChosen(choice, glyphs, seed ? *seed : FreshRampSeed()));
+        ramps_.push_back(BuildChosen(choice, glyphs, letterSeed ? *letterSeed : FreshLetterSeed()));
 }
 
-PendingRampPlan::PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
+PendingRampPlan::PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> letterSeed,
                                  std::size_t pictures, GlyphSource& glyphs, bool inBackground) {
-    auto build = [=, &glyphs] { return RampPlan(choice, seed, pictures, glyphs); };
+    auto build = [=, &glyphs] { return RampPlan(choice, letterSeed, pictures, glyphs); };
     if (!inBackground) {
         plan_ = std::async(std::launch::deferred, build).share();
         return;

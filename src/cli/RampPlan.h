@@ -23,13 +23,13 @@ struct RampChoice {
 // The ramp the mode uses unless the options name another.
 RampChoice RampChoiceFor(const Options& o);
 
-// The ramp each picture of a run is written with. The measured ramp and a seeded letters ramp
-// are the same for every picture; without a seed each picture draws its own letters, as every
-// save in the window does.
+// The ramp each picture of a run is written with. The measured ramp and a letters ramp drawn from a
+// given letter seed are the same for every picture; without a letter seed each picture draws its
+// own letters, as every save in the window does.
 class RampPlan {
   public:
-    RampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed, std::size_t pictures,
-             GlyphSource& glyphs);
+    RampPlan(const RampChoice& choice, std::optional<std::uint64_t> letterSeed,
+             std::size_t pictures, GlyphSource& glyphs);
 
     const GlyphRamp& For(std::size_t picture) const {
         return ramps_.size() == 1 ? ramps_.front() : ramps_.at(picture);
@@ -47,7 +47,7 @@ class RampPlan {
 // asked for, on the asking thread, so such a run measures no font it does not draw with.
 class PendingRampPlan {
   public:
-    PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> seed,
+    PendingRampPlan(const RampChoice& choice, std::optional<std::uint64_t> letterSeed,
                     std::size_t pictures, GlyphSource& glyphs, bool inBackground = true);
 
     const GlyphRamp& For(std::size_t picture) const { return plan_.get().For(picture); }

@@ -2,17 +2,10 @@
 
 #include <string_view>
 
+#include "base/Utf8.h"
 #include "cli/Printable.h"
 
 namespace tessaro::cli {
-
-namespace {
-
-bool IsUtf8Continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-}  // namespace
 
 std::string ProgressLine(std::size_t done, std::size_t total, const std::string& name,
                          std::size_t columns) {

@@ -58,7 +58,7 @@ unsigned JobsFor(const Options& o, const Environment& env) {
 }
 
 int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
-    const RampPlan ramps(RampChoiceFor(o), o.seed, 1, glyphs);
+    const RampPlan ramps(RampChoiceFor(o), o.letterSeed, 1, glyphs);
     std::fprintf(out, "%s\n", ramps.For(0).Text().c_str());
     std::fflush(out);
     return kExitConverted;
@@ -113,7 +113,7 @@ std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style, const Envi
 int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
     const Options& o = look.options;
-    const PendingRampPlan ramps(RampChoiceFor(o), o.seed, o.inputs.size(), glyphs,
+    const PendingRampPlan ramps(RampChoiceFor(o), o.letterSeed, o.inputs.size(), glyphs,
                                 look.style.look != StylePlan::Look::Symbols);
     const bool toStdout = AnyToStdout(targets);
     ConversionSettings settings;

@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "base/HexDigits.h"
 #include "base/Interrupts.h"
+#include "base/Lightness.h"
 
 namespace tessaro::cli {
 
@@ -22,19 +24,12 @@ constexpr std::string_view kQuery = "\x1b]11;?\x1b\\\x1b[c";
 // Enough for both answers and some keys typed meanwhile; a flood of keys ends the reading.
 constexpr std::size_t kMaxReply = 512;
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // One channel of 1 to 4 hex digits, scaled to 0..255; moves `text` past it.
 std::optional<int> Channel(std::string_view& text) {
     int value = 0;
     std::size_t digits = 0;
-    while (digits < text.size() && digits < 4 && HexValue(text[digits]) >= 0)
-        value = value * 16 + HexValue(text[digits++]);
+    while (digits < text.size() && digits < 4 && HexDigitValue(text[digits]) >= 0)
+        value = value * 16 + HexDigitValue(text[digits++]);
     if (digits == 0) return std::nullopt;
     text.remove_prefix(digits);
     const int top = (1 << (4 * static_cast<int>(digits))) - 1;
@@ -171,7 +166,7 @@ std::optional<Pixel> ParseBackgroundReply(std::string_view reply) {
 }
 
 Backdrop BackdropOfColour(Pixel colour) {
-    const int lightness = 2 * RedOf(colour) + 7 * GreenOf(colour) + BlueOf(colour);
+    const int lightness = LumaInTenths(RedOf(colour), GreenOf(colour), BlueOf(colour));
     return lightness < 10 * 128 ? Backdrop::Dark : Backdrop::Light;
 }
 

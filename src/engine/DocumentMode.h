@@ -5,7 +5,7 @@ namespace tessaro {
 // What a document looks like.
 enum class DocumentMode {
     Monochrome,  // bare characters from the measured ramp
-    Letters,     // coloured letters A, C, G, T drawn at random (or from a seed) for each save
+    Letters,     // coloured letters A, C, G, T drawn at random (or from a letter seed) per save
     Characters,  // coloured characters from the measured ramp
 };
 

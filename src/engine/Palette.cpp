@@ -1,21 +1,20 @@
 #include "engine/Palette.h"
 
+#include "base/XtermPalette.h"
 #include "engine/Xterm256.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-
 Pixel Xterm256Colour(unsigned index) {
     if (index >= 232) {
-        const auto level = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+        const auto level = static_cast<std::uint8_t>(XtermGreyLevel(static_cast<int>(index - 232)));
         return MakePixel(level, level, level);
     }
     const unsigned cube = index - 16;
-    return MakePixel(static_cast<std::uint8_t>(kCubeLevels[cube / 36]),
-                     static_cast<std::uint8_t>(kCubeLevels[cube / 6 % 6]),
-                     static_cast<std::uint8_t>(kCubeLevels[cube % 6]));
+    return MakePixel(static_cast<std::uint8_t>(kXtermCubeLevels[cube / 36]),
+                     static_cast<std::uint8_t>(kXtermCubeLevels[cube / 6 % 6]),
+                     static_cast<std::uint8_t>(kXtermCubeLevels[cube % 6]));
 }
 
 int Square(int v) {

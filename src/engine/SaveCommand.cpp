@@ -11,14 +11,15 @@ namespace tessaro {
 void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
                       const std::function<void(const std::string&)>& openDocument,
-                      std::optional<std::uint64_t> seed) {
+                      std::optional<std::uint64_t> letterSeed) {
     FilePtr file = CreateForWriting(fileName);
     DocumentStream stream(file.get(), fileName);
     WriteHtmlPrologue(stream);
     // The prologue reaches the file before anything else can fail, so a failed save always
     // leaves a recognisable start of a document.
     stream.Flush();
-    const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, seed ? *seed : FreshRampSeed());
+    const GlyphRamp ramp =
+        BuildGlyphRamp(mode, glyphs, letterSeed ? *letterSeed : FreshLetterSeed());
     {
         const Raster picture = copyPicture();
         WriteHtmlRows(stream, picture, ramp, mode);

@@ -1,9 +1,10 @@
 #include "engine/Xterm256.h"
 
+#include "base/XtermPalette.h"
+
 namespace tessaro {
 namespace {
 
-constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 constexpr int kCubeFirst = 16;
 constexpr int kGreyFirst = 232;
 constexpr int kGreys = 24;
@@ -32,13 +33,14 @@ std::uint8_t NearestXterm256(Pixel p) {
     const int sr = NearestCubeStep(r);
     const int sg = NearestCubeStep(g);
     const int sb = NearestCubeStep(b);
-    const int cube = DistanceSquared(r, g, b, kCubeLevels[sr], kCubeLevels[sg], kCubeLevels[sb]);
+    const int cube =
+        DistanceSquared(r, g, b, kXtermCubeLevels[sr], kXtermCubeLevels[sg], kXtermCubeLevels[sb]);
     // The grey nearest to a colour is the one nearest to the mean of its channels.
     const int sum = r + g + b;
     // round((mean - 8) / 10), halves down so that the lower index wins a tie here too
     int k = (sum - 3 * 8 + 14) / 30;
     k = k < 0 ? 0 : (k >= kGreys ? kGreys - 1 : k);
-    const int level = 8 + 10 * k;
+    const int level = XtermGreyLevel(k);
     const int grey = DistanceSquared(r, g, b, level, level, level);
     if (grey < cube) return static_cast<std::uint8_t>(kGreyFirst + k);
     return static_cast<std::uint8_t>(kCubeFirst + 36 * sr + 6 * sg + sb);

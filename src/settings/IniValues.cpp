@@ -4,18 +4,13 @@
 #include <clocale>
 #include <cstdint>
 
+#include "base/HexDigits.h"
+
 namespace tessaro {
 namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexDigit(char c) {
-    if (IsDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Strips a hexadecimal prefix; true when there was one.
@@ -35,7 +30,7 @@ std::optional<std::uint64_t> Magnitude(std::string_view digits, bool hex, std::u
     if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;
     for (const char c : digits) {
-        const int d = hex ? HexDigit(c) : (IsDigit(c) ? c - '0' : -1);
+        const int d = hex ? HexDigitValue(c) : (IsDigit(c) ? c - '0' : -1);
         if (d < 0) return std::nullopt;
         value = value * (hex ? 16u : 10u) + static_cast<std::uint64_t>(d);
         if (value > limit) return std::nullopt;

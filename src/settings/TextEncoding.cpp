@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/Utf8.h"
+
 namespace tessaro {
 namespace {
 
@@ -15,27 +17,6 @@ constexpr std::array<char32_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    auto put = [&out](char32_t v) {
-        out.push_back(static_cast<char>(static_cast<std::uint8_t>(v)));
-    };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
-}
-
 std::uint8_t ByteAt(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
@@ -43,30 +24,9 @@ std::uint8_t ByteAt(std::string_view s, std::size_t i) {
 // Reads one code point at `i` and advances past it. A byte that starts no valid, shortest-form
 // sequence yields kInvalidByteBase + that byte and advances by one.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    const std::uint8_t lead = ByteAt(s, i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    std::size_t length = 0;
     char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07u, minimum = 0x10000;
-    }
-    if (length == 0 || i + length > s.size()) return kInvalidByteBase + ByteAt(s, i++);
-    for (std::size_t k = 1; k < length; ++k) {
-        const std::uint8_t b = ByteAt(s, i + k);
-        if ((b & 0xC0) != 0x80) return kInvalidByteBase + ByteAt(s, i++);
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return kInvalidByteBase + ByteAt(s, i++);
-    }
+    const std::size_t length = DecodeUtf8(s, i, cp);
+    if (length == 0) return kInvalidByteBase + ByteAt(s, i++);
     i += length;
     return cp;
 }
@@ -84,14 +44,14 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
         if (unit >= 0xD800 && unit <= 0xDBFF && k + 3 < bytes.size()) {
             const char32_t low = unitAt(k + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
                 k += 2;
                 continue;
             }
         }
-        AppendUtf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit);
+        AppendUtf8((unit >= 0xD800 && unit <= 0xDFFF) ? kReplacement : unit, out);
     }
-    if (k < bytes.size()) AppendUtf8(out, kReplacement);
+    if (k < bytes.size()) AppendUtf8(kReplacement, out);
     return out;
 }
 
@@ -148,7 +108,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
         if (b < 0x80) {
             out.push_back(static_cast<char>(b));
         } else {
-            AppendUtf8(out, b < 0xA0 ? kCp1252High[b - 0x80u] : char32_t{b});
+            AppendUtf8(b < 0xA0 ? kCp1252High[b - 0x80u] : char32_t{b}, out);
         }
     }
     return out;

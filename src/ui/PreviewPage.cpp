@@ -3,14 +3,16 @@
 #include <new>
 #include <utility>
 
+#include "base/CellAspect.h"
 #include "base/Error.h"
 #include "intake/Intake.h"
 
 namespace tessaro {
 namespace {
 
+// "As saved" and "Fitted ramp" keep the saved page's one line per pixel row; these do not.
 RasterShape StyledShape(const PreviewSource& source) {
-    return RasterShape{source.picture.Width(), kStyledCellAspect, 0};
+    return RasterShape{source.picture.Width(), kTerminalCellAspect, 0};
 }
 
 }  // namespace

@@ -17,12 +17,6 @@ struct PreviewSource {
     std::string fileName;
 };
 
-// The lines per pixel row of the scaled picture in the styles that read the file again: a
-// page's character cell is about twice as tall as wide, so half as many lines as pixel rows
-// keep the picture's proportions. "As saved" and "Fitted ramp" keep the saved page's one line
-// per row.
-inline constexpr double kStyledCellAspect = 0.5;
-
 // The page of one style: what the preview paints, and the document "Copy as HTML" and "Save…"
 // write, made from the same data so the two cannot differ. Each style's document is the
 // converter's for the same picture and width with these options:

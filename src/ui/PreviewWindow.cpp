@@ -36,7 +36,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption) {
 }  // namespace
 
 PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window), services_(services), letterSeed_(FreshRampSeed()) {
+    : QWidget(parent, Qt::Window), services_(services), letterSeed_(FreshLetterSeed()) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Preview \u2013 Tessaro"));
     setAcceptDrops(true);
@@ -168,8 +168,8 @@ void PreviewWindow::ShowEmpty(const QString& reason) {
     copyButton_->setEnabled(false);
 }
 
-void PreviewWindow::SetLetterSeed(std::uint64_t seed) {
-    letterSeed_ = seed;
+void PreviewWindow::SetLetterSeed(std::uint64_t letterSeed) {
+    letterSeed_ = letterSeed;
     if (hasPage_ && source_.mode == DocumentMode::Letters) Redraw();
 }
 

@@ -46,8 +46,8 @@ class PreviewWindow : public QWidget {
     // Shows an empty page and says why: the picture cannot be written as a page.
     void ShowNoPage(const QString& reason);
 
-    // The seed of the letters in the Letters mode; a new window draws one of its own. Redraws.
-    void SetLetterSeed(std::uint64_t seed);
+    // The letter seed of the Letters mode; a new window draws one of its own. Redraws.
+    void SetLetterSeed(std::uint64_t letterSeed);
 
     // The style chosen, without styleChosen; redraws a page shown in another style.
     void SetStyle(PreviewStyle style);

@@ -55,13 +55,13 @@ std::string MakeDamagedPng(const TempDir& dir, const std::string& name) {
 
 // What the desktop program's save writes for the picture after loading it at this width.
 std::string WindowDocument(const std::string& picture, int width, DocumentMode mode,
-                           std::optional<std::uint64_t> seed, const std::string& saveAs) {
+                           std::optional<std::uint64_t> letterSeed, const std::string& saveAs) {
     PictureState state;
     LoadAndScalePicture(state, picture, width);
     FontconfigGlyphSource glyphs;
     SaveAsciiGraphic(
         saveAs, mode, [&] { return CopyPictureToRaster(*state.displayed); }, glyphs,
-        [](const std::string&) {}, seed);
+        [](const std::string&) {}, letterSeed);
     return ReadFile(saveAs);
 }
 
@@ -89,12 +89,14 @@ TEST_P(SameAsWindow, DocumentIsByteForByteTheSave) {
     const DocumentMode mode = std::string(c.mode) == "mono"   ? DocumentMode::Monochrome
                               : std::string(c.mode) == "acgt" ? DocumentMode::Letters
                                                               : DocumentMode::Characters;
-    const std::uint64_t seed = 20240917;
-    const RunResult run = RunInProcess({"-m", c.mode, "-w", std::to_string(c.width), "--seed",
-                                        std::to_string(seed), "-o", dir / "cli.html", picture});
+    const std::uint64_t letterSeed = 20240917;
+    const RunResult run =
+        RunInProcess({"-m", c.mode, "-w", std::to_string(c.width), "--seed",
+                      std::to_string(letterSeed), "-o", dir / "cli.html", picture});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::string window = WindowDocument(picture, c.width, mode, seed, dir / "window.html");
+    const std::string window =
+        WindowDocument(picture, c.width, mode, letterSeed, dir / "window.html");
     const std::string cli = ReadFile(dir / "cli.html");
     EXPECT_EQ(cli, window);
     const int height =
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     PicturesModesWidths, SameAsWindow,
     testing::Values(SameAsWindowCase{"p.png", "mono", 13},   // shrinking, odd sampling steps
                     SameAsWindowCase{"p.png", "ascii", 40},  // one to one, alpha over white
-                    SameAsWindowCase{"p.png", "acgt", 27},   // letters fixed by the seed
+                    SameAsWindowCase{"p.png", "acgt", 27},   // letters fixed by the letter seed
                     SameAsWindowCase{"p.bmp", "ascii", 97},  // enlarging repeats pixels
                     // the narrowest with a row: at width 1 the picture comes to less than a
                     // row, which the window shows as none and the converter as one line

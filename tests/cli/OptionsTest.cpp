@@ -76,8 +76,8 @@ TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
     EXPECT_TRUE(o.open);
     EXPECT_TRUE(o.quiet);
     EXPECT_FALSE(o.printRamp);
-    ASSERT_TRUE(o.seed.has_value());
-    EXPECT_EQ(*o.seed, 18446744073709551615ull);
+    ASSERT_TRUE(o.letterSeed.has_value());
+    EXPECT_EQ(*o.letterSeed, 18446744073709551615ull);
     ASSERT_TRUE(o.stdinType.has_value());
     EXPECT_EQ(*o.stdinType, "PNG") << "the dot is dropped; the kind table ignores case";
     EXPECT_EQ(Joined(o.inputs), "-");

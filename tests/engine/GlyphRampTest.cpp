@@ -82,13 +82,13 @@ TEST(LettersRamp, UsesOnlyAgctAndNeverTouchesTheGlyphs) {
     for (char c : ramp.cells) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
 }
 
-TEST(LettersRamp, SeedFixesTheLettersAndDifferentSeedsDiffer) {
+TEST(LettersRamp, LetterSeedFixesTheLettersAndDifferentOnesDiffer) {
     FakeGlyphs glyphs({}, FakeGlyph{});
     EXPECT_EQ(BuildGlyphRamp(DocumentMode::Letters, glyphs, 99),
               BuildGlyphRamp(DocumentMode::Letters, glyphs, 99));
     std::set<std::string> ramps;
-    for (std::uint64_t seed = 0; seed < 20; ++seed)
-        ramps.insert(BuildGlyphRamp(DocumentMode::Letters, glyphs, seed).Text());
+    for (std::uint64_t letterSeed = 0; letterSeed < 20; ++letterSeed)
+        ramps.insert(BuildGlyphRamp(DocumentMode::Letters, glyphs, letterSeed).Text());
     EXPECT_EQ(ramps.size(), 20u);
 }
 
@@ -113,8 +113,8 @@ TEST(LettersRamp, EachLetterIsEquallyLikelyInEverySlot) {
     for (const auto& seen : perSlot) EXPECT_EQ(seen.size(), 4u);
 }
 
-TEST(LettersRamp, FreshSeedsDiffer) {
-    EXPECT_NE(FreshRampSeed(), FreshRampSeed());
+TEST(LettersRamp, FreshLetterSeedsDiffer) {
+    EXPECT_NE(FreshLetterSeed(), FreshLetterSeed());
 }
 
 // The installed Courier: a real spread of characters, ordered from sparse to dense.

@@ -81,7 +81,8 @@ TEST_F(SaveCommandTest, WritesEachModeAndOpensTheFile) {
     EXPECT_EQ(copies_, 3);
 }
 
-// Without a fixed seed every save draws new letters; inside one save a slot keeps its letter.
+// Without a fixed letter seed every save draws new letters; inside one save a slot keeps its
+// letter.
 TEST_F(SaveCommandTest, LettersChangeFromSaveToSaveButNotWithinOne) {
     Raster picture(64, 2);
     for (int slot = 0; slot < 64; ++slot) {

@@ -25,11 +25,11 @@ std::uint32_t Rgb(Pixel p) {
 
 // Runs of random length in a few colours that fall into the slots of the escaped characters, so
 // every entity and every run boundary appears many times.
-Raster RunsPicture(int width, int height, std::uint32_t seed) {
+Raster RunsPicture(int width, int height, std::uint32_t variant) {
     const Pixel palette[] = {
         kWhite,          kBlack,          MakePixel(255, 0, 0), MakePixel(0, 0, 255),
         GreyForSlot(12), GreyForSlot(35), GreyForSlot(50)};
-    std::mt19937 random(seed);
+    std::mt19937 random(variant);
     Raster picture(width, height);
     Pixel colour = kWhite;
     for (int y = 0; y < height; ++y) {
@@ -83,13 +83,14 @@ TEST(ShowDocumentBody, RowsWithoutColumnsAreEmptyLines) {
 // The shown form, read independently from the written page, in every mode: same characters,
 // same runs, same colours.
 TEST(ShowDocumentBody, AgreesWithTheWrittenPage) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        const Raster picture = RunsPicture(37, 11, seed);
+    for (std::uint32_t variant : {1u, 2u, 3u}) {
+        const Raster picture = RunsPicture(37, 11, variant);
         for (DocumentMode mode : kModes) {
             SCOPED_TRACE(static_cast<int>(mode));
             FakeGlyphs unused({}, {});
-            const GlyphRamp ramp =
-                mode == DocumentMode::Letters ? BuildGlyphRamp(mode, unused, seed) : EscapingRamp();
+            const GlyphRamp ramp = mode == DocumentMode::Letters
+                                       ? BuildGlyphRamp(mode, unused, variant)
+                                       : EscapingRamp();
             const std::vector<std::string> rows = BodyRows(WrittenDocument(picture, ramp, mode));
             const std::vector<ShownLine> shown = ShowDocumentBody(picture, ramp, mode);
             ASSERT_EQ(rows.size(), shown.size());

@@ -1,5 +1,5 @@
 // The styled documents: runs of equal colours merged, SGR forms per palette, HTML spans and
-// escapes, UTF-8 symbols; and the ramp's cells agree with the ramp documents.
+// escapes; and the ramp's cells agree with the ramp documents.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -128,13 +128,6 @@ TEST(RampSlotOf, AgreesWithTheDocumentedForm) {
                               static_cast<std::uint8_t>(b));
                 ASSERT_EQ(RampSlotOf(p), LightnessSlot(p));
             }
-}
-
-TEST(Utf8, EveryLengthAndTheReplacementForNonScalars) {
-    std::string out;
-    for (char32_t c : {U'A', U'\u00e9', U'\u2588', U'\U0001FB3B'}) AppendUtf8(c, out);
-    AppendUtf8(static_cast<char32_t>(0xD800), out);
-    EXPECT_EQ(out, "A\xc3\xa9\xe2\x96\x88\xf0\x9f\xac\xbb\xef\xbf\xbd");
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ constexpr int kLines = 7;
 // Sub-samples with edges, gradients and noise, so that every cell has a shape to choose.
 Raster Busy() {
     Raster r(kColumns * kSymbolGrid.x, kLines * kSymbolGrid.y);
-    std::uint32_t seed = 12345;
+    std::uint32_t state = 12345;
     for (int y = 0; y < r.Height(); ++y)
         for (int x = 0; x < r.Width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 27);
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 27);
             const int edge = (x / 5 + y / 7) % 2 == 0 ? 180 : 40;
             r.Set(x, y,
                   MakePixel(static_cast<std::uint8_t>(edge + noise),

@@ -100,13 +100,13 @@ Raster ScaledReference(const Raster& decoded, ImageSize size, int eighths, int w
 }
 
 // Noise with full-range extremes, so that averaging in sRGB instead of light would show.
-Raster Noise(int width, int height, std::uint32_t seed = 1) {
+Raster Noise(int width, int height, std::uint32_t state = 1) {
     Raster r(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
+            state = state * 1664525u + 1013904223u;
             const auto c = [&](int shift) {
-                const std::uint8_t v = static_cast<std::uint8_t>(seed >> shift);
+                const std::uint8_t v = static_cast<std::uint8_t>(state >> shift);
                 return v < 64 ? std::uint8_t{0} : v > 192 ? std::uint8_t{255} : v;
             };
             r.Set(x, y, MakePixel(c(8), c(16), c(24)));
@@ -336,11 +336,11 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
 // Smooth shading with a little grain: what a photo holds within an 8 × 8 block.
 Bytes PhotoLike(std::uint32_t width, std::uint32_t height, int components) {
     Bytes samples;
-    std::uint32_t seed = 5;
+    std::uint32_t state = 5;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const double grain = static_cast<int>(seed >> 28) - 8;
+            state = state * 1664525u + 1013904223u;
+            const double grain = static_cast<int>(state >> 28) - 8;
             const double shade[3] = {128 + 90 * std::sin(x / 23.0 + y / 31.0),
                                      128 + 90 * std::cos(x / 17.0 - y / 29.0),
                                      255.0 * (x + y) / (width + height)};
@@ -514,13 +514,13 @@ TEST(AreaAccumulator, ADecodedPixelWeighsThePartOfThePictureItStandsFor) {
 // darker than its light.
 Bytes StarrySky(std::uint32_t width, std::uint32_t height, int components) {
     Bytes samples;
-    std::uint32_t seed = 11;
+    std::uint32_t state = 11;
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
+            state = state * 1664525u + 1013904223u;
             const bool star = (x % 8) == (x / 8 + 3 * (y / 8)) % 8 && (y % 8) == (x / 8) % 8;
             for (int c = 0; c < components; ++c) {
-                const auto dust = static_cast<std::uint8_t>((seed >> (8 * c + 4)) % 24);
+                const auto dust = static_cast<std::uint8_t>((state >> (8 * c + 4)) % 24);
                 samples.push_back(star ? static_cast<std::uint8_t>(255 - dust) : dust);
             }
         }

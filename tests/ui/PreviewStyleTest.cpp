@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CellAspect.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
 #include "settings/IniFile.h"
@@ -34,7 +35,7 @@ Q_DECLARE_METATYPE(std::vector<tessaro::PreviewStyle>)
 
 namespace {
 
-constexpr std::uint64_t kSeed = 20240611;
+constexpr std::uint64_t kLetterSeed = 20240611;
 
 // The settings a window writes when nothing was changed, byte for byte.
 const QByteArray kSeedSettings =
@@ -67,7 +68,7 @@ QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style)
     const SymbolSets sets = SymbolSetsOf(style);
     FontconfigCellGlyphs cellGlyphs;
     const Raster subsamples =
-        LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kStyledCellAspect, 0},
+        LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kTerminalCellAspect, 0},
                             kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);
     const CellGrid grid =
         MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
@@ -102,12 +103,12 @@ class PreviewStyleTest : public QObject {
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("options");
-        const QString seed = QString::number(kSeed);
+        const QString letterSeed = QString::number(kLetterSeed);
         const int asSaved = int(PreviewStyle::AsSaved);
         const int fitted = int(PreviewStyle::FittedRamp);
         QTest::newRow("As saved, Monochrome") << asSaved << 0 << QStringList{"-m", "mono"};
-        QTest::newRow("As saved, letters with a fixed seed")
-            << asSaved << 1 << QStringList{"-m", "acgt", "--seed", seed};
+        QTest::newRow("As saved, letters with a fixed letter seed")
+            << asSaved << 1 << QStringList{"-m", "acgt", "--seed", letterSeed};
         QTest::newRow("As saved, all ASCII") << asSaved << 2 << QStringList{"-m", "ascii"};
         QTest::newRow("Fitted ramp, Monochrome")
             << fitted << 0 << QStringList{"-m", "mono", "--ramp-kind", "fitted"};
@@ -140,7 +141,7 @@ class PreviewStyleTest : public QObject {
         h.form->previewButton->click();
         PreviewWindow* preview = h.form->Preview();
         QVERIFY(preview);
-        preview->SetLetterSeed(kSeed);
+        preview->SetLetterSeed(kLetterSeed);
         Choose(preview, PreviewStyle(style));
         QCOMPARE(int(preview->Style()), style);
 

@@ -35,7 +35,7 @@ using namespace tessaro::testing;
 
 namespace {
 
-constexpr std::uint64_t kSeed = 20240611;
+constexpr std::uint64_t kLetterSeed = 20240611;
 
 // Every character the page escapes, plus runs of one and of many.
 QImage Mixed() {
@@ -47,20 +47,20 @@ std::uint32_t Rgb(Pixel p) {
            static_cast<std::uint32_t>(GreenOf(p)) << 8 | BlueOf(p);
 }
 
-// The document the save command writes for what the window shows, with the letters' seed fixed.
-std::string SavedDocument(Harness& h, const QTemporaryDir& dir, std::uint64_t seed) {
+// The document the save command writes for what the window shows, with the letter seed fixed.
+std::string SavedDocument(Harness& h, const QTemporaryDir& dir, std::uint64_t letterSeed) {
     const std::string file = dir.filePath("expected.html").toStdString();
     SaveAsciiGraphic(
         file, DocumentModeFromIndex(h.form->modeGroup->ItemIndex()),
         [&] { return CopyPictureToRaster(*h.form->State().displayed); }, h.glyphs,
-        [](const std::string&) {}, seed);
+        [](const std::string&) {}, letterSeed);
     return ReadFile(QString::fromStdString(file)).toStdString();
 }
 
 PreviewWindow* OpenPreview(Harness& h) {
     h.form->previewButton->click();
     PreviewWindow* preview = h.form->Preview();
-    if (preview != nullptr) preview->SetLetterSeed(kSeed);
+    if (preview != nullptr) preview->SetLetterSeed(kLetterSeed);
     return preview;
 }
 
@@ -98,11 +98,11 @@ bool DragAndDrop(QWidget* target, const QMimeData& data) {
     return drop.isAccepted();
 }
 
-// The three modes by their radio index, the letters mode with the harness's fixed seed.
+// The three modes by their radio index, the letters mode with the harness's fixed letter seed.
 void AddModeRows() {
     QTest::addColumn<int>("mode");
     QTest::newRow("Monochrome") << 0;
-    QTest::newRow("Color, Chars ACGT, fixed seed") << 1;
+    QTest::newRow("Color, Chars ACGT, fixed letter seed") << 1;
     QTest::newRow("Color, all ASCII-Chars") << 2;
 }
 
@@ -133,7 +133,7 @@ class PreviewTest : public QObject {
         // Only the letters mode says that the saved letters will differ.
         QCOMPARE(!preview->lettersNote_->isHidden(), mode == 1);
 
-        const std::vector<std::string> rows = test::BodyRows(SavedDocument(h, dir, kSeed));
+        const std::vector<std::string> rows = test::BodyRows(SavedDocument(h, dir, kLetterSeed));
         const std::vector<ShownLine>& lines = preview->Lines();
         QCOMPARE(lines.size(), rows.size());
         QCOMPARE(lines.size(), std::size_t{4});
@@ -358,7 +358,7 @@ class PreviewTest : public QObject {
         preview->copyButton_->click();
         QCOMPARE(h.clipboard.puts.size(), std::size_t{1});
         const QMimeData& data = *h.clipboard.puts[0];
-        const QByteArray expected = QByteArray::fromStdString(SavedDocument(h, dir, kSeed));
+        const QByteArray expected = QByteArray::fromStdString(SavedDocument(h, dir, kLetterSeed));
         QCOMPARE(data.formats(), (QStringList{"text/html", "text/plain"}));
         QCOMPARE(data.data("text/html"), expected);
         QCOMPARE(data.data("text/plain"), expected);

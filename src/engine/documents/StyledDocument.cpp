@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "base/HexDigits.h"
+#include "base/Utf8.h"
 #include "engine/documents/DocumentStream.h"
 #include "engine/documents/TerminalDocument.h"
 #include "engine/Xterm256.h"
@@ -161,25 +162,6 @@ std::string PageStyle(const StyledPage& page) {
 }
 
 }  // namespace
-
-void AppendUtf8(char32_t code, std::string& out) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 std::string FontStackFor(SymbolSets sets) {
     // DejaVu Sans Mono has ASCII, the blocks and the quadrants. Braille comes from DejaVu Sans;

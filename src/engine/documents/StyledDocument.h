@@ -47,7 +47,4 @@ std::string StyledHtmlBytes(const CellGrid& grid, const StyledPage& page);
 // The CSS font families the page names, in order, for the sets it shows.
 std::string FontStackFor(SymbolSets sets);
 
-// Appends the UTF-8 form of a code point (a scalar value; anything else gives U+FFFD).
-void AppendUtf8(char32_t code, std::string& out);
-
 }  // namespace tessaro

@@ -71,13 +71,13 @@ std::string DistinctGlyphs(GlyphSource& glyphs) {
     return distinct;
 }
 
-GlyphRamp LettersRamp(std::uint64_t seed) {
+GlyphRamp LettersRamp(std::uint64_t letterSeed) {
     static constexpr char kLetters[] = "AGCT";
-    std::mt19937_64 random(seed);
+    std::mt19937_64 random(letterSeed);
     GlyphRamp ramp;
     for (char& slot : ramp.cells) {
         // The top two bits are uniform over 0..3 and, unlike a distribution object, give the same
-        // letters for a seed with every standard library.
+        // letters for a letter seed with every standard library.
         slot = kLetters[random() >> 62];
     }
     return ramp;
@@ -85,14 +85,14 @@ GlyphRamp LettersRamp(std::uint64_t seed) {
 
 }  // namespace
 
-GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed) {
-    return BuildRamp(RampKindOf(mode), glyphs, seed);
+GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t letterSeed) {
+    return BuildRamp(RampKindOf(mode), glyphs, letterSeed);
 }
 
-GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t seed) {
+GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t letterSeed) {
     switch (kind) {
         case RampKind::Letters:
-            return LettersRamp(seed);
+            return LettersRamp(letterSeed);
         case RampKind::Fitted:
             return SpreadOverSlots(DistinctGlyphs(glyphs));
         case RampKind::Measured:
@@ -123,7 +123,7 @@ GlyphRamp Inverted(const GlyphRamp& ramp) {
     return turned;
 }
 
-std::uint64_t FreshRampSeed() {
+std::uint64_t FreshLetterSeed() {
     std::random_device device;
     const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();

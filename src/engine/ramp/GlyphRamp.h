@@ -26,19 +26,19 @@ struct GlyphRamp {
     friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
 };
 
-// The ramp of one save: the letters ramp "AGCT" drawn from seed for Letters, the measured ramp of
-// glyphs for the other modes. Letters does not touch glyphs.
-GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t seed);
+// The ramp of one save: the letters ramp "AGCT" drawn from letterSeed for Letters, the measured
+// ramp of glyphs for the other modes. Letters does not touch glyphs.
+GlyphRamp BuildGlyphRamp(DocumentMode mode, GlyphSource& glyphs, std::uint64_t letterSeed);
 
 // Where a ramp's characters come from.
 enum class RampKind {
     Measured,  // each glyph at the slot of its ink count; gaps take the glyph below
     Fitted,    // the measured ramp's distinct glyphs, in their order, spread over all the slots
-    Letters,   // A, G, C and T drawn from the seed
+    Letters,   // A, G, C and T drawn from the letter seed
 };
 
 // The ramp of the given kind; Letters does not touch glyphs.
-GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t seed);
+GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t letterSeed);
 
 // The kind of ramp a mode has always used: Letters for Letters, Measured for the others.
 constexpr RampKind RampKindOf(DocumentMode mode) {
@@ -55,8 +55,8 @@ GlyphRamp SpreadOverSlots(std::string_view sparseToDense);
 // dark background.
 GlyphRamp Inverted(const GlyphRamp& ramp);
 
-// A seed that differs from call to call, so that two saves in the Letters mode differ in their
-// letters.
-std::uint64_t FreshRampSeed();
+// A letter seed that differs from call to call, so that two saves in the Letters mode differ in
+// their letters.
+std::uint64_t FreshLetterSeed();
 
 }  // namespace tessaro

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <new>
 
+#include "base/Clamp.h"
 #include "base/Error.h"
+#include "base/Lightness.h"
+#include "engine/PaletteStep.h"
 #include "engine/documents/TerminalDocument.h"
 
 namespace tessaro {
@@ -16,7 +19,7 @@ double ExactSlot(Pixel p) {
     const int r = RedOf(p);
     const int g = GreenOf(p);
     const int b = BlueOf(p);
-    const int sum = std::max({r, g, b}) + std::min({r, g, b});
+    const int sum = HslLightnessSum(r, g, b);
     return std::clamp(64.0 - 32.0 * sum / 255.0 - 0.5, 0.0, 63.0);
 }
 
@@ -26,10 +29,6 @@ std::size_t NearestLevel(const std::vector<RampLevel>& levels, double slot) {
     for (std::size_t i = 1; i < levels.size(); ++i)
         if (std::abs(levels[i].slot - slot) < std::abs(levels[best].slot - slot)) best = i;
     return best;
-}
-
-int Clamp(double v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(std::lround(v)));
 }
 
 class RampDither {
@@ -85,17 +84,18 @@ class RampDither {
             return NearestInPalette(p, style_.palette);
         double offset[3] = {0, 0, 0};
         if (style_.dither == Dither::Ordered) {
-            const double step = style_.palette == Palette::Basic16 ? 128.0 : 40.0;
+            const double step = PaletteStep(style_.palette);
             offset[0] = offset[1] = offset[2] = OrderedOffset(x, y) * step;
         } else {
             std::copy(colour_.At(x), colour_.At(x) + 3, offset);
         }
         const double wanted[3] = {RedOf(p) + offset[0], GreenOf(p) + offset[1],
                                   BlueOf(p) + offset[2]};
-        const Pixel shown = NearestInPalette(MakePixel(static_cast<std::uint8_t>(Clamp(wanted[0])),
-                                                       static_cast<std::uint8_t>(Clamp(wanted[1])),
-                                                       static_cast<std::uint8_t>(Clamp(wanted[2]))),
-                                             style_.palette);
+        const Pixel shown =
+            NearestInPalette(MakePixel(static_cast<std::uint8_t>(ClampToByte(wanted[0])),
+                                       static_cast<std::uint8_t>(ClampToByte(wanted[1])),
+                                       static_cast<std::uint8_t>(ClampToByte(wanted[2]))),
+                             style_.palette);
         if (style_.dither == Dither::Diffusion) {
             const double left[3] = {wanted[0] - RedOf(shown), wanted[1] - GreenOf(shown),
                                     wanted[2] - BlueOf(shown)};

@@ -8,8 +8,11 @@
 #include <new>
 #include <vector>
 
+#include "base/Clamp.h"
 #include "base/Error.h"
+#include "base/Lightness.h"
 #include "base/Saturating.h"
+#include "engine/PaletteStep.h"
 
 namespace tessaro {
 namespace {
@@ -308,9 +311,7 @@ class InkMatcher {
         dots[2] = b;
     }
     static Colour Rounded(const double* v) {
-        auto channel = [](double c) {
-            return static_cast<int>(std::lround(std::clamp(c, 0.0, 255.0)));
-        };
+        auto channel = [](double c) { return ClampToByte(c); };
         return {channel(v[0]), channel(v[1]), channel(v[2])};
     }
 
@@ -436,25 +437,17 @@ class ToneMatcher {
     std::array<std::array<int, 256>, kMaskRows> rowSums_{};
 };
 
-int Clamp(double v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(std::lround(v)));
-}
-
 Pixel PixelOf(const Colour& c) {
-    return MakePixel(static_cast<std::uint8_t>(Clamp(c.r)), static_cast<std::uint8_t>(Clamp(c.g)),
-                     static_cast<std::uint8_t>(Clamp(c.b)));
+    return MakePixel(static_cast<std::uint8_t>(ClampToByte(c.r)),
+                     static_cast<std::uint8_t>(ClampToByte(c.g)),
+                     static_cast<std::uint8_t>(ClampToByte(c.b)));
 }
 
 Pixel Quantise(const Colour& c, const double* offset, Palette palette) {
-    return NearestInPalette(MakePixel(static_cast<std::uint8_t>(Clamp(c.r + offset[0])),
-                                      static_cast<std::uint8_t>(Clamp(c.g + offset[1])),
-                                      static_cast<std::uint8_t>(Clamp(c.b + offset[2]))),
+    return NearestInPalette(MakePixel(static_cast<std::uint8_t>(ClampToByte(c.r + offset[0])),
+                                      static_cast<std::uint8_t>(ClampToByte(c.g + offset[1])),
+                                      static_cast<std::uint8_t>(ClampToByte(c.b + offset[2]))),
                             palette);
-}
-
-// The distance between neighbouring colours of a palette, roughly: the ordered offsets' scale.
-double PaletteStep(Palette palette) {
-    return palette == Palette::Basic16 ? 128.0 : 40.0;
 }
 
 }  // namespace

@@ -33,8 +33,4 @@ struct SymbolStyle {
     Palette palette = Palette::Full;
 };
 
-// A perceptual-ish weight of each channel in the squared colour errors the matching minimises:
-// green counts most, blue least, as the eye's sensitivity to lightness goes.
-inline constexpr int kChannelWeights[3] = {3, 5, 2};
-
 }  // namespace tessaro
