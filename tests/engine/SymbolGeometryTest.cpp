@@ -153,6 +153,27 @@ TEST(SymbolGeometry, PartlyCoveredSubsamplesHoldTheirShareOfInk) {
     }
 }
 
+// Every block element drawn in eighths is one rectangle, the cell's whole width or height, on one
+// of its edges: a stray part anywhere in the table shows as a second rectangle or a gap.
+TEST(SymbolGeometry, EveryEighthsBlockIsOneRectangleOnAnEdgeOfTheCell) {
+    for (const char* name : {"block", "eighths"}) {
+        const SymbolGeometry& g = *GeometryNamed(name);
+        for (std::size_t i = 0; i < g.symbols.size(); ++i) {
+            const std::vector<PartRectangle> r = RectanglesOf(g.ShapeAt(i));
+            if (g.symbols[i].code == U' ') {
+                EXPECT_TRUE(r.empty());
+                continue;
+            }
+            ASSERT_EQ(r.size(), 1u) << Hex(g.symbols[i].code);
+            const bool across = r[0].left == 0 && r[0].right == g.columns &&
+                                (r[0].top == 0 || r[0].bottom == g.rows);
+            const bool down = r[0].top == 0 && r[0].bottom == g.rows &&
+                              (r[0].left == 0 || r[0].right == g.columns);
+            EXPECT_TRUE(across || down) << Hex(g.symbols[i].code);
+        }
+    }
+}
+
 TEST(SymbolGeometry, ShapesAreDrawnAsFewRectangles) {
     const struct {
         char32_t code;
