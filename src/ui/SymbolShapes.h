@@ -22,9 +22,10 @@ struct SymbolShape {
 };
 
 // The shape of a block element (U+2580 to U+259F), a quadrant, a sextant (U+1FB00 to U+1FB3B),
-// an eighths block of U+1FB82 to U+1FB8B, or a braille pattern (U+2800 to U+28FF), worked out
-// from the code point, so the preview never depends on a font that has them. Nothing for any
-// other character: ASCII and the rest are drawn from the page's font.
+// an eighths block of U+1FB82 to U+1FB8B, or a braille pattern (U+2800 to U+28FF), drawn from
+// the engine's table of symbol shapes (SymbolPartsOf), so the preview never depends on a font
+// that has them and shows each symbol as the matcher chose it. Nothing for any other character:
+// ASCII and the rest are drawn from the page's font.
 std::optional<SymbolShape> ShapeOfSymbol(char32_t symbol);
 
 }  // namespace tessaro

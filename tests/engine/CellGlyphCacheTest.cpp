@@ -22,9 +22,9 @@ using test::TempDir;
 class PatternCells : public CellGlyphSource {
   public:
     explicit PatternCells(std::string fontFile) : fontFile_(std::move(fontFile)) {}
-    CellCoverage Cover(char c) override {
+    SubsampleInk Cover(char c) override {
         ++covered;
-        CellCoverage cell{};
+        SubsampleInk cell{};
         for (std::size_t i = 0; i < cell.size(); ++i)
             cell[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(c) * 11) % 256);
         return cell;
@@ -52,7 +52,7 @@ int Measured(const std::string& font, const std::string& cache, const std::strin
     CachedCellGlyphs cells(measured, cache, version);
     PatternCells expected(font);
     for (char c = ' '; c <= '~'; ++c) EXPECT_EQ(cells.Cover(c), expected.Cover(c)) << c;
-    EXPECT_EQ(cells.Cover('\x7f'), CellCoverage{});
+    EXPECT_EQ(cells.Cover('\x7f'), SubsampleInk{});
     if (fromCache) *fromCache = cells.FromCache();
     return measured.covered;
 }

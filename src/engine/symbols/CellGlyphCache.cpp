@@ -12,15 +12,15 @@ namespace {
 constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphs::kCharacters,
                                       2 * kMaskBits};
 
-std::string LineOf(const CellCoverage& cell) {
+std::string LineOf(const SubsampleInk& cell) {
     std::string line;
     for (const std::uint8_t share : cell) line.append(kHexDigits.digits[share], 2);
     return line;
 }
 
 // A line ParseFontCache has checked: 192 hexadecimal digits.
-CellCoverage CellOf(const std::string& line) {
-    CellCoverage cell{};
+SubsampleInk CellOf(const std::string& line) {
+    SubsampleInk cell{};
     for (std::size_t i = 0; i < cell.size(); ++i)
         std::from_chars(line.data() + 2 * i, line.data() + 2 * i + 2, cell[i], 16);
     return cell;
@@ -32,9 +32,9 @@ CachedCellGlyphs::CachedCellGlyphs(CellGlyphSource& measured, std::string cacheF
                                    std::string version)
     : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
 
-CellCoverage CachedCellGlyphs::Cover(char c) {
+SubsampleInk CachedCellGlyphs::Cover(char c) {
     if (!cells_) {
-        std::array<CellCoverage, kCharacters> cells{};
+        std::array<SubsampleInk, kCharacters> cells{};
         if (const auto entry = LoadFontCache(cacheFile_, version_, kCellLayout)) {
             for (std::size_t i = 0; i < kCharacters; ++i) cells[i] = CellOf(entry->lines[i]);
             fromCache_ = true;

@@ -24,7 +24,7 @@ class CachedCellGlyphs : public CellGlyphSource {
 
     CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile, std::string version);
 
-    CellCoverage Cover(char c) override;
+    SubsampleInk Cover(char c) override;
 
     // Whether the coverage came from the cache file (after the first Cover).
     bool FromCache() const { return fromCache_; }
@@ -33,7 +33,7 @@ class CachedCellGlyphs : public CellGlyphSource {
     CellGlyphSource& measured_;
     std::string cacheFile_;
     std::string version_;
-    std::optional<std::array<CellCoverage, kCharacters>> cells_;
+    std::optional<std::array<SubsampleInk, kCharacters>> cells_;
     bool fromCache_ = false;
 };
 

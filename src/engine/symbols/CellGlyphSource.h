@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,18 +9,16 @@
 
 namespace tessaro {
 
-// The share of a terminal cell's sub-samples each printable ASCII character inks, for the ascii
-// symbol set: 0 (none) to 255 (all of it), sub-sample (x, y) at index y · 8 + x of the cell grid
-// kSymbolGrid. The cell is the font's advance wide and its line (ascent + descent) high, the
-// character standing on its baseline as a terminal or a browser draws it.
-using CellCoverage = std::array<std::uint8_t, kMaskBits>;
-
+// The shapes of the printable ASCII characters, for the ascii symbol set: how much of each
+// sub-sample of a terminal's cell each inks. The cell is the font's advance wide and its line
+// (ascent + descent) high, the character standing on its baseline as a terminal or a browser
+// draws it.
 class CellGlyphSource {
   public:
     virtual ~CellGlyphSource() = default;
 
     // Character c is 32..126.
-    virtual CellCoverage Cover(char c) = 0;
+    virtual SubsampleInk Cover(char c) = 0;
     // The font file the shapes come from, once the first Cover has opened it; "" when unknown.
     virtual std::string FontFile() const { return {}; }
     // What decided that it is this file (see GlyphSource::Choice).
@@ -40,7 +36,7 @@ class FontconfigCellGlyphs : public CellGlyphSource {
     FontconfigCellGlyphs(const FontconfigCellGlyphs&) = delete;
     FontconfigCellGlyphs& operator=(const FontconfigCellGlyphs&) = delete;
 
-    CellCoverage Cover(char c) override;
+    SubsampleInk Cover(char c) override;
     std::string FontFile() const override;
     std::optional<FontChoice> Choice() const override { return FontconfigChoice(); }
 

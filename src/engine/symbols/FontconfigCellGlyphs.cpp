@@ -55,7 +55,7 @@ std::string FontconfigCellGlyphs::FontFile() const {
     return font_ ? font_->file : std::string();
 }
 
-CellCoverage FontconfigCellGlyphs::Cover(char c) {
+SubsampleInk FontconfigCellGlyphs::Cover(char c) {
     if (!font_) {
         int index = 0;
         std::string file = MatchedFontFile("DejaVu Sans Mono", index);
@@ -79,7 +79,7 @@ CellCoverage FontconfigCellGlyphs::Cover(char c) {
         font_ = std::move(font);
     }
     FT_Face face = font_->face.get();
-    CellCoverage coverage{};
+    SubsampleInk coverage{};
     if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) return coverage;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2) return coverage;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SubsampleGrid.h"
+#include "engine/symbols/SymbolGeometry.h"
 
 namespace tessaro {
 
@@ -79,14 +80,25 @@ struct CoverageMask {
     friend bool operator==(const CoverageMask&, const CoverageMask&) = default;
 };
 
-// How much of each sub-sample a symbol inks, 0 to 255, at index y · 8 + x.
+// How much of each sub-sample of a cell a symbol inks: 0 (none) to 255 (all of it), sub-sample
+// (x, y) of kSymbolGrid at index y · 8 + x. An ASCII glyph's smoothed strokes cover parts of
+// sub-samples (CellGlyphSource); a geometric symbol inks the sub-samples of its mask wholly.
 using SubsampleInk = std::array<std::uint8_t, kMaskBits>;
+
+// The ink of a geometric shape on kSymbolGrid, whose size each of the sets' grids divides:
+// - a filled part inks each sub-sample by the share of it that it covers, so a shape whose edges
+//   fall between sub-samples (every shape of a symbol set) inks whole sub-samples only;
+// - a dot inks the middle half of its part across, in the sub-sample row at the middle of its
+//   part down: the core of the round dot a font draws, which is where a cell must hold the dot's
+//   colour.
+SubsampleInk InkOf(const SymbolParts& shape);
+
+// The sub-samples a symbol inks at least half.
+CoverageMask MaskOf(const SubsampleInk& ink);
 
 struct Symbol {
     char32_t code = U' ';
-    CoverageMask mask;
-    // The share of each sub-sample the symbol inks as it is drawn: an ASCII glyph's smoothed
-    // strokes cover parts of sub-samples; a geometric symbol inks its mask wholly.
+    CoverageMask mask;  // MaskOf(ink)
     SubsampleInk ink{};
 };
 
@@ -105,7 +117,8 @@ struct SymbolTable {
 // set is chosen (it may be null otherwise); its errors (no font) pass through.
 SymbolTable BuildSymbolTable(SymbolSets sets, CellGlyphSource* glyphs);
 
-// The computed shapes of one geometric set (not ascii).
+// The symbols of one geometric set (not ascii), from its geometry (SymbolGeometry.h), in its
+// order.
 std::vector<Symbol> GeometricSymbols(SymbolSetName set);
 
 }  // namespace tessaro
