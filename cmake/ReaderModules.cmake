@@ -33,8 +33,9 @@ endif()
 # program accepts only modules of its own build: same version, compiler, sanitizers and the same
 # headers of every type that crosses between them. The digest keeps builds reproducible, unlike a
 # random or dated tag.
-set(tessaro_module_headers base/Error.h engine/PictureSize.h intake/DecodeBudget.h
-    intake/KindTable.h intake/PictureReader.h intake/ReaderModuleEntry.h intake/RowSink.h)
+set(tessaro_module_headers base/Error.h engine/PictureSize.h intake/BudgetError.h
+    intake/DecodeBudget.h intake/KindTable.h intake/PictureReader.h intake/ReaderModuleEntry.h
+    intake/RowSink.h)
 set(tessaro_header_digests)
 foreach(header IN LISTS tessaro_module_headers)
   file(SHA256 ${PROJECT_SOURCE_DIR}/src/${header} digest)

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "intake/ReadWholePicture.h"
-#include "intake/ReaderModules.h"
+#include "intake/ReaderModuleDirectory.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     try {
-        const tessaro::DisplayedPicture picture = tessaro::ReadPicture(argv[1]);
+        const tessaro::DisplayedPicture picture =
+            tessaro::ReadPicture(tessaro::PictureSource::FromPath(argv[1]));
         std::printf("%.2f %ld %dx%d\n", seconds(), PeakKib(), picture.pixels.Width(),
                     picture.pixels.Height());
     } catch (const std::exception& e) {

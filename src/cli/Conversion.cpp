@@ -25,9 +25,10 @@ struct Reading {
 Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
                 Reading how, const AreaStreaming& streaming) {
     if (how.area)
-        return LoadAreaSampledRaster(file, extension, s.presentation.shape, how.grid, s.budget,
-                                     kConverterRules, streaming, how.areas);
-    return LoadScaledRaster(file, extension, s.presentation.shape, s.budget, kConverterRules);
+        return LoadAreaSampled(PictureSource::FromOpenFile(file, extension), s.presentation.shape,
+                               how.grid, s.budget, kConverterRules, streaming, how.areas);
+    return LoadCentreSampled(PictureSource::FromOpenFile(file, extension), s.presentation.shape,
+                             s.budget, kConverterRules);
 }
 
 Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how,
@@ -38,9 +39,10 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s, Readin
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
         if (how.area)
-            return LoadAreaSampledFile(input, s.presentation.shape, how.grid, s.budget,
-                                       kConverterRules, streaming, how.areas);
-        return LoadScaledFile(input, s.presentation.shape, s.budget, kConverterRules);
+            return LoadAreaSampled(PictureSource::FromPath(input), s.presentation.shape, how.grid,
+                                   s.budget, kConverterRules, streaming, how.areas);
+        return LoadCentreSampled(PictureSource::FromPath(input), s.presentation.shape, s.budget,
+                                 kConverterRules);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(s.stdinType, kConverterRules.kinds);

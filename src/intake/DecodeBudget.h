@@ -2,14 +2,13 @@
 
 #include <cstdint>
 
-#include "base/Error.h"
-
 namespace tessaro {
 
 // What decoding one picture may cost. A small hostile file can declare a huge picture, hundreds
 // of progressive scans or a gigabyte of compressed rows; each reader estimates what the picture
-// will cost from its headers and refuses it with BudgetError before the work starts, or as soon
-// as running work passes a limit that cannot be known up front (scans of a progressive JPEG).
+// will cost from its headers and refuses it with BudgetError (BudgetError.h) before the work
+// starts, or as soon as running work passes a limit that cannot be known up front (scans of a
+// progressive JPEG).
 //
 // Memory counts what the reader itself holds at once (library state, strip, tile and
 // coefficient buffers, row buffers, scratch rows). The rows a sink keeps are the sink's own: the
@@ -36,22 +35,5 @@ struct DecodeBudget {
     std::uint64_t scanBlocks = kDefaultScanBlocks;
     std::uint64_t cells = kDefaultCells;
 };
-
-// A picture that would cost more than its budget allows: reason MemoryBudgetOver, ScanBudgetOver
-// or CellBudgetOver, with what it needs and what the limit allows in its details. The text is the
-// desktop program's ("Systemressourcen erschöpft"), as for any impossible allocation; the
-// converter words the details in its own English message.
-class BudgetError : public ResourceError {
-  public:
-    BudgetError(ErrorReason reason, std::uint64_t needed, std::uint64_t allowed)
-        : ResourceError(kText, {reason, {}, 0, {}, needed, allowed}) {}
-};
-
-// Raises BudgetError(MemoryBudgetOver) when bytes exceed the budget's memory.
-inline void RequireMemory(const DecodeBudget& budget, std::uint64_t bytes) {
-    if (bytes > budget.memoryBytes) {
-        throw BudgetError(ErrorReason::MemoryBudgetOver, bytes, budget.memoryBytes);
-    }
-}
 
 }  // namespace tessaro

@@ -1,9 +1,8 @@
-#include "intake/DisplayedPicture.h"
-
 #include <string>
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "intake/LoadAndScale.h"
 
 namespace tessaro {
 

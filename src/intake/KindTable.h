@@ -1,13 +1,9 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "intake/PictureReader.h"
 
 namespace tessaro {
 
@@ -38,19 +34,8 @@ const PictureKindInfo* FindKind(std::string_view extension, KindSet set = KindSe
 // As FindKind, but a missing kind raises ConversionError "Unbekannte Bilddateierweiterung (.%s)".
 const PictureKindInfo& RequireKind(std::string_view extension, KindSet set = KindSet::Window);
 
-// Runs reader over file into sink; a DecodeError that names no reason of its own leaves as
-// DamagedPicture of kind (its text unchanged), so every damaged file says which kind it failed as.
-void ReadTagged(const PictureKindInfo& kind, PictureReader& reader, std::FILE* file, RowSink& sink);
-
 // The open-picture dialog's file-type list in Qt's "Description (*.ext)" form: "Alle" with every
 // pattern of the window's kinds first, then one entry per kind, last registered first.
 std::vector<std::string> OpenDialogFilters();
-
-// A fresh reader for the kind registered for the extension in the set, held to the budget;
-// nullptr when there is none. A kind whose reader is a module (ReaderModules.h) raises
-// ReaderModuleError when its module cannot be had.
-std::unique_ptr<PictureReader> MakeReader(std::string_view extension,
-                                          const DecodeBudget& budget = {},
-                                          KindSet set = KindSet::Window);
 
 }  // namespace tessaro

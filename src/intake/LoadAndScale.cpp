@@ -1,19 +1,26 @@
 #include "intake/LoadAndScale.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "base/Paths.h"
 #include "intake/OpenForReading.h"
 #include "intake/ReadWholePicture.h"
+#include "intake/ReaderFactory.h"
+#include "intake/sampling/AreaSampling.h"
+#include "intake/sampling/AreaSink.h"
+#include "intake/sampling/RowPipeline.h"
 #include "intake/sampling/SamplingSink.h"
-#include "intake/ScaleChecks.h"
 #include "intake/sampling/Scaling.h"
 
 namespace tessaro {
+namespace {
 
+static_assert(AreaStreaming::kWorthAThread == RowPipeline::kWorthAThread);
+
+// A negative width is refused before anything is read.
 void RefuseNegativeWidth(int width) {
     if (width < 0) {
         throw Error("The image width must not be negative.",
@@ -21,6 +28,8 @@ void RefuseNegativeWidth(int width) {
     }
 }
 
+// Icons and metafiles cannot take a raster back (icons can under rules.scaleIcons); the text
+// names the raster's class first.
 void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules) {
     if (rules.scaleIcons && kind.kind == PictureKind::Icon) return;
     if (!kind.takesRaster) {
@@ -30,50 +39,51 @@ void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules) {
     }
 }
 
-void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width) {
+}  // namespace
+
+void LoadAndScalePicture(PictureState& state, const PictureSource& source, int width) {
     RefuseNegativeWidth(width);
     // From here on the new picture is displayed even if scaling it fails.
-    state.displayed = ReadPicture(fileName);
+    state.displayed = ReadPicture(source);
     DisplayedPicture& shown = *state.displayed;
 
     Raster scaled;
     scaled.SetWidth(width);
     scaled.SetHeight(ScaledHeight(shown.pixels.Width(), shown.pixels.Height(), width));
     ScaleNearest(shown.pixels, scaled);
-    RequireTakesRaster(*shown.kind);
+    RequireTakesRaster(*shown.kind, IntakeRules{});
     shown.pixels = std::move(scaled);
     state.loaded = true;
 }
 
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
-                        const DecodeBudget& budget, const IntakeRules& rules) {
-    return LoadScaledRaster(seekableFile, extension, RasterShape{width, 1.0, 0}, budget, rules);
-}
-
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
-                        const RasterShape& shape, const DecodeBudget& budget,
-                        const IntakeRules& rules) {
+Raster LoadCentreSampled(const PictureSource& source, const RasterShape& shape,
+                         const DecodeBudget& budget, const IntakeRules& rules) {
     RefuseNegativeWidth(shape.width);
-    const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
+    const OpenedPicture picture = OpenPicture(source, rules.kinds);
     SamplingSink sink(shape, budget.cells);
-    ReadTagged(kind, *MakeReader(extension, budget, rules.kinds), seekableFile, sink);
+    ReadTagged(picture.kind, *MakeReader(picture.kind, budget), picture.file, sink);
     Raster scaled = sink.Take();
-    RequireTakesRaster(kind, rules);
+    RequireTakesRaster(picture.kind, rules);
     return scaled;
 }
 
-Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget,
-                      const IntakeRules& rules) {
-    return LoadScaledFile(path, RasterShape{width, 1.0, 0}, budget, rules);
-}
-
-Raster LoadScaledFile(const std::string& path, const RasterShape& shape, const DecodeBudget& budget,
-                      const IntakeRules& rules) {
+Raster LoadAreaSampled(const PictureSource& source, const RasterShape& shape, SubsampleGrid grid,
+                       const DecodeBudget& budget, const IntakeRules& rules,
+                       const AreaStreaming& streaming, PixelAreas areas) {
     RefuseNegativeWidth(shape.width);
-    const std::string extension = ExtensionOf(path);
-    RequireKind(extension, rules.kinds);
-    FilePtr file = OpenPictureFile(path);
-    return LoadScaledRaster(file.get(), extension, shape, budget, rules);
+    SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
+    const OpenedPicture picture = OpenPicture(source, rules.kinds);
+    AreaSink sink(shape, grid, budget);
+    sink.OnFinalRows(streaming.onFinalRows);
+    sink.ChargeCellsHeld(streaming.cellsHeld);
+    const std::unique_ptr<PictureReader> reader = MakeReader(picture.kind, budget);
+    if (areas == PixelAreas::OfReducedDecode) DecodeAtReducedScale(*reader, sink);
+    RowPipeline pipeline(sink, budget, streaming.minPixels);
+    ReadTagged(picture.kind, *reader, picture.file, pipeline);
+    pipeline.Finish();
+    Raster sampled = sink.Take();
+    RequireTakesRaster(picture.kind, rules);
+    return sampled;
 }
 
 }  // namespace tessaro

@@ -1,16 +1,34 @@
 #pragma once
+// Intake's front doors, one for each way a picture is read: whole for the window, centre-sampled
+// for the converter's ramps, and averaged over areas for the symbol styles and the window's
+// preview. Each takes its picture from a PictureSource and checks alike, once each and in this
+// order: a negative width, (for areas) the sub-sample grid, the kind the extension names, the
+// file, the kind's reader (a module), the content, the size the picture gets, and last whether
+// the kind takes a raster back.
 
-#include <cstdio>
+#include <cstdint>
+#include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "engine/Raster.h"
+#include "engine/SubsampleGrid.h"
 #include "intake/DecodeBudget.h"
-#include "intake/DisplayedPicture.h"
-#include "intake/sampling/Scaling.h"
+#include "intake/KindTable.h"
+#include "intake/PictureSource.h"
+#include "intake/RasterShape.h"
 
 namespace tessaro {
+
+// The displayed picture: its kind (which decides whether a scaled raster can be written back)
+// and its pixels, already laid over white. A metafile holds a white raster of its size.
+struct DisplayedPicture {
+    const PictureKindInfo* kind = nullptr;
+    Raster pixels;
+};
+
+// The picture's pixels as a raster, as the save copies them. A metafile cannot be copied this
+// way and raises ConversionError.
+Raster CopyPictureToRaster(const DisplayedPicture& picture);
 
 // What the main window shows: the displayed picture (none before the first successful read)
 // and whether a load has ever completed.
@@ -19,13 +37,13 @@ struct PictureState {
     bool loaded = false;
 };
 
-// Reads the file anew and scales it to `width` pixels, the height following the picture's aspect
-// ratio. On success the displayed picture holds the scaled pixels and `loaded` is true.
-// When the file cannot be read, the state is unchanged. When the read picture cannot be scaled
-// (width 0 picture, raster too large, an icon or metafile refusing the scaled raster), it is
-// displayed unscaled and `loaded` keeps its value. A negative width is refused before anything
-// is read.
-void LoadAndScalePicture(PictureState& state, const std::string& fileName, int width);
+// The window's door. Reads the picture anew, of the window's kinds, and scales it to `width`
+// pixels, the height following the picture's aspect ratio. On success the displayed picture
+// holds the scaled pixels and `loaded` is true. When the file cannot be read, the state is
+// unchanged. When the read picture cannot be scaled (width 0 picture, raster too large, an icon
+// or metafile refusing the scaled raster), it is displayed unscaled and `loaded` keeps its value.
+// A negative width is refused before anything is read.
+void LoadAndScalePicture(PictureState& state, const PictureSource& source, int width);
 
 // Where a caller reads differently from the window: which kinds it knows, and whether an icon is
 // scaled like any other picture instead of being refused as one that cannot take a raster.
@@ -36,21 +54,53 @@ struct IntakeRules {
 // The converter reads GIF and WebP too, and scales icons; metafiles it still cannot render.
 inline constexpr IntakeRules kConverterRules{KindSet::Converter, true};
 
-// The raster LoadAndScalePicture would display for this file and width, with the same errors,
-// but decoded without holding the whole picture: only the rows and columns that the scaling
-// reads are kept, and JPEG rows that no output row needs are not decoded at all.
-// The budget bounds what the reader may cost on top of the kept rows. The rules, when given,
-// widen what is read beyond the window's behaviour.
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension, int width,
-                        const DecodeBudget& budget = {}, const IntakeRules& rules = {});
-Raster LoadScaledFile(const std::string& path, int width, const DecodeBudget& budget = {},
-                      const IntakeRules& rules = {});
-// The same for a raster of the given shape (see RasterShape): at cell aspect 1 and without a line
-// limit, the raster of its width.
-Raster LoadScaledRaster(std::FILE* seekableFile, std::string_view extension,
-                        const RasterShape& shape, const DecodeBudget& budget = {},
-                        const IntakeRules& rules = {});
-Raster LoadScaledFile(const std::string& path, const RasterShape& shape,
-                      const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+// The centre-sampled door: the raster LoadAndScalePicture would display for this picture at the
+// shape's width, with the same errors (at cell aspect 1 and without a line limit; RasterShape
+// says what the others do), but decoded without holding the whole picture: only the rows and
+// columns that the scaling reads are kept, and JPEG rows that no output row needs are not decoded
+// at all. The budget bounds what the reader may cost on top of the kept rows, and the raster's
+// cells (BudgetError(CellBudgetOver)). The rules, when given, widen what is read beyond the
+// window's behaviour.
+Raster LoadCentreSampled(const PictureSource& source, const RasterShape& shape,
+                         const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+
+// What the area averages are taken of. Exact: the picture's own pixels, every one decoded. A
+// JPEG may instead be decoded through libjpeg's DCT scaling (OfReducedDecode), at the smallest
+// scale (1/8 … 8/8) that still leaves every sub-sample at least one whole scaled pixel, and those
+// pixels are averaged, each weighing the part of the picture it stands for. That leaves out
+// most of the inverse DCT, but a scaled pixel is its block's mean in coded YCbCr, not in light:
+// on photographs the averages differ from the exact ones by a few codes, on detail finer than a
+// block with strong contrast by far more (a white pixel in each black 8 × 8 block is 34 exact,
+// 4 reduced). Other kinds are always read whole.
+enum class PixelAreas { Exact, OfReducedDecode };
+
+// The averaging runs on a thread of its own beside the decoding for pictures of at least
+// minPixels decoded pixels. onFinalRows, when given, sees the sub-samples so far and how many rows
+// of them are final as those rows become final, on the averaging's thread, so that whatever the
+// caller makes of them can start before the picture ends. What it throws stops the reading; rows
+// that only the end of the picture settles are not reported. The result is the same either way.
+//
+// cellsHeld tells what that consumer keeps for a document of columns × lines cells; it is charged
+// to the budget together with the sub-samples, before either is allocated.
+struct AreaStreaming {
+    std::function<void(const Raster& sampled, std::uint64_t rows)> onFinalRows;
+    // Below this many pixels a thread costs more than it wins (RowPipeline::kWorthAThread).
+    static constexpr std::uint64_t kWorthAThread = std::uint64_t{1} << 16;
+    std::uint64_t minPixels = kWorthAThread;
+    std::function<std::uint64_t(std::uint64_t columns, std::uint64_t lines)> cellsHeld = nullptr;
+};
+
+// The area-sampled door. The cells are the ones the shape gives (the same columns and lines as
+// centre sampling, with the same errors); the result is (columns·grid.x) × (lines·grid.y)
+// sub-samples, each the box average, over white, of the picture's pixels whose area it covers.
+// Pixels cut by a sub-sample's edge count with the part inside it, and the average is taken in
+// linear light. Where a sub-sample covers less than one pixel it takes the pixel under its
+// centre. The picture is read as a stream and never held whole: one band of sums and, where a
+// cell has more than one, the sub-samples are kept, all charged to the budget
+// (BudgetError(MemoryBudgetOver) before they are allocated), and the reader is held to the budget
+// as for centre sampling. std::invalid_argument for a grid outside 1 … kMaxSubsamples.
+Raster LoadAreaSampled(const PictureSource& source, const RasterShape& shape, SubsampleGrid grid,
+                       const DecodeBudget& budget = {}, const IntakeRules& rules = {},
+                       const AreaStreaming& streaming = {}, PixelAreas areas = PixelAreas::Exact);
 
 }  // namespace tessaro

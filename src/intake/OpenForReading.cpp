@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "base/Error.h"
 #include "base/File.h"
@@ -60,6 +61,14 @@ FilePtr OpenPictureFile(const std::string& path) {
     }
     d.fd = -1;
     return file;
+}
+
+OpenedPicture OpenPicture(const PictureSource& source, KindSet kinds) {
+    const PictureKindInfo& kind = RequireKind(source.Extension(), kinds);
+    if (source.OpenFile() != nullptr) return {kind, nullptr, source.OpenFile()};
+    FilePtr file = OpenPictureFile(source.Path());
+    std::FILE* const stream = file.get();
+    return {kind, std::move(file), stream};
 }
 
 }  // namespace tessaro

@@ -17,17 +17,25 @@ namespace tessaro {
 // hostile content raises the reader's DecodeError with the program's text for that kind; an
 // impossible allocation raises ResourceError. A reader never crashes, hangs or prints to the
 // terminal.
+//
+// What a reader can do beyond decoding at full size it declares here, one documented function
+// each, so that a caller asks the interface and never looks for a reader's type.
 class PictureReader {
   public:
     virtual ~PictureReader() = default;
+
+    // Every reader: decodes the whole picture into sink, top row first (RowSink).
     virtual void Read(std::FILE* file, RowSink& sink) = 0;
 
+    // Every reader: what the decoding may cost (DecodeBudget); a picture over it raises
+    // BudgetError before the work starts, or as soon as running work passes a limit.
     void SetBudget(const DecodeBudget& budget) { budget_ = budget; }
 
-    // Decoding at a reduced scale, for a sink that averages areas and needs fewer pixels than
-    // the picture has: given the picture's size from its header, the chooser gives the scale in
-    // eighths (1 … 8), and the sink's Begin then gets the scaled size. False, and the chooser
-    // is never called, from a reader that decodes only at full size.
+    // Readers that can (JPEG, through its DCT scaling): decoding at a reduced scale, for a sink
+    // that averages areas and needs fewer pixels than the picture has. Given the picture's size
+    // from its header, the chooser gives the scale in eighths (1 … 8), and the sink's Begin then
+    // gets the scaled size. False, and the chooser is never called, from a reader that decodes
+    // only at full size.
     using ScaleChooser = std::function<int(ImageSize)>;
     virtual bool SetScaleChooser(ScaleChooser) { return false; }
 

@@ -1,18 +1,16 @@
 #include "intake/ReadWholePicture.h"
 
-#include "base/Paths.h"
 #include "intake/OpenForReading.h"
+#include "intake/ReaderFactory.h"
 #include "intake/sampling/RasterSink.h"
 
 namespace tessaro {
 
-DisplayedPicture ReadPicture(const std::string& path, const DecodeBudget& budget) {
-    const std::string extension = ExtensionOf(path);
-    const PictureKindInfo& kind = RequireKind(extension);
-    FilePtr file = OpenPictureFile(path);
+DisplayedPicture ReadPicture(const PictureSource& source, const DecodeBudget& budget) {
+    const OpenedPicture picture = OpenPicture(source, KindSet::Window);
     RasterSink sink;
-    ReadTagged(kind, *MakeReader(extension, budget), file.get(), sink);
-    return DisplayedPicture{&kind, sink.Take()};
+    ReadTagged(picture.kind, *MakeReader(picture.kind, budget), picture.file, sink);
+    return DisplayedPicture{&picture.kind, sink.Take()};
 }
 
 }  // namespace tessaro

@@ -12,6 +12,7 @@
 
 #include "base/Format.h"
 #include "intake/ModuleImageCheck.h"
+#include "intake/ReaderModuleDirectory.h"
 #include "intake/ReaderModuleEntry.h"
 
 namespace tessaro {

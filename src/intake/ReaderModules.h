@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "intake/KindTable.h"
+#include "intake/PictureReader.h"
 
 namespace tessaro {
 
@@ -59,13 +60,7 @@ class ReaderModuleError : public ConversionError {
 
 // The running program's modules, in the directory the installation puts them in relative to the
 // program (beside the executable's directory, as the build configures it), unless
-// SetReaderModuleDirectory named another first.
+// SetReaderModuleDirectory (ReaderModuleDirectory.h) named another first.
 ReaderModules& ProgramReaderModules();
-
-// Makes ProgramReaderModules look in `directory`; only before its first use. For the tests and
-// benchmarks, which run from elsewhere in the build tree. The programs never take a module
-// directory from the environment or their arguments: whoever could set it could make them run
-// any code.
-void SetReaderModuleDirectory(std::string directory);
 
 }  // namespace tessaro

@@ -286,7 +286,8 @@ void MainWindow::OnResizeClicked() {
 void MainWindow::LoadChosenPicture() {
     const BusyCursor busy;
     try {
-        tessaro::LoadAndScalePicture(picture_, ToPath(pictureDialog->fileName), widthEdit->Value());
+        tessaro::LoadAndScalePicture(
+            picture_, PictureSource::FromPath(ToPath(pictureDialog->fileName)), widthEdit->Value());
     } catch (...) {
         // A failure after the read has already replaced the picture: show the new
         // one unscaled, in the control's old size, and let the error go on to the

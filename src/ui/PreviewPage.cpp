@@ -45,10 +45,10 @@ PreviewPage PreviewPage::Make(PreviewStyle style, const PreviewSource& source, G
                               BuildRamp(RampKind::Fitted, glyphs, letterSeed));
             break;
         case PreviewStyle::MonochromeArea:
-            page.MakeRampPage(
-                LoadAreaSampledFile(source.fileName, StyledShape(source), SubsampleGrid{1, 1}),
-                DocumentMode::Monochrome,
-                BuildGlyphRamp(DocumentMode::Monochrome, glyphs, letterSeed));
+            page.MakeRampPage(LoadAreaSampled(PictureSource::FromPath(source.fileName),
+                                              StyledShape(source), SubsampleGrid{1, 1}),
+                              DocumentMode::Monochrome,
+                              BuildGlyphRamp(DocumentMode::Monochrome, glyphs, letterSeed));
             break;
         case PreviewStyle::AsciiTwoColours:
         case PreviewStyle::Blocks:
@@ -73,8 +73,9 @@ void PreviewPage::MakeRampPage(const Raster& picture, DocumentMode mode, const G
 void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& cellGlyphs) {
     const SymbolSets sets = SymbolSetsOf(style_);
     // The converter's symbol styles average a JPEG's reduced decode too.
-    const Raster subsamples = LoadAreaSampledFile(source.fileName, StyledShape(source), kSymbolGrid,
-                                                  {}, {}, {}, PixelAreas::OfReducedDecode);
+    const Raster subsamples =
+        LoadAreaSampled(PictureSource::FromPath(source.fileName), StyledShape(source), kSymbolGrid,
+                        {}, {}, {}, PixelAreas::OfReducedDecode);
     // In colour, on a page's white: each cell's two colours of its own.
     grid_ = MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
     page_ = StyledPage{sets, Backdrop::Light};

@@ -11,10 +11,9 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "cli/Options.h"
+#include "engine/SaveCommand.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/SaveCommand.h"
-#include "intake/DisplayedPicture.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
 
@@ -57,7 +56,7 @@ std::string MakeDamagedPng(const TempDir& dir, const std::string& name) {
 std::string WindowDocument(const std::string& picture, int width, DocumentMode mode,
                            std::optional<std::uint64_t> letterSeed, const std::string& saveAs) {
     PictureState state;
-    LoadAndScalePicture(state, picture, width);
+    LoadAndScalePicture(state, PictureSource::FromPath(picture), width);
     FontconfigGlyphSource glyphs;
     SaveAsciiGraphic(
         saveAs, mode, [&] { return CopyPictureToRaster(*state.displayed); }, glyphs,
@@ -273,7 +272,7 @@ TEST(Convert, IconsAreScaledAndMetafilesRefused) {
     TempDir dir;
     const std::string icon = dir / "logo.ico";
     WriteFile(icon, ReadFile(TESSARO_TEST_DATA "/pillow_png.ico"));
-    const Raster pixels = ReadPicture(icon).pixels;
+    const Raster pixels = ReadPicture(PictureSource::FromPath(icon)).pixels;
     const std::string png = dir / "logo.png";
     WritePng(png, pixels.Width(), pixels.Height(), [&](int x, int y) {
         const Pixel p = pixels.At(x, y);

@@ -5,7 +5,9 @@
 
 #include "base/Error.h"
 #include "cli/Describe.h"
+#include "intake/BudgetError.h"
 #include "intake/Intake.h"
+#include "intake/ReaderModules.h"
 
 namespace tessaro::cli {
 namespace {
@@ -108,7 +110,7 @@ TEST(DescribeForConverter, BudgetErrorsSayHowToRaiseTheLimit) {
 // converter words its own text from.
 TEST(DescribeForConverter, IntakeErrorsCarryTheirReasons) {
     try {
-        LoadScaledFile("/nonexistent/picture.png", 10);
+        LoadCentreSampled(PictureSource::FromPath("/nonexistent/picture.png"), RasterShape{10});
         FAIL() << "read a missing file";
     } catch (const IoError& e) {
         EXPECT_EQ(e.Reason(), ErrorReason::CannotOpen);
@@ -118,7 +120,7 @@ TEST(DescribeForConverter, IntakeErrorsCarryTheirReasons) {
                   "directory");
     }
     try {
-        LoadScaledFile("photo.xcf", 10);
+        LoadCentreSampled(PictureSource::FromPath("photo.xcf"), RasterShape{10});
         FAIL() << "read an unknown kind";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.Reason(), ErrorReason::UnknownExtension);

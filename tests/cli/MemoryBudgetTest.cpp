@@ -7,7 +7,7 @@
 #include "cli/Batch.h"
 #include "cli/MemoryBudget.h"
 #include "cli/Sizes.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

@@ -34,7 +34,8 @@ TEST(TerminalFormats, DocumentsAreTheShapedRasterInTheChosenWriter) {
     WritePng(picture, 64, 48, PhotoLike);
     FontconfigGlyphSource glyphs;
     const GlyphRamp measured = BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
-    const Raster shaped = LoadScaledFile(picture, RasterShape{21, 0.5, 0});
+    const Raster shaped =
+        LoadCentreSampled(PictureSource::FromPath(picture), RasterShape{21, 0.5, 0});
     ASSERT_EQ(shaped.Height(), 8);  // 48·21/64 = 15 rows, half of them rounded up
 
     std::string expected;

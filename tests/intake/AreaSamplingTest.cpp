@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "intake/BudgetError.h"
+#include "intake/LoadAndScale.h"
+#include "intake/readers/JpegReader.h"
 #include "intake/sampling/AreaAccumulator.h"
 #include "intake/sampling/AreaSampling.h"
 #include "intake/sampling/AreaSink.h"
-#include "intake/readers/JpegReader.h"
 #include "intake/sampling/LinearLight.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"
@@ -279,7 +281,7 @@ TEST_F(AreaSampledFile, AlphaIsLaidOverWhiteBeforeAveraging) {
     for (bool interlaced : {false, true}) {
         const std::string path = Put("alpha.png", EncodeRgbaPng(w, h, rgba, interlaced));
         const RasterShape shape{6, 0.5, 0};
-        const Raster averaged = LoadAreaSampledFile(path, shape, {3, 4});
+        const Raster averaged = LoadAreaSampled(PictureSource::FromPath(path), shape, {3, 4});
         const ShapedSize cells = SizeForShape(w, h, shape);
         ASSERT_EQ(averaged.Width(), cells.width * 3);
         ASSERT_EQ(averaged.Height(), cells.height * 4);
@@ -320,12 +322,14 @@ TEST_F(AreaSampledFile, EveryKindGivesTheAveragesOfTheWholePicture) {
                  {{40, 0.5, 10}, {2, 4}}};
     for (const auto& kind : kinds) {
         const std::string path = Put(kind.file, kind.bytes);
-        const Raster whole = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0}, {}, kConverterRules);
+        const Raster whole = LoadCentreSampled(PictureSource::FromPath(path),
+                                               RasterShape{int{w}, 1.0, 0}, {}, kConverterRules);
         ASSERT_EQ(whole.Height(), int{h});
         for (const auto& g : grids) {
             SCOPED_TRACE(std::string(kind.file) + " at " + std::to_string(g.shape.width));
             const ShapedSize cells = SizeForShape(whole.Width(), whole.Height(), g.shape);
-            const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, kConverterRules);
+            const Raster averaged = LoadAreaSampled(PictureSource::FromPath(path), g.shape, g.grid,
+                                                    {}, kConverterRules);
             EXPECT_EQ(averaged, AreaSample(whole, cells.width, cells.height, g.grid));
         }
     }
@@ -441,14 +445,16 @@ TEST_F(AreaSampledFile, JpegScaledDecodingMatchesAveragesOfTheFullDecode) {
         };
         for (const auto& picture : pictures) {
             const std::string path = Put(picture.file, picture.bytes);
-            const Raster full = LoadScaledFile(path, RasterShape{int(w), 1.0, 0});
+            const Raster full =
+                LoadCentreSampled(PictureSource::FromPath(path), RasterShape{int(w), 1.0, 0});
             for (const auto& g : grids) {
                 SCOPED_TRACE(std::string(picture.file) + " of " + std::to_string(w) + " at " +
                              std::to_string(g.shape.width) + " × " + std::to_string(g.grid.x));
                 const ShapedSize cells = SizeForShape(int(w), int(h), g.shape);
                 const Raster expected = AreaSample(full, cells.width, cells.height, g.grid);
-                const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid, {}, {}, {},
-                                                            PixelAreas::OfReducedDecode);
+                const Raster averaged =
+                    LoadAreaSampled(PictureSource::FromPath(path), g.shape, g.grid, {}, {}, {},
+                                    PixelAreas::OfReducedDecode);
                 ASSERT_EQ(averaged.Width(), expected.Width());
                 ASSERT_EQ(averaged.Height(), expected.Height());
                 EXPECT_LE(MaxChannelDifference(averaged, expected), g.tolerance);
@@ -467,9 +473,10 @@ TEST_F(AreaSampledFile, TheLastScaledPixelWeighsWhatItStandsFor) {
         for (std::uint32_t x = 0; x < side; ++x) grey.push_back(x >= 16 || y >= 16 ? 255 : 0);
     }
     const std::string path = Put("edges.jpg", EncodeJpeg({side, side, 1, grey, 100}));
-    const Raster full = LoadScaledFile(path, RasterShape{int{side}, 1.0, 0});
-    const Raster reduced =
-        LoadAreaSampledFile(path, {2, 1.0, 0}, {1, 1}, {}, {}, {}, PixelAreas::OfReducedDecode);
+    const Raster full =
+        LoadCentreSampled(PictureSource::FromPath(path), RasterShape{int{side}, 1.0, 0});
+    const Raster reduced = LoadAreaSampled(PictureSource::FromPath(path), {2, 1.0, 0}, {1, 1}, {},
+                                           {}, {}, PixelAreas::OfReducedDecode);
     EXPECT_EQ(reduced, ReferenceAverages(full, 2, 2));
     EXPECT_EQ(reduced.At(0, 0), kBlack);
     EXPECT_EQ(reduced.At(1, 0), MakePixel(170, 170, 170));  // 4 white columns of 10
@@ -577,7 +584,8 @@ TEST_F(AreaSampledFile, AJpegIsAveragedExactlyInEveryLayout) {
             recipe.quality = 90;
             recipe.pixels = StarrySky(w, h, recipe.components);
             const std::string path = Put("sky.jpg", EncodeJpeg(recipe));
-            const Raster full = LoadScaledFile(path, RasterShape{int(w), 1.0, 0});
+            const Raster full =
+                LoadCentreSampled(PictureSource::FromPath(path), RasterShape{int(w), 1.0, 0});
             ASSERT_EQ(full.Height(), int(h));
             const struct {
                 RasterShape shape;
@@ -586,7 +594,8 @@ TEST_F(AreaSampledFile, AJpegIsAveragedExactlyInEveryLayout) {
             for (const auto& g : grids) {
                 SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(w) + " × " +
                              std::to_string(h) + " at " + std::to_string(g.shape.width));
-                const Raster averaged = LoadAreaSampledFile(path, g.shape, g.grid);
+                const Raster averaged =
+                    LoadAreaSampled(PictureSource::FromPath(path), g.shape, g.grid);
                 EXPECT_LE(MaxChannelDifference(averaged, ReferenceAverages(full, averaged.Width(),
                                                                            averaged.Height())),
                           kLightRounding);
@@ -606,10 +615,11 @@ TEST_F(AreaSampledFile, StarsKeepTheirLight) {
         for (std::uint32_t x = 5; x < w; x += 8) sky[std::size_t{y} * w + x] = 255;
     }
     const std::string path = Put("stars.jpg", EncodeJpeg({w, h, 1, sky, 95}));
-    const Raster averaged = LoadAreaSampledFile(path, {50, 1.0, 0}, {1, 1});
+    const Raster averaged = LoadAreaSampled(PictureSource::FromPath(path), {50, 1.0, 0}, {1, 1});
     ASSERT_EQ(averaged.Width(), 50);
     ASSERT_EQ(averaged.Height(), 4);
-    const Raster full = LoadScaledFile(path, RasterShape{int{w}, 1.0, 0});
+    const Raster full =
+        LoadCentreSampled(PictureSource::FromPath(path), RasterShape{int{w}, 1.0, 0});
     EXPECT_LE(MaxChannelDifference(averaged, ReferenceAverages(full, 50, 4)), kLightRounding);
     int farthest = 0;
     for (int y = 0; y < 4; ++y) {
@@ -640,8 +650,8 @@ TEST_F(AreaSampledFile, RowsReportedFinalWhileStreamingAreFinal) {
         const std::string path = Put(picture.file, picture.bytes);
         const SubsampleGrid grid{8, 12};
         const AreaStreaming alone{{}, ~std::uint64_t{0}};
-        const Raster expected = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, alone,
-                                                    PixelAreas::OfReducedDecode);
+        const Raster expected = LoadAreaSampled(PictureSource::FromPath(path), picture.shape, grid,
+                                                {}, {}, alone, PixelAreas::OfReducedDecode);
         std::vector<Pixel> seen;
         std::uint64_t reported = 0;
         int calls = 0;
@@ -656,8 +666,8 @@ TEST_F(AreaSampledFile, RowsReportedFinalWhileStreamingAreFinal) {
                                           reported = rows;
                                       },
                                       0};
-        const Raster streamed = LoadAreaSampledFile(path, picture.shape, grid, {}, {}, streaming,
-                                                    PixelAreas::OfReducedDecode);
+        const Raster streamed = LoadAreaSampled(PictureSource::FromPath(path), picture.shape, grid,
+                                                {}, {}, streaming, PixelAreas::OfReducedDecode);
         EXPECT_EQ(streamed, expected);
         EXPECT_GT(calls, 1);
         ASSERT_GT(reported, 0u);
@@ -695,9 +705,13 @@ TEST_F(AreaSampledFile, FailsAsCentreSamplingDoes) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.width));
         const std::string path = Put(c.file, c.bytes);
         const RasterShape shape{c.width, 0.5, 0};
-        const std::string centre = raised([&] { LoadScaledFile(path, shape); });
+        const std::string centre =
+            raised([&] { LoadCentreSampled(PictureSource::FromPath(path), shape); });
         ASSERT_NE(centre, "nothing");
-        EXPECT_EQ(raised([&] { LoadAreaSampledFile(path, shape, {1, 1}); }), centre);
+        EXPECT_EQ(raised([&] {
+                      LoadAreaSampled(PictureSource::FromPath(path), shape, {1, 1});
+                  }),
+                  centre);
     }
 }
 
@@ -718,21 +732,21 @@ TEST_F(AreaSampledFile, HoldsRowsOfSumsNotThePicture) {
     const std::uint64_t readerRows = std::uint64_t{w} * (8 * 2 + 4);
     const std::uint64_t sinkNeeds = sums + subsamples + std::uint64_t{w} * 4;
     DecodeBudget tight{std::max(readerRows, sinkNeeds), DecodeBudget::kDefaultScanBlocks};
-    EXPECT_EQ(LoadAreaSampledFile(path, shape, grid, tight).Width(), 640);
+    EXPECT_EQ(LoadAreaSampled(PictureSource::FromPath(path), shape, grid, tight).Width(), 640);
 
     const std::string small = Put("small.png", EncodeRgbaPng(64, 8, GradientRgb(64, 8, 4)));
     const RasterShape wide{4000, 0.02, 0};  // 4000 × 10 cells
     const std::uint64_t wideNeeds = 2 * (4000 * 16) * 3 * 8 + (4000 * 16) * 10 * 4 + 64 * 4;
     DecodeBudget over{wideNeeds - 1, DecodeBudget::kDefaultScanBlocks};
     try {
-        LoadAreaSampledFile(small, wide, {16, 1}, over);
+        LoadAreaSampled(PictureSource::FromPath(small), wide, {16, 1}, over);
         ADD_FAILURE() << "no BudgetError";
     } catch (const BudgetError& e) {
         EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
         EXPECT_EQ(e.Needed(), wideNeeds);
     }
     over.memoryBytes = wideNeeds;
-    EXPECT_EQ(LoadAreaSampledFile(small, wide, {16, 1}, over).Width(), 64000);
+    EXPECT_EQ(LoadAreaSampled(PictureSource::FromPath(small), wide, {16, 1}, over).Width(), 64000);
 }
 
 struct ChargeCase {
@@ -772,7 +786,7 @@ TEST_F(AreaSampledFile, ChargesWhatTheCellsWillHold) {
         DecodeBudget budget;
         budget.memoryBytes = c.needs - 1;
         try {
-            LoadAreaSampledFile(path, c.shape, c.grid, budget, {}, streaming);
+            LoadAreaSampled(PictureSource::FromPath(path), c.shape, c.grid, budget, {}, streaming);
             ADD_FAILURE() << "no BudgetError";
         } catch (const BudgetError& e) {
             EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
@@ -780,7 +794,8 @@ TEST_F(AreaSampledFile, ChargesWhatTheCellsWillHold) {
             EXPECT_EQ(e.Allowed(), c.needs - 1);
         }
         budget.memoryBytes = c.needs;
-        const Raster sampled = LoadAreaSampledFile(path, c.shape, c.grid, budget, {}, streaming);
+        const Raster sampled =
+            LoadAreaSampled(PictureSource::FromPath(path), c.shape, c.grid, budget, {}, streaming);
         EXPECT_EQ(sampled.Width(), c.shape.width * c.grid.x);
         if (c.consumer) {
             const std::uint64_t lines = static_cast<std::uint64_t>(sampled.Height() / c.grid.y);
@@ -800,7 +815,7 @@ TEST_F(AreaSampledFile, OnePixelAtSixteenHundredColumnsIsRefusedUnmade) {
         const RasterShape shape{columns, 1.0, 0};
         const auto cells = std::uint64_t(columns) * std::uint64_t(columns);
         try {
-            LoadAreaSampledFile(path, shape, {8, 12});
+            LoadAreaSampled(PictureSource::FromPath(path), shape, {8, 12});
             ADD_FAILURE() << "no BudgetError";
         } catch (const BudgetError& e) {
             EXPECT_EQ(e.Reason(), ErrorReason::MemoryBudgetOver);
@@ -808,7 +823,7 @@ TEST_F(AreaSampledFile, OnePixelAtSixteenHundredColumnsIsRefusedUnmade) {
             EXPECT_EQ(e.Allowed(), DecodeBudget::kDefaultMemoryBytes);
         }
         const std::int64_t growth = PeakGrowthOf([&] {
-            LoadAreaSampledFile(path, shape, {8, 12});
+            LoadAreaSampled(PictureSource::FromPath(path), shape, {8, 12});
         });
         ASSERT_GE(growth, 0);
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory is not the sampling's
@@ -824,10 +839,11 @@ TEST_F(AreaSampledFile, TheCellBudgetCountsCharacters) {
     const RasterShape shape{64, 0.5, 0};
     DecodeBudget budget;
     budget.cells = 64 * 16;
-    EXPECT_EQ(LoadAreaSampledFile(path, shape, {8, 12}, budget).Width(), 64 * 8);
+    EXPECT_EQ(LoadAreaSampled(PictureSource::FromPath(path), shape, {8, 12}, budget).Width(),
+              64 * 8);
     budget.cells -= 1;
     try {
-        LoadAreaSampledFile(path, shape, {1, 1}, budget);
+        LoadAreaSampled(PictureSource::FromPath(path), shape, {1, 1}, budget);
         ADD_FAILURE() << "no BudgetError";
     } catch (const BudgetError& e) {
         EXPECT_EQ(e.Reason(), ErrorReason::CellBudgetOver);

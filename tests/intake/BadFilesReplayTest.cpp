@@ -17,6 +17,7 @@
 #include "base/Paths.h"
 #include "intake/Intake.h"
 #include "intake/KindTable.h"
+#include "intake/ReaderFactory.h"
 #include "support/ProbeSink.h"
 
 namespace tessaro {
@@ -38,8 +39,10 @@ TEST(BadFilesReplay, EveryBadFileIsRefused) {
     for (const fs::path& path : BadFiles()) {
         SCOPED_TRACE(path.filename().string());
         const std::string ext = path.extension().string();
-        auto reader = MakeReader(ext.empty() ? ext : ext.substr(1), {}, KindSet::Converter);
-        if (!reader) continue;
+        const PictureKindInfo* kind =
+            FindKind(ext.empty() ? ext : ext.substr(1), KindSet::Converter);
+        if (kind == nullptr) continue;
+        auto reader = MakeReader(*kind);
         ++pictures;
         const FilePtr file(std::fopen(path.c_str(), "rb"));
         ASSERT_NE(file, nullptr);
@@ -114,7 +117,8 @@ TEST(BadFilesReplay, EachBadFileGivesTheReasonItIsNamedAfter) {
         const auto expected = kExpectedReasons.find(name);
         ASSERT_NE(expected, kExpectedReasons.end()) << "no reason listed for this file";
         try {
-            LoadScaledFile(path.string(), 40, {}, kConverterRules);
+            LoadCentreSampled(PictureSource::FromPath(path.string()), RasterShape{40}, {},
+                              kConverterRules);
             ADD_FAILURE() << "read as a picture";
         } catch (const Error& e) {
             EXPECT_EQ(static_cast<int>(e.Reason()), static_cast<int>(expected->second)) << e.what();

@@ -8,8 +8,8 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/BmpReader.h"
-#include "intake/DecodeBudget.h"
 #include "support/Fixtures.h"
 #include "support/PictureBytes.h"
 #include "support/ReaderHarness.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "intake/gif/GifReader.h"
 #include "support/Fixtures.h"
 #include "support/GifWebpBytes.h"

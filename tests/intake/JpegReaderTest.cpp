@@ -16,7 +16,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/JpegReader.h"
 #include "support/Fixtures.h"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "base/File.h"
 #include "base/Format.h"
 #include "base/Paths.h"
 #include "intake/LoadAndScale.h"
@@ -113,7 +114,8 @@ class LoadAndScale : public testing::Test {
     // A state after a complete run of an 80 × 60 picture.
     PictureState Loaded() {
         PictureState state;
-        LoadAndScalePicture(state, Put("earlier.png", OpaquePng(160, 120)), 80);
+        LoadAndScalePicture(state, PictureSource::FromPath(Put("earlier.png", OpaquePng(160, 120))),
+                            80);
         return state;
     }
 
@@ -123,7 +125,7 @@ class LoadAndScale : public testing::Test {
 TEST_F(LoadAndScale, EveryRunScalesTheFileAnewWithoutLossFromEarlierRuns) {
     const std::string path = Put("photo.png", OpaquePng(800, 600));
     PictureState state;
-    LoadAndScalePicture(state, path, 80);
+    LoadAndScalePicture(state, PictureSource::FromPath(path), 80);
     ASSERT_TRUE(state.displayed);
     EXPECT_TRUE(state.loaded);
     EXPECT_EQ(state.displayed->kind->className, "TPngImage");
@@ -136,7 +138,7 @@ TEST_F(LoadAndScale, EveryRunScalesTheFileAnewWithoutLossFromEarlierRuns) {
         }
     }
 
-    LoadAndScalePicture(state, path, 160);
+    LoadAndScalePicture(state, PictureSource::FromPath(path), 160);
     const Raster& large = state.displayed->pixels;
     ASSERT_EQ(large.Width(), 160);
     ASSERT_EQ(large.Height(), 120);
@@ -163,7 +165,8 @@ TEST_F(LoadAndScale, SizesAtTheEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PictureState state;
-        LoadAndScalePicture(state, Put("PICTURE.PNG", OpaquePng(c.pw, c.ph)), c.width);
+        LoadAndScalePicture(
+            state, PictureSource::FromPath(Put("PICTURE.PNG", OpaquePng(c.pw, c.ph))), c.width);
         EXPECT_TRUE(state.loaded);
         ASSERT_TRUE(state.displayed);
         EXPECT_EQ(state.displayed->kind->className, "TPngImage");
@@ -237,14 +240,18 @@ TEST_F(LoadAndScale, FailedReadsChangeNothing) {
         const std::string path = c.path(*this);
         PictureState loaded = Loaded();
         const Raster before = loaded.displayed->pixels;
-        EXPECT_EQ(Catch([&] { LoadAndScalePicture(loaded, path, c.width); }), c.error(path));
+        EXPECT_EQ(
+            Catch([&] { LoadAndScalePicture(loaded, PictureSource::FromPath(path), c.width); }),
+            c.error(path));
         EXPECT_TRUE(loaded.loaded);
         ASSERT_TRUE(loaded.displayed);
         EXPECT_EQ(loaded.displayed->pixels, before);
         EXPECT_EQ(loaded.displayed->kind->className, "TPngImage");
 
         PictureState fresh;
-        EXPECT_EQ(Catch([&] { LoadAndScalePicture(fresh, path, c.width); }), c.error(path));
+        EXPECT_EQ(
+            Catch([&] { LoadAndScalePicture(fresh, PictureSource::FromPath(path), c.width); }),
+            c.error(path));
         EXPECT_FALSE(fresh.loaded);
         EXPECT_FALSE(fresh.displayed);
     }
@@ -278,33 +285,41 @@ TEST_F(LoadAndScale, PictureThatCannotBeScaledIsShownUnscaled) {
         const std::string path = Put(c.file, c.bytes);
         for (bool loadedBefore : {false, true}) {
             PictureState state = loadedBefore ? Loaded() : PictureState{};
-            EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, path, c.width); }), c.error);
+            EXPECT_EQ(
+                Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(path), c.width); }),
+                c.error);
             EXPECT_EQ(state.loaded, loadedBefore);
             ASSERT_TRUE(state.displayed);
             EXPECT_EQ(state.displayed->kind->extension, ExtensionOf(path));
             EXPECT_EQ(state.displayed->pixels.Width(), c.shownWidth);
             EXPECT_EQ(state.displayed->pixels.Height(), c.shownHeight);
             // Resize tries the same file again and fails the same way.
-            EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, path, c.width); }), c.error);
+            EXPECT_EQ(
+                Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(path), c.width); }),
+                c.error);
         }
     }
 }
 
 TEST_F(LoadAndScale, IconIsShownWithItsOwnPixelsAndMetafileWhite) {
     PictureState state;
-    Catch([&] { LoadAndScalePicture(state, Put("logo.ico", Icon(2, 2)), 80); });
+    Catch([&] {
+        LoadAndScalePicture(state, PictureSource::FromPath(Put("logo.ico", Icon(2, 2))), 80);
+    });
     EXPECT_EQ(state.displayed->pixels.At(1, 1), MakePixel(0x33, 0x66, 0x99));
-    Catch([&] { LoadAndScalePicture(state, Put("plan.wmf", Wmf(3, 2)), 80); });
+    Catch([&] {
+        LoadAndScalePicture(state, PictureSource::FromPath(Put("plan.wmf", Wmf(3, 2))), 80);
+    });
     EXPECT_EQ(state.displayed->pixels, Raster(3, 2));
 }
 
 TEST_F(LoadAndScale, ResizeAfterTheFileIsGoneKeepsTheScaledPicture) {
     const std::string path = Put("photo.png", OpaquePng(40, 30));
     PictureState state;
-    LoadAndScalePicture(state, path, 20);
+    LoadAndScalePicture(state, PictureSource::FromPath(path), 20);
     const Raster scaled = state.displayed->pixels;
     std::filesystem::remove(path);
-    EXPECT_THROW(LoadAndScalePicture(state, path, 20), IoError);
+    EXPECT_THROW(LoadAndScalePicture(state, PictureSource::FromPath(path), 20), IoError);
     EXPECT_TRUE(state.loaded);
     EXPECT_EQ(state.displayed->pixels, scaled);
 }
@@ -319,19 +334,20 @@ TEST_F(LoadAndScale, TransparentPartsBecomeWhite) {
         r.Set(2, 0, MakePixel(1, 2, 3));
         return r;
     }();
-    EXPECT_EQ(ReadPicture(path).pixels, expected);
+    EXPECT_EQ(ReadPicture(PictureSource::FromPath(path)).pixels, expected);
     PictureState state;
-    LoadAndScalePicture(state, path, 3);
+    LoadAndScalePicture(state, PictureSource::FromPath(path), 3);
     EXPECT_EQ(state.displayed->pixels, expected);
-    EXPECT_EQ(LoadScaledFile(path, 3), expected);
+    EXPECT_EQ(LoadCentreSampled(PictureSource::FromPath(path), RasterShape{3}), expected);
 }
 
 TEST_F(LoadAndScale, OnlyMetafilesRefuseToBeCopiedForSaving) {
-    const DisplayedPicture icon = ReadPicture(Put("logo.ico", Icon(2, 2)));
+    const DisplayedPicture icon = ReadPicture(PictureSource::FromPath(Put("logo.ico", Icon(2, 2))));
     EXPECT_EQ(CopyPictureToRaster(icon), icon.pixels);
-    const DisplayedPicture png = ReadPicture(Put("p.png", OpaquePng(3, 2)));
+    const DisplayedPicture png =
+        ReadPicture(PictureSource::FromPath(Put("p.png", OpaquePng(3, 2))));
     EXPECT_EQ(CopyPictureToRaster(png), png.pixels);
-    const DisplayedPicture wmf = ReadPicture(Put("plan.wmf", Wmf(3, 2)));
+    const DisplayedPicture wmf = ReadPicture(PictureSource::FromPath(Put("plan.wmf", Wmf(3, 2))));
     EXPECT_EQ(Catch([&] { CopyPictureToRaster(wmf); }),
               Expect<ConversionError>("TMetafile kann nicht zu TBitmap zugewiesen werden"));
 }
@@ -378,20 +394,62 @@ TEST_F(LoadAndScale, FastPathGivesTheDisplayedRaster) {
         for (int width : {0, 1, 7, 80, 300, 301, 450}) {
             SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(width));
             PictureState state;
-            LoadAndScalePicture(state, path, width);
+            LoadAndScalePicture(state, PictureSource::FromPath(path), width);
             Raster displayed = state.displayed->pixels;
             if (displayed.Height() == 0 && width > 0) {
                 displayed = Raster(width, 1);
-                ScaleNearest(ReadPicture(path).pixels, displayed);
+                ScaleNearest(ReadPicture(PictureSource::FromPath(path)).pixels, displayed);
             }
-            ASSERT_EQ(LoadScaledFile(path, width), displayed);
+            ASSERT_EQ(LoadCentreSampled(PictureSource::FromPath(path), RasterShape{width}),
+                      displayed);
 
             std::FILE* file = std::fopen(path.c_str(), "rb");
             ASSERT_NE(file, nullptr);
-            const Raster viaFile = LoadScaledRaster(file, ExtensionOf(path), width);
+            const Raster viaFile = LoadCentreSampled(
+                PictureSource::FromOpenFile(file, ExtensionOf(path)), RasterShape{width});
             std::fclose(file);
             ASSERT_EQ(viaFile, displayed);
         }
+    }
+}
+
+// Every front door takes its picture the same way: from a path or from a file already open, it
+// refuses a negative width before the kind, and an unknown kind before touching the file.
+TEST_F(LoadAndScale, EveryDoorRefusesInOneOrder) {
+    const std::string png = Put("real.png", OpaquePng(4, 4));
+    const FilePtr open(std::fopen(png.c_str(), "rb"));
+    ASSERT_NE(open, nullptr);
+    const std::string missing = dir / "gone.png";
+    const Raised negative = Expect<Error>("The image width must not be negative.");
+    const Raised gif = Expect<ConversionError>("Unbekannte Bilddateierweiterung (.gif)");
+    const struct {
+        const char* name;
+        PictureSource source;
+        int width;
+        Raised error;
+    } cases[] = {
+        {"width before kind", PictureSource::FromPath(dir / "gone.gif"), -1, negative},
+        {"width before kind, open", PictureSource::FromOpenFile(open.get(), "gif"), -1, negative},
+        {"kind before file", PictureSource::FromPath(dir / "gone.gif"), 80, gif},
+        {"kind of an open file", PictureSource::FromOpenFile(open.get(), "gif"), 80, gif},
+        {"no extension", PictureSource::FromPath(dir / "gone"), 80,
+         Expect<ConversionError>("Unbekannte Bilddateierweiterung (.)")},
+        {"missing file", PictureSource::FromPath(missing), 80,
+         Expect<IoError>(Format("Datei %s kann nicht geöffnet werden. %s", missing.c_str(),
+                                std::strerror(ENOENT)))},
+        {"open file read as its extension says", PictureSource::FromOpenFile(open.get(), "JPG"), 80,
+         Expect<DecodeError>(Format("JPEG-Fehler #%d", JERR_NO_SOI))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto from = [&](const std::function<void()>& door) {
+            std::rewind(open.get());
+            return Catch(door);
+        };
+        PictureState state;
+        EXPECT_EQ(from([&] { LoadAndScalePicture(state, c.source, c.width); }), c.error);
+        EXPECT_EQ(from([&] { LoadCentreSampled(c.source, RasterShape{c.width}); }), c.error);
+        EXPECT_EQ(from([&] { LoadAreaSampled(c.source, RasterShape{c.width}, {2, 2}); }), c.error);
     }
 }
 
@@ -417,14 +475,17 @@ TEST_F(LoadAndScale, FastPathFailsTheSameWay) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.width));
         const std::string path = Put(c.file, c.bytes);
         PictureState state;
-        const Raised slow = Catch([&] { LoadAndScalePicture(state, path, c.width); });
+        const Raised slow =
+            Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(path), c.width); });
         ASSERT_NE(slow.type, "nothing");
-        EXPECT_EQ(Catch([&] { LoadScaledFile(path, c.width); }), slow);
+        EXPECT_EQ(
+            Catch([&] { LoadCentreSampled(PictureSource::FromPath(path), RasterShape{c.width}); }),
+            slow);
     }
     for (const std::string& path : {std::string(), (dir / "gone.png")}) {
         PictureState state;
-        EXPECT_EQ(Catch([&] { LoadScaledFile(path, 80); }),
-                  Catch([&] { LoadAndScalePicture(state, path, 80); }));
+        EXPECT_EQ(Catch([&] { LoadCentreSampled(PictureSource::FromPath(path), RasterShape{80}); }),
+                  Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(path), 80); }));
     }
 }
 
@@ -437,9 +498,10 @@ TEST_F(LoadAndScale, FastPathOnALargeJpeg) {
     recipe.lumaH = recipe.lumaV = 2;
     const std::string path = Put("large.jpg", EncodeJpeg(recipe));
     PictureState state;
-    LoadAndScalePicture(state, path, 80);
+    LoadAndScalePicture(state, PictureSource::FromPath(path), 80);
     EXPECT_EQ(state.displayed->pixels.Height(), 106);
-    EXPECT_EQ(LoadScaledFile(path, 80), state.displayed->pixels);
+    EXPECT_EQ(LoadCentreSampled(PictureSource::FromPath(path), RasterShape{80}),
+              state.displayed->pixels);
 }
 
 // ---- the converter's own rules -------------------------------------------------------------
@@ -453,11 +515,15 @@ TEST_F(LoadAndScale, OnlyTheConverterReadsGifAndWebp) {
     for (const std::string& path : {gif, webp}) {
         SCOPED_TRACE(path);
         PictureState state;
-        const Raised window = Catch([&] { LoadAndScalePicture(state, path, 4); });
+        const Raised window =
+            Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(path), 4); });
         EXPECT_EQ(window.type, typeid(ConversionError).name());
         EXPECT_EQ(window.text.rfind("Unbekannte Bilddateierweiterung (.", 0), 0u) << window.text;
-        EXPECT_EQ(Catch([&] { LoadScaledFile(path, 4); }), window);
-        EXPECT_EQ(LoadScaledFile(path, 4, {}, kConverterRules), Raster(4, 4));
+        EXPECT_EQ(Catch([&] { LoadCentreSampled(PictureSource::FromPath(path), RasterShape{4}); }),
+                  window);
+        EXPECT_EQ(
+            LoadCentreSampled(PictureSource::FromPath(path), RasterShape{4}, {}, kConverterRules),
+            Raster(4, 4));
     }
 }
 
@@ -467,7 +533,8 @@ TEST_F(LoadAndScale, ConverterLaysGifAndWebpOverWhite) {
     const Bytes palette = {200, 0, 0, 0, 0, 200, 9, 9, 9, 1, 1, 1};
     GifFrame frame{1, 0, 2, 2, true, {}, {0, 1, 2, 0}, 2};
     const std::string gif = Put("frame.gif", EncodeGif({4, 2, palette, {frame}}));
-    const Raster fromGif = LoadScaledFile(gif, 4, {}, kConverterRules);
+    const Raster fromGif =
+        LoadCentreSampled(PictureSource::FromPath(gif), RasterShape{4}, {}, kConverterRules);
     Raster expected(4, 2);
     expected.Set(1, 0, MakePixel(200, 0, 0));
     expected.Set(2, 0, MakePixel(0, 0, 200));
@@ -479,10 +546,12 @@ TEST_F(LoadAndScale, ConverterLaysGifAndWebpOverWhite) {
     Raster glass(3, 1);
     glass.Set(1, 0, MakePixel(227, 177, 127));
     glass.Set(2, 0, MakePixel(1, 2, 3));
-    EXPECT_EQ(LoadScaledFile(webp, 3, {}, kConverterRules), glass);
+    EXPECT_EQ(LoadCentreSampled(PictureSource::FromPath(webp), RasterShape{3}, {}, kConverterRules),
+              glass);
 
     // Doubling the width samples every pixel twice.
-    const Raster wide = LoadScaledFile(webp, 6, {}, kConverterRules);
+    const Raster wide =
+        LoadCentreSampled(PictureSource::FromPath(webp), RasterShape{6}, {}, kConverterRules);
     ASSERT_EQ(wide.Width(), 6);
     for (int x = 0; x < 6; ++x) EXPECT_EQ(wide.At(x, 0), glass.At(x / 2, 0)) << x;
 }
@@ -492,20 +561,21 @@ TEST_F(LoadAndScale, ConverterLaysGifAndWebpOverWhite) {
 TEST_F(LoadAndScale, ConverterScalesIconsButNotMetafiles) {
     const std::string icon = Put("logo.ico", Icon(4, 2));
     PictureState state;
-    EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, icon, 8); }),
+    EXPECT_EQ(Catch([&] { LoadAndScalePicture(state, PictureSource::FromPath(icon), 8); }),
               Expect<ConversionError>("TBitmap kann nicht zu TIcon zugewiesen werden"));
     EXPECT_EQ(state.displayed->pixels.Width(), 4) << "the window shows the icon unscaled";
-    EXPECT_EQ(Catch([&] { LoadScaledFile(icon, 8); }),
+    EXPECT_EQ(Catch([&] { LoadCentreSampled(PictureSource::FromPath(icon), RasterShape{8}); }),
               Expect<ConversionError>("TBitmap kann nicht zu TIcon zugewiesen werden"));
 
-    const Raster scaled = LoadScaledFile(icon, 8, {}, kConverterRules);
+    const Raster scaled =
+        LoadCentreSampled(PictureSource::FromPath(icon), RasterShape{8}, {}, kConverterRules);
     Raster blue(8, 4);
     blue.Fill(MakePixel(0x33, 0x66, 0x99));
     EXPECT_EQ(scaled, blue);
 
     const std::string wmf = Put("plan.wmf", Wmf(3, 2));
     try {
-        LoadScaledFile(wmf, 8, {}, kConverterRules);
+        LoadCentreSampled(PictureSource::FromPath(wmf), RasterShape{8}, {}, kConverterRules);
         ADD_FAILURE() << "a metafile was rendered";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.Reason(), ErrorReason::CannotScaleKind);

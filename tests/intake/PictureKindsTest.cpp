@@ -3,11 +3,12 @@
 #include <string>
 #include <typeinfo>
 
-#include "intake/readers/BmpReader.h"
+#include "intake/KindTable.h"
+#include "intake/ReaderFactory.h"
 #include "intake/gif/GifReader.h"
+#include "intake/readers/BmpReader.h"
 #include "intake/readers/IcoReader.h"
 #include "intake/readers/JpegReader.h"
-#include "intake/KindTable.h"
 #include "intake/readers/MetafileReader.h"
 #include "intake/readers/PngReader.h"
 #include "intake/tiff/TiffReader.h"
@@ -51,11 +52,10 @@ TEST(PictureKinds, LookupIgnoresCaseAndNothingElse) {
         const PictureKindInfo* kind = FindKind(c.extension);
         if (c.className == nullptr) {
             EXPECT_EQ(kind, nullptr);
-            EXPECT_EQ(MakeReader(c.extension), nullptr);
         } else {
             ASSERT_NE(kind, nullptr);
             EXPECT_EQ(kind->className, c.className);
-            EXPECT_NE(MakeReader(c.extension), nullptr);
+            EXPECT_NE(MakeReader(*kind), nullptr);
         }
     }
 }
@@ -81,7 +81,7 @@ TEST(PictureKinds, EachExtensionGetsItsReader) {
         {"emf", typeid(MetafileReader)},
     };
     for (const Case& c : cases) {
-        const auto reader = MakeReader(c.extension);
+        const auto reader = MakeReader(RequireKind(c.extension));
         ASSERT_NE(reader, nullptr) << c.extension;
         EXPECT_EQ(typeid(*reader), c.reader) << c.extension;
     }
@@ -110,10 +110,10 @@ TEST(PictureKinds, TheConverterAddsGifAndWebp) {
         const PictureKindInfo* kind = FindKind(c.extension, KindSet::Converter);
         ASSERT_NE(kind, nullptr);
         EXPECT_TRUE(kind->takesRaster);
-        const auto reader = MakeReader(c.extension, {}, KindSet::Converter);
+        const auto reader = MakeReader(*kind);
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(typeid(*reader), c.reader);
-        EXPECT_EQ(MakeReader(c.extension) == nullptr, std::string_view(c.extension) != "png");
+        EXPECT_EQ(FindKind(c.extension) == nullptr, std::string_view(c.extension) != "png");
     }
     EXPECT_EQ(FindKind("gi", KindSet::Converter), nullptr);
 }

@@ -8,9 +8,9 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/DecodeBudget.h"
-#include "intake/sampling/OverWhite.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/PngReader.h"
+#include "intake/sampling/OverWhite.h"
 #include "intake/sampling/RasterSink.h"
 #include "support/Fixtures.h"
 #include "support/PeakMemory.h"

@@ -13,8 +13,11 @@
 
 #include "base/Error.h"
 #include "base/File.h"
-#include "intake/gif/GifReader.h"
+#include "intake/BudgetError.h"
 #include "intake/Intake.h"
+#include "intake/ReaderFactory.h"
+#include "intake/ReaderModules.h"
+#include "intake/gif/GifReader.h"
 #include "intake/tiff/TiffReader.h"
 #include "intake/webp/WebpReader.h"
 #include "support/ModuleCuts.h"
@@ -84,7 +87,7 @@ TEST(ReaderModules, DamagedPicturesRaiseWhatTheBuiltInReaderRaises) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(TESSARO_TEST_DATA) + "/bad/" + c.file;
-        const auto fromModule = MakeReader(c.extension, {}, KindSet::Converter);
+        const auto fromModule = MakeReader(Kind(c.extension));
         const auto linkedIn = c.builtIn();
         const Outcome expected = Read(*linkedIn, path);
         const Outcome got = Read(*fromModule, path);

@@ -9,7 +9,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "intake/sampling/OverWhite.h"
 #include "intake/sampling/RasterSink.h"
 #include "intake/tiff/TiffReader.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "intake/sampling/OverWhite.h"
 #include "intake/webp/WebpReader.h"
 #include "support/Fixtures.h"

@@ -2,7 +2,7 @@
 // programs are built outside the programs' folders, so the path beside them finds nothing.
 #include <gtest/gtest.h>
 
-#include "intake/Intake.h"
+#include "intake/ReaderModuleDirectory.h"
 
 int main(int argc, char** argv) {
     tessaro::SetReaderModuleDirectory(TESSARO_READER_MODULE_BUILD_DIR);

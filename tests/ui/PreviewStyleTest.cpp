@@ -67,9 +67,9 @@ bool ConverterKnows(const QString& option) {
 QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style) {
     const SymbolSets sets = SymbolSetsOf(style);
     FontconfigCellGlyphs cellGlyphs;
-    const Raster subsamples =
-        LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kTerminalCellAspect, 0},
-                            kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);
+    const Raster subsamples = LoadAreaSampled(PictureSource::FromPath(picture.toStdString()),
+                                              RasterShape{width, kTerminalCellAspect, 0},
+                                              kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);
     const CellGrid grid =
         MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
     return QByteArray::fromStdString(StyledHtmlBytes(grid, StyledPage{sets, Backdrop::Light}));

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/ParkedRows.h"
 
 namespace tessaro {

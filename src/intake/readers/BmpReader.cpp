@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/DibHeader.h"
 #include "intake/readers/DibRle.h"
 #include "intake/readers/DibRowDecoder.h"

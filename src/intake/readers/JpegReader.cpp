@@ -13,6 +13,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/JpegColumns.h"
 #include "intake/readers/JpegCost.h"  // jpeglib.h
 #include "intake/readers/JpegSource.h"

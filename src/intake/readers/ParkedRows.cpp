@@ -1,6 +1,7 @@
 #include "intake/readers/ParkedRows.h"
 
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 
 namespace tessaro {
 

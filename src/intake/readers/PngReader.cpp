@@ -10,6 +10,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/ParkedRows.h"
 
 namespace tessaro {

@@ -1,22 +1,13 @@
 #include "intake/sampling/AreaSampling.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
-#include "base/File.h"
-#include "base/Paths.h"
+#include "intake/BudgetError.h"
 #include "intake/sampling/AreaAccumulator.h"
-#include "intake/sampling/AreaSink.h"
-#include "intake/KindTable.h"
-#include "intake/OpenForReading.h"
-#include "intake/ScaleChecks.h"
 
 namespace tessaro {
-namespace {
 
-// A reader that can is asked to decode only as finely as the sub-samples need; the cells still
-// come from the picture's own size.
 void DecodeAtReducedScale(PictureReader& reader, AreaSink& sink) {
     reader.SetScaleChooser([&sink](ImageSize picture) {
         sink.FixCells(picture);
@@ -27,8 +18,6 @@ void DecodeAtReducedScale(PictureReader& reader, AreaSink& sink) {
     });
 }
 
-}  // namespace
-
 int SmallestReducedScale(ImageSize picture, ImageSize subsamples) {
     for (int n = 1; n < 8; ++n) {
         const std::uint64_t w = std::uint64_t{picture.width} * n / 8;
@@ -36,37 +25,6 @@ int SmallestReducedScale(ImageSize picture, ImageSize subsamples) {
         if (w >= subsamples.width && h >= subsamples.height) return n;
     }
     return 8;
-}
-
-Raster LoadAreaSampledRaster(std::FILE* seekableFile, std::string_view extension,
-                             const RasterShape& shape, SubsampleGrid grid,
-                             const DecodeBudget& budget, const IntakeRules& rules,
-                             const AreaStreaming& streaming, PixelAreas areas) {
-    RefuseNegativeWidth(shape.width);
-    SubsampleSize(0, 0, grid);  // a grid outside the bounds is the caller's mistake
-    const PictureKindInfo& kind = RequireKind(extension, rules.kinds);
-    AreaSink sink(shape, grid, budget);
-    sink.OnFinalRows(streaming.onFinalRows);
-    sink.ChargeCellsHeld(streaming.cellsHeld);
-    const std::unique_ptr<PictureReader> reader = MakeReader(extension, budget, rules.kinds);
-    if (areas == PixelAreas::OfReducedDecode) DecodeAtReducedScale(*reader, sink);
-    RowPipeline pipeline(sink, budget, streaming.minPixels);
-    ReadTagged(kind, *reader, seekableFile, pipeline);
-    pipeline.Finish();
-    Raster sampled = sink.Take();
-    RequireTakesRaster(kind, rules);
-    return sampled;
-}
-
-Raster LoadAreaSampledFile(const std::string& path, const RasterShape& shape, SubsampleGrid grid,
-                           const DecodeBudget& budget, const IntakeRules& rules,
-                           const AreaStreaming& streaming, PixelAreas areas) {
-    RefuseNegativeWidth(shape.width);
-    const std::string extension = ExtensionOf(path);
-    RequireKind(extension, rules.kinds);
-    FilePtr file = OpenPictureFile(path);
-    return LoadAreaSampledRaster(file.get(), extension, shape, grid, budget, rules, streaming,
-                                 areas);
 }
 
 Raster AreaSample(const Raster& picture, int columns, int lines, SubsampleGrid grid) {

@@ -7,6 +7,7 @@
 
 #include "base/Error.h"
 #include "base/Saturating.h"
+#include "intake/BudgetError.h"
 #include "intake/sampling/OverWhite.h"
 #include "intake/sampling/RasterSink.h"
 

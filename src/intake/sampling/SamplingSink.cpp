@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "engine/PictureSize.h"
+#include "intake/BudgetError.h"
 #include "intake/DecodeBudget.h"
 #include "intake/sampling/OverWhite.h"
 #include "intake/sampling/RasterSink.h"

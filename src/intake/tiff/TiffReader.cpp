@@ -13,6 +13,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 #include "intake/readers/ParkedRows.h"
 #include "intake/tiff/TiffDeflateRows.h"
 

@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "intake/BoundedFile.h"
+#include "intake/BudgetError.h"
 #include "intake/webp/WebpCost.h"
 
 namespace tessaro {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Raster.h"
-#include "intake/DecodeBudget.h"
+#include "intake/BudgetError.h"
 #include "intake/PictureReader.h"
 #include "intake/RowSink.h"
 #include "support/ProbeSink.h"
