@@ -10,8 +10,8 @@ namespace {
 
 using test::TempDir;
 
-Options With(std::vector<std::string> inputs, std::optional<std::string> output = {}) {
-    Options o;
+RunRequest With(std::vector<std::string> inputs, std::optional<std::string> output = {}) {
+    RunRequest o;
     o.inputs = std::move(inputs);
     o.output = std::move(output);
     return o;
@@ -31,7 +31,7 @@ TEST(OutputPlan, DefaultIsBesideEachPictureWithItsExtensionChanged) {
 }
 
 TEST(OutputPlan, StandardStreams) {
-    Options in = With({"-"});
+    RunRequest in = With({"-"});
     in.stdinType = "png";
     EXPECT_TRUE(PlanTargets(in)[0].toStdout) << "standard input defaults to standard output";
     EXPECT_TRUE(PlanTargets(With({"a.png"}, "-"))[0].toStdout);
@@ -40,7 +40,7 @@ TEST(OutputPlan, StandardStreams) {
     EXPECT_FALSE(named[0].toStdout);
     EXPECT_EQ(named[0].path, "named.html");
 
-    Options fitted = With({"a.png"});
+    RunRequest fitted = With({"a.png"});
     fitted.fitTerminal = true;
     EXPECT_TRUE(PlanTargets(fitted)[0].toStdout) << "a fitted picture is shown, not filed";
     fitted.output = "named.html";
