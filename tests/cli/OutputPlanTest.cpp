@@ -47,6 +47,36 @@ TEST(OutputPlan, StandardStreams) {
     EXPECT_EQ(PlanTargets(fitted)[0].path, "named.html");
 }
 
+// The run's resolution asks whether a document reaches the terminal before any target is
+// planned: its answer, made without the file system, is the plan's own.
+TEST(OutputPlan, StandardOutputIsKnownBeforeThePlan) {
+    TempDir dir;
+    const struct {
+        std::vector<std::string> inputs;
+        std::optional<std::string> output;
+        bool fitTerminal;
+    } cases[] = {
+        {{"a.png"}, {}, false},
+        {{"a.png"}, "-", false},
+        {{"-"}, {}, false},
+        {{"-"}, "named.html", false},
+        {{"a.png", "-"}, dir.path(), false},
+        {{"a.png"}, {}, true},
+        {{"a.png"}, "-", true},
+        {{"a.png", "b.png"}, dir.path(), true},
+        {{"a.png"}, dir / "named.html", true},
+    };
+    for (const auto& c : cases) {
+        RunRequest request = With(c.inputs, c.output);
+        request.stdinType = "png";
+        request.fitTerminal = c.fitTerminal;
+        const auto targets = PlanTargets(request);
+        for (std::size_t i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(WritesToStandardOutput(request, c.inputs[i]), targets[i].toStdout)
+                << c.inputs[i] << " -o " << c.output.value_or("(none)") << " fit " << c.fitTerminal;
+    }
+}
+
 TEST(OutputPlan, FolderTakesEveryDocumentUnderThePicturesName) {
     TempDir dir;
     const auto targets = PlanTargets(With({"/elsewhere/a.png", "b.jpeg", "-"}, dir.path()));
