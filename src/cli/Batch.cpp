@@ -17,20 +17,24 @@ namespace tessaro::cli {
 
 namespace {
 
-class Worker {
+// The batch's pictures, handed out one at a time to every thread that converts them; it counts
+// what they made of them.
+class PictureQueue {
   public:
-    Worker(const std::vector<std::string>& inputs, const std::vector<Target>& targets,
-           const PendingRampPlan& ramps, const ConversionSettings& settings, Reporter& reporter,
-           DocumentOpener* opener)
-        : inputs_(inputs),
-          inputFiles_(inputs, settings.in),
+    PictureQueue(const RunDescription& run, const std::vector<Target>& targets,
+                 const PictureRamps& ramps, const RunResources& resources, Reporter& reporter,
+                 DocumentOpener* opener)
+        : run_(run),
+          inputs_(run.inputs),
+          inputFiles_(run.inputs, resources.in),
           targets_(targets),
           ramps_(ramps),
-          settings_(settings),
+          resources_(resources),
           reporter_(reporter),
           opener_(opener) {}
 
-    void Run() {
+    // Converts the next picture nobody has taken, until none is left.
+    void ConvertUntilEmpty() {
         for (std::size_t i = next_++; i < inputs_.size(); i = next_++) ConvertOne(i);
     }
 
@@ -53,8 +57,8 @@ class Worker {
         std::optional<std::string> written;
         try {
             written = ConvertPicture(
-                input, target, [this, i]() -> const GlyphRamp& { return ramps_.For(i); },
-                settings_);
+                input, target, [this, i]() -> const GlyphRamp& { return ramps_.For(i); }, run_,
+                resources_);
         } catch (...) {
             Fail(input, MessageOf(std::current_exception()));
             return;
@@ -83,11 +87,12 @@ class Worker {
         reporter_.Failed(input, message);
     }
 
+    const RunDescription& run_;
     const std::vector<std::string>& inputs_;
     const InputFiles inputFiles_;
     const std::vector<Target>& targets_;
-    const PendingRampPlan& ramps_;
-    const ConversionSettings& settings_;
+    const PictureRamps& ramps_;
+    const RunResources& resources_;
     Reporter& reporter_;
     DocumentOpener* opener_;
     std::mutex openerMutex_;
@@ -112,27 +117,27 @@ std::string MessageOf(const std::exception_ptr& error) {
     }
 }
 
-BatchResult RunBatch(const std::vector<std::string>& inputs, const std::vector<Target>& targets,
-                     const PendingRampPlan& ramps, const ConversionSettings& settings,
-                     unsigned jobs, Reporter& reporter, DocumentOpener* opener) {
-    Worker worker(inputs, targets, ramps, settings, reporter, opener);
-    const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1u), inputs.size());
+BatchResult RunBatch(const RunDescription& run, const std::vector<Target>& targets,
+                     const PictureRamps& ramps, const RunResources& resources, unsigned jobs,
+                     Reporter& reporter, DocumentOpener* opener) {
+    PictureQueue queue(run, targets, ramps, resources, reporter, opener);
+    const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1u), run.inputs.size());
     if (threads <= 1) {
-        worker.Run();
-        return worker.Result();
+        queue.ConvertUntilEmpty();
+        return queue.Result();
     }
     std::vector<std::jthread> pool;
     pool.reserve(threads);
     for (std::size_t t = 0; t < threads; ++t) {
         try {
-            pool.emplace_back([&worker] { worker.Run(); });
+            pool.emplace_back([&queue] { queue.ConvertUntilEmpty(); });
         } catch (const std::system_error&) {
             break;  // fewer threads than asked for still finish the batch
         }
     }
-    if (pool.empty()) worker.Run();
+    if (pool.empty()) queue.ConvertUntilEmpty();
     pool.clear();  // joins
-    return worker.Result();
+    return queue.Result();
 }
 
 }  // namespace tessaro::cli

@@ -1,5 +1,7 @@
 #include "cli/Conversion.h"
 
+#include <variant>
+
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Paths.h"
@@ -22,16 +24,20 @@ struct Reading {
     PixelAreas areas = PixelAreas::Exact;
 };
 
-Raster LoadFrom(std::FILE* file, std::string_view extension, const ConversionSettings& s,
-                Reading how, const AreaStreaming& streaming) {
+// A picture read for its document: the raster the seed's ramp writers write, or the cells the
+// cell writers write.
+using Drawing = std::variant<Raster, CellGrid>;
+
+Raster LoadFrom(std::FILE* file, std::string_view extension, const RunDescription& run, Reading how,
+                const AreaStreaming& streaming) {
     if (how.area)
-        return LoadAreaSampled(PictureSource::FromOpenFile(file, extension), s.presentation.shape,
-                               how.grid, s.budget, kConverterRules, streaming, how.areas);
-    return LoadCentreSampled(PictureSource::FromOpenFile(file, extension), s.presentation.shape,
-                             s.budget, kConverterRules);
+        return LoadAreaSampled(PictureSource::FromOpenFile(file, extension), run.shape, how.grid,
+                               run.budget, kConverterRules, streaming, how.areas);
+    return LoadCentreSampled(PictureSource::FromOpenFile(file, extension), run.shape, run.budget,
+                             kConverterRules);
 }
 
-Raster LoadPicture(const std::string& input, const ConversionSettings& s, Reading how,
+Raster LoadPicture(const std::string& input, const RunDescription& run, std::FILE* in, Reading how,
                    const AreaStreaming& streaming = {}) {
     if (input != "-") {
         // The reader's own text would say "(.)": the converter says what is missing.
@@ -39,100 +45,105 @@ Raster LoadPicture(const std::string& input, const ConversionSettings& s, Readin
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
         if (how.area)
-            return LoadAreaSampled(PictureSource::FromPath(input), s.presentation.shape, how.grid,
-                                   s.budget, kConverterRules, streaming, how.areas);
-        return LoadCentreSampled(PictureSource::FromPath(input), s.presentation.shape, s.budget,
+            return LoadAreaSampled(PictureSource::FromPath(input), run.shape, how.grid, run.budget,
+                                   kConverterRules, streaming, how.areas);
+        return LoadCentreSampled(PictureSource::FromPath(input), run.shape, run.budget,
                                  kConverterRules);
     }
     // An unknown kind is refused before anything is read.
-    RequireKind(s.stdinType, kConverterRules.kinds);
-    FilePtr spool = SpoolToTempFile(s.in, s.stdinType, s.stdinLimit);
-    return LoadFrom(spool.get(), s.stdinType, s, how, streaming);
+    RequireKind(run.stdinType, kConverterRules.kinds);
+    FilePtr spool = SpoolToTempFile(in, run.stdinType, run.stdinLimit);
+    return LoadFrom(spool.get(), run.stdinType, run, how, streaming);
 }
 
 // The symbols' sub-samples average a JPEG's reduced decode, which is several times faster than
 // decoding it whole and shows photographs alike; --sample area asks for the exact averages.
-PixelAreas SymbolAreas(const ConversionSettings& s) {
-    return s.sampling == Sampling::Area ? PixelAreas::Exact : PixelAreas::OfReducedDecode;
+PixelAreas SymbolAreas(const RunDescription& run) {
+    return run.sampling == Sampling::Area ? PixelAreas::Exact : PixelAreas::OfReducedDecode;
 }
 
 // The raster of a ramp document: one pixel per character, under its centre or averaged.
-Raster LoadRampPicture(const std::string& input, const ConversionSettings& s) {
-    return LoadPicture(input, s, {s.sampling == Sampling::Area, kOneAveragePerCell});
+Raster LoadRampPicture(const std::string& input, const RunDescription& run, std::FILE* in) {
+    return LoadPicture(input, run, in, {run.sampling == Sampling::Area, kOneAveragePerCell});
 }
 
-void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
-                   const ConversionSettings& s, const std::string& name) {
-    switch (s.presentation.format) {
+// Each line of cells is matched as soon as its sub-samples are final, beside the decoding of the
+// rows below it. The cells it makes are charged to the memory limit with the sub-samples, before
+// either is allocated.
+CellGrid SymbolCells(const std::string& input, const RunDescription& run,
+                     const RunResources& resources) {
+    const SymbolTable& table = *resources.symbols;
+    SymbolLines lines(table, SymbolStyleOf(run));
+    const AreaStreaming streaming{
+        .onFinalRows = [&lines](const Raster& sampled,
+                                std::uint64_t rows) { lines.MatchUpTo(sampled, rows); },
+        .cellsHeld = SymbolLines::HeldBytes};
+    return lines.Finish(
+        LoadPicture(input, run, resources.in, {true, table.grid, SymbolAreas(run)}, streaming));
+}
+
+Drawing Draw(const std::string& input, const RampGetter& ramp, const RunDescription& run,
+             const RunResources& resources) {
+    switch (run.look) {
+        case Look::Symbols:
+            return SymbolCells(input, run, resources);
+        case Look::RampCells: {
+            // Read first: a damaged picture is reported as such even where no ramp can be built.
+            const Raster picture = LoadRampPicture(input, run, resources.in);
+            return RampCells(picture, ramp(), RampStyleOf(run));
+        }
+        case Look::SeedRamp:
+            break;
+    }
+    return LoadRampPicture(input, run, resources.in);
+}
+
+void WriteSeedDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
+                       const RunDescription& run, const std::string& name) {
+    switch (run.format) {
         case OutputFormat::Ansi:
-            WriteAnsiDocument(out, picture, ramp, s.presentation.colours, name);
+            WriteAnsiDocument(out, picture, ramp, TerminalColoursOf(run), name);
             return;
         case OutputFormat::Text:
             WriteTextDocument(out, picture, ramp, name);
             return;
         case OutputFormat::Html:
-            WriteHtmlDocument(out, picture, ramp, s.mode, name);
+            WriteHtmlDocument(out, picture, ramp, run.mode, name);
             return;
     }
 }
 
-void WriteStyled(std::FILE* out, const CellGrid& cells, const ConversionSettings& s,
-                 const std::string& name) {
-    switch (s.presentation.format) {
+void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run,
+                const std::string& name) {
+    switch (run.format) {
         case OutputFormat::Ansi:
-            WriteStyledAnsi(out, cells, s.style.palette, name);
+            WriteStyledAnsi(out, cells, run.palette, name);
             return;
         case OutputFormat::Text:
             WriteStyledText(out, cells, name);
             return;
         case OutputFormat::Html:
-            WriteStyledHtml(out, cells, s.style.page, name);
+            WriteStyledHtml(out, cells, StyledPageOf(run), name);
             return;
     }
-}
-
-// The document's cells, or nothing for the ramp documents, which are written from the raster.
-std::optional<CellGrid> StyledCells(const std::string& input, const RampGetter& ramp,
-                                    const ConversionSettings& s, Raster& picture) {
-    switch (s.style.look) {
-        case StylePlan::Look::Symbols: {
-            // Each line of cells is matched as soon as its sub-samples are final, beside the
-            // decoding of the rows below it. The cells it makes are charged to the memory limit
-            // with the sub-samples, before either is allocated.
-            SymbolLines lines(*s.symbolTable, s.style.symbols);
-            const AreaStreaming streaming{
-                .onFinalRows = [&lines](const Raster& sampled,
-                                        std::uint64_t rows) { lines.MatchUpTo(sampled, rows); },
-                .cellsHeld = SymbolLines::HeldBytes};
-            return lines.Finish(
-                LoadPicture(input, s, {true, s.symbolTable->grid, SymbolAreas(s)}, streaming));
-        }
-        case StylePlan::Look::RampCells:
-            picture = LoadRampPicture(input, s);
-            return RampCells(picture, ramp(), s.style.ramp);
-        case StylePlan::Look::Ramp:
-            break;
-    }
-    picture = LoadRampPicture(input, s);
-    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
-                                          const RampGetter& ramp, const ConversionSettings& s) {
+                                          const RampGetter& ramp, const RunDescription& run,
+                                          const RunResources& resources) {
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
-    Raster picture;
-    const std::optional<CellGrid> cells = StyledCells(input, ramp, s, picture);
+    const Drawing drawing = Draw(input, ramp, run, resources);
     auto write = [&](std::FILE* out, const std::string& name) {
-        if (cells)
-            WriteStyled(out, *cells, s, name);
+        if (const auto* cells = std::get_if<CellGrid>(&drawing))
+            WriteCells(out, *cells, run, name);
         else
-            WriteDocument(out, picture, ramp(), s, name);
+            WriteSeedDocument(out, std::get<Raster>(drawing), ramp(), run, name);
     };
     if (target.toStdout) {
-        write(s.out, {});
+        write(resources.out, {});
         return std::nullopt;
     }
     AtomicFile file(target.path);

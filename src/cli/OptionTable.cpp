@@ -12,7 +12,7 @@ namespace tessaro::cli {
 
 namespace {
 
-// To add an option: a field in Options, a row here (where --help should list it), and its entry
+// To add an option: a field in RunRequest, a row here (where --help should list it), and its entry
 // in the manual page's OPTIONS section; the help, the completion and the tests follow the row.
 std::vector<OptionRow> MakeRows() {
     const std::vector<std::string_view> sizes = {"64M", "256M", "512M", "1G", "2G", "4G"};
@@ -20,22 +20,14 @@ std::vector<OptionRow> MakeRows() {
         {.shortName = 'w',
          .longName = "width",
          .valueLabel = "N",
-         .apply =
-             [](Options& o, std::string_view v) {
-                 o.width = ParseWidth(v);
-                 o.widthGiven = true;
-             },
+         .apply = [](RunRequest& o, std::string_view v) { o.width = ParseWidth(v); },
          .help = "characters per line, 0 to 100000 (default 80; on a\n"
                  "terminal, as wide as fits: see below); the number of\n"
                  "lines follows from the picture's aspect ratio"},
         {.shortName = 'm',
          .longName = "mode",
          .valueLabel = "MODE",
-         .apply =
-             [](Options& o, std::string_view v) {
-                 o.mode = ParseChoice(kModeChoices, v);
-                 o.modeGiven = true;
-             },
+         .apply = [](RunRequest& o, std::string_view v) { o.mode = ParseChoice(kModeChoices, v); },
          .choices = ChoiceNames(kModeChoices),
          .help = "mono (plain characters), acgt (coloured letters A, C, G, T)\n"
                  "or ascii (coloured characters); default acgt (on a\n"
@@ -43,7 +35,8 @@ std::vector<OptionRow> MakeRows() {
         {.shortName = 'f',
          .longName = "format",
          .valueLabel = "FMT",
-         .apply = [](Options& o, std::string_view v) { o.format = ParseChoice(kFormatChoices, v); },
+         .apply = [](RunRequest& o,
+                     std::string_view v) { o.format = ParseChoice(kFormatChoices, v); },
          .choices = ChoiceNames(kFormatChoices),
          .help = "html (the page), ansi (coloured text for a terminal) or\n"
                  "text (bare characters, one line per row); default ansi\n"
@@ -51,28 +44,29 @@ std::vector<OptionRow> MakeRows() {
                  "terminal, else html"},
         {.longName = "color",
          .valueLabel = "WHEN",
-         .apply = [](Options& o, std::string_view v) { o.colour = ParseChoice(kColourChoices, v); },
+         .apply = [](RunRequest& o,
+                     std::string_view v) { o.colour = ParseChoice(kColourChoices, v); },
          .choices = ChoiceNames(kColourChoices),
          .help = "colours of the ansi format: auto (none when NO_COLOR is\n"
                  "set), always or never; 24-bit when COLORTERM is truecolor\n"
                  "or 24bit, else the nearest of 256; mono has none"},
         {.longName = "cell-aspect",
          .valueLabel = "R",
-         .apply = [](Options& o, std::string_view v) { o.cellAspect = ParseCellAspect(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.cellAspect = ParseCellAspect(v); },
          .suggestions = {"0.5", "1"},
          .help = "lines per pixel row of the scaled picture, above 0 and\n"
                  "at most 10; 0.5 suits a terminal's tall cells (default 1,\n"
                  "on a terminal 0.5)"},
         {.longName = "sample",
          .valueLabel = "HOW",
-         .apply = [](Options& o,
+         .apply = [](RunRequest& o,
                      std::string_view v) { o.sampling = ParseChoice(kSamplingChoices, v); },
          .choices = ChoiceNames(kSamplingChoices),
          .help = "how a character gets its colour and lightness: centre (the\n"
                  "pixel under the middle of its cell) or area (the average\n"
                  "of all the pixels its cell covers); default centre"},
         {.longName = "fit-terminal",
-         .apply = [](Options& o, std::string_view) { o.fitTerminal = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.fitTerminal = true; },
          .help = "choose the width so the picture fits the terminal: at\n"
                  "most its columns and one line fewer than its rows, with\n"
                  "a cell aspect of 0.5 unless --cell-aspect says otherwise;\n"
@@ -80,7 +74,7 @@ std::vector<OptionRow> MakeRows() {
                  "file or a folder"},
         {.longName = "ramp-kind",
          .valueLabel = "KIND",
-         .apply = [](Options& o,
+         .apply = [](RunRequest& o,
                      std::string_view v) { o.rampKind = ParseChoice(kRampKindChoices, v); },
          .choices = ChoiceNames(kRampKindChoices),
          .help = "measured (the font's glyphs at their measured slots),\n"
@@ -88,20 +82,16 @@ std::vector<OptionRow> MakeRows() {
                  "letters (A, C, G, T); default: the mode's own"},
         {.longName = "chars",
          .valueLabel = "STRING",
-         .apply = [](Options& o, std::string_view v) { o.chars = ParseChars(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.chars = ParseChars(v); },
          .help = "your own ramp, sparsest character first, spread over the\n"
                  "64 slots; printable ASCII only"},
         {.longName = "invert",
-         .apply = [](Options& o, std::string_view) { o.invert = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.invert = true; },
          .help = "turn the ramp round: dense characters for light pixels,\n"
                  "for dark terminal backgrounds"},
         {.longName = "symbols",
          .valueLabel = "SETS",
-         .apply =
-             [](Options& o, std::string_view v) {
-                 o.symbols = ParseSymbols(v);
-                 o.symbolsGiven = true;
-             },
+         .apply = [](RunRequest& o, std::string_view v) { o.symbols = ParseSymbols(v); },
          .suggestions = {"ascii", "block", "quad", "sextant", "braille", "block,sextant", "none"},
          .help = "draw shapes that follow the picture, each cell a symbol\n"
                  "in two colours: a comma list of ascii, block, quad,\n"
@@ -110,20 +100,21 @@ std::vector<OptionRow> MakeRows() {
                  "as a page has it, on a terminal too; UTF-8 output; -m\n"
                  "mono draws the shapes in tone alone"},
         {.longName = "fg-only",
-         .apply = [](Options& o, std::string_view) { o.foregroundOnly = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.foregroundOnly = true; },
          .help = "colour only the symbols, leaving the background to the\n"
                  "terminal or the page; needs symbols in colour (not -f\n"
                  "text, -m mono or --color never)"},
         {.longName = "dither",
          .valueLabel = "HOW",
-         .apply = [](Options& o, std::string_view v) { o.dither = ParseChoice(kDitherChoices, v); },
+         .apply = [](RunRequest& o,
+                     std::string_view v) { o.dither = ParseChoice(kDitherChoices, v); },
          .choices = ChoiceNames(kDitherChoices),
          .help = "none, ordered (a fixed pattern, steady from frame to\n"
                  "frame) or diffusion (the best stills): spread what the\n"
                  "ramp, the symbols or the palette cannot show"},
         {.longName = "palette",
          .valueLabel = "COLOURS",
-         .apply = [](Options& o,
+         .apply = [](RunRequest& o,
                      std::string_view v) { o.palette = ParseChoice(kPaletteChoices, v); },
          .choices = ChoiceNames(kPaletteChoices),
          .help = "the colours used: full (24-bit), 256 (xterm's) or 16\n"
@@ -131,11 +122,8 @@ std::vector<OptionRow> MakeRows() {
                  "takes, full in a page"},
         {.longName = "background",
          .valueLabel = "SHADE",
-         .apply =
-             [](Options& o, std::string_view v) {
-                 o.background = ParseChoice(kBackgroundChoices, v);
-                 o.askBackground = !o.background;
-             },
+         .apply = [](RunRequest& o,
+                     std::string_view v) { o.background = ParseChoice(kBackgroundChoices, v); },
          .choices = ChoiceNames(kBackgroundChoices),
          .help = "what is behind the characters: dark, light or auto (ask\n"
                  "the terminal when standard input and output are one);\n"
@@ -145,7 +133,7 @@ std::vector<OptionRow> MakeRows() {
         {.shortName = 'o',
          .longName = "output",
          .valueLabel = "PATH",
-         .apply = [](Options& o, std::string_view v) { o.output = std::string(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.output = std::string(v); },
          .completesFiles = true,
          .help = "write to the file PATH, to standard output when PATH is -,\n"
                  "or into the folder PATH (an existing one, or one ending\n"
@@ -153,53 +141,53 @@ std::vector<OptionRow> MakeRows() {
                  "its extension changed to .html (with --fit-terminal,\n"
                  "standard output)"},
         {.longName = "open",
-         .apply = [](Options& o, std::string_view) { o.open = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.open = true; },
          .help = "open each written document in the desktop's browser,\n"
                  "with at most four handlers running at once"},
         {.longName = "ramp",
-         .apply = [](Options& o, std::string_view) { o.printRamp = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.printRamp = true; },
          .help = "print the 64-character ramp in use on one line and exit"},
         {.longName = "seed",
          .valueLabel = "N",
-         .apply = [](Options& o, std::string_view v) { o.letterSeed = ParseLetterSeed(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.letterSeed = ParseLetterSeed(v); },
          .help = "fix the letters of the acgt ramp for reproducible output;\n"
                  "without it every document draws fresh letters"},
         {.shortName = 'j',
          .longName = "jobs",
          .valueLabel = "N",
-         .apply = [](Options& o, std::string_view v) { o.jobs = ParseJobs(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.jobs = ParseJobs(v); },
          .help = "convert up to N pictures at once, 1 to 1024 (default: the\n"
                  "number of cores); fewer when N times the memory limit\n"
                  "exceeds the free memory (MemAvailable), but at least one"},
         {.longName = "type",
          .valueLabel = "EXT",
-         .apply = [](Options& o, std::string_view v) { o.stdinType = ParseType(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.stdinType = ParseType(v); },
          .suggestions = ConvertibleKinds(),
          .help = "kind of the picture on standard input: png, jpg, jpeg, bmp,\n"
                  "tif, tiff, ico, gif or webp; needed when IMAGE is -"},
         {.longName = "memory-limit",
          .valueLabel = "SIZE",
-         .apply = [](Options& o, std::string_view v) { o.memoryLimit = ParseLimit(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.memoryLimit = ParseLimit(v); },
          .suggestions = sizes,
          .help = "working memory one picture may take while it is decoded\n"
                  "(default 256M); a picture needing more is refused"},
         {.longName = "scan-limit",
          .valueLabel = "N",
-         .apply = [](Options& o, std::string_view v) { o.scanLimit = ParseLimit(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.scanLimit = ParseLimit(v); },
          .suggestions = {"16M", "64M", "256M"},
          .help = "decoding work one progressive JPEG may take, in 8x8 blocks\n"
                  "summed over its scans (default 64M); more is refused",
          .helpBelowHeading = true},
         {.longName = "cell-limit",
          .valueLabel = "N",
-         .apply = [](Options& o, std::string_view v) { o.cellLimit = ParseLimit(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.cellLimit = ParseLimit(v); },
          .suggestions = {"100M", "400M"},
          .help = "characters one document may have, width times lines\n"
                  "(default 100M); a larger document is refused",
          .helpBelowHeading = true},
         {.longName = "stdin-limit",
          .valueLabel = "SIZE",
-         .apply = [](Options& o, std::string_view v) { o.stdinLimit = ParseLimit(v); },
+         .apply = [](RunRequest& o, std::string_view v) { o.stdinLimit = ParseLimit(v); },
          .suggestions = sizes,
          .help = "the most standard input may hold (default 1G); it is\n"
                  "copied to a temporary file in $TMPDIR (else /tmp)\n"
@@ -207,14 +195,14 @@ std::vector<OptionRow> MakeRows() {
                  "the suffix K, M, G or T"},
         {.shortName = 'q',
          .longName = "quiet",
-         .apply = [](Options& o, std::string_view) { o.quiet = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.quiet = true; },
          .help = "no progress line (errors are still reported)"},
         {.longName = "version",
-         .apply = [](Options& o, std::string_view) { o.showVersion = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.showVersion = true; },
          .help = "print the version and exit"},
         {.shortName = 'h',
          .longName = "help",
-         .apply = [](Options& o, std::string_view) { o.showHelp = true; },
+         .apply = [](RunRequest& o, std::string_view) { o.showHelp = true; },
          .help = "print this help and exit"},
     };
 }

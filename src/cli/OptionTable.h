@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 
 namespace tessaro::cli {
 
@@ -15,9 +15,9 @@ struct OptionRow {
     char shortName = '\0';        // '\0' when there is none
     std::string_view longName;    // without the dashes
     std::string_view valueLabel;  // "N", "MODE"...; empty for an option that takes no value
-    // Stores the value (empty for a flag) in the options. A value it cannot use raises
+    // Stores the value (empty for a flag) in the request. A value it cannot use raises
     // UsageError whose text continues the option's name: "must be ..., not 'x'", "needs ...".
-    void (*apply)(Options& options, std::string_view value) = nullptr;
+    void (*apply)(RunRequest& request, std::string_view value) = nullptr;
     std::vector<std::string_view> choices;      // the only values accepted, when it is a choice
     std::vector<std::string_view> suggestions;  // values offered by completion, others allowed
     bool completesFiles = false;                // completion offers file names

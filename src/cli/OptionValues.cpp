@@ -84,8 +84,8 @@ std::vector<std::string_view> SymbolSetNames() {
     return names;
 }
 
-std::optional<SymbolSets> ParseSymbols(std::string_view text) {
-    if (text == "none") return std::nullopt;
+SymbolSets ParseSymbols(std::string_view text) {
+    if (text == "none") return {};
     const std::string whole(text);
     SymbolSets sets;
     while (true) {

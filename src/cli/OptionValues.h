@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 
 // The readers of option values that the option table's rows call. Each raises UsageError with a
 // text that continues the option's name ("must be ..., not 'x'"); the parser puts the name in
@@ -48,9 +48,10 @@ inline constexpr Choice<Dither> kDitherChoices[] = {
     {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
 inline constexpr Choice<Palette> kPaletteChoices[] = {
     {"full", Palette::Full}, {"256", Palette::Xterm256}, {"16", Palette::Basic16}};
-// auto asks the terminal: nothing until it has answered.
-inline constexpr Choice<std::optional<Backdrop>> kBackgroundChoices[] = {
-    {"dark", Backdrop::Dark}, {"light", Backdrop::Light}, {"auto", std::nullopt}};
+inline constexpr Choice<BackgroundChoice> kBackgroundChoices[] = {
+    {"dark", BackgroundChoice::Dark},
+    {"light", BackgroundChoice::Light},
+    {"auto", BackgroundChoice::Auto}};
 
 // "a, b or c": the alternatives as a sentence names them.
 std::string ListOfAlternatives(const std::vector<std::string_view>& names);
@@ -78,8 +79,9 @@ unsigned ParseJobs(std::string_view text);
 std::uint64_t ParseLetterSeed(std::string_view text);
 std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
-// A comma-separated list of symbol sets ("block,braille"); "none" alone is the ramp's own look.
-std::optional<SymbolSets> ParseSymbols(std::string_view text);
+// A comma-separated list of symbol sets ("block,braille"); "none" alone, the seed's ramp look, is
+// no set at all.
+SymbolSets ParseSymbols(std::string_view text);
 // The names of the symbol sets --symbols lists ("none" stands alone, outside any list).
 std::vector<std::string_view> SymbolSetNames();
 

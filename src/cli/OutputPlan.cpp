@@ -30,7 +30,7 @@ std::string IdentityOf(const std::string& path) {
 
 // A document file is written only in the format asked for, or html: a terminal chooses the
 // format only for documents that go to it.
-OutputFormat FileFormat(const Options& o) {
+OutputFormat FileFormat(const RunRequest& o) {
     return o.format.value_or(OutputFormat::Html);
 }
 
@@ -42,10 +42,9 @@ std::string WithDocumentExtension(const std::string& path, OutputFormat format) 
     return named + DocumentExtension(format);
 }
 
-Target TargetFor(const Options& o, const std::string& input, bool outputIsFolder) {
+Target TargetFor(const RunRequest& o, const std::string& input, bool outputIsFolder) {
     const bool isStdin = input == "-";
-    // A picture fitted to the terminal is meant to be seen there, not left beside the picture.
-    if (o.output == "-" || (!o.output && o.fitTerminal)) return {true, {}, {}};
+    if (WritesToStandardOutput(o, input)) return {true, {}, {}};
     if (outputIsFolder) {
         const std::string name =
             isStdin ? kStdinDocumentName + std::string(DocumentExtension(FileFormat(o)))
@@ -53,7 +52,6 @@ Target TargetFor(const Options& o, const std::string& input, bool outputIsFolder
         return {false, (fs::path(*o.output) / name).string(), {}};
     }
     if (o.output) return {false, *o.output, {}};
-    if (isStdin) return {true, {}, {}};
     return {false, WithDocumentExtension(input, FileFormat(o)), {}};
 }
 
@@ -67,7 +65,7 @@ void MarkSameFiles(std::vector<Target>& targets) {
 }
 
 // "-o out/" names a folder even before it exists; it is made then, parents and all.
-void MakeNamedFolder(const Options& o) {
+void MakeNamedFolder(const RunRequest& o) {
     if (!o.output || o.output->empty() || o.output->back() != '/') return;
     std::error_code ec;
     fs::create_directories(*o.output, ec);
@@ -80,7 +78,12 @@ std::string DocumentNameFor(const std::string& input, OutputFormat format) {
     return WithDocumentExtension(fs::path(input).filename().string(), format);
 }
 
-std::vector<Target> PlanTargets(const Options& o) {
+bool WritesToStandardOutput(const RunRequest& o, const std::string& input) {
+    // A picture fitted to the terminal is meant to be seen there, not left beside the picture.
+    return o.output == "-" || (!o.output && (o.fitTerminal || input == "-"));
+}
+
+std::vector<Target> PlanTargets(const RunRequest& o) {
     MakeNamedFolder(o);
     const bool outputIsFolder = o.output && *o.output != "-" && IsFolder(*o.output);
     if (o.output && !outputIsFolder && o.inputs.size() > 1 && *o.output != "-")

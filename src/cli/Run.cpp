@@ -13,14 +13,13 @@
 #include "cli/Batch.h"
 #include "cli/HelpText.h"
 #include "cli/MemoryBudget.h"
-#include "cli/Options.h"
 #include "cli/OutputPlan.h"
-#include "cli/Presentation.h"
+#include "cli/PictureRamps.h"
 #include "cli/Printable.h"
-#include "cli/RampPlan.h"
 #include "cli/Reporter.h"
-#include "cli/StylePlan.h"
-#include "cli/TerminalDefaults.h"
+#include "cli/ResolveRun.h"
+#include "cli/RunDescription.h"
+#include "cli/RunRequest.h"
 #include "engine/Engine.h"
 #include "platform/ProjectVersion.h"
 
@@ -47,19 +46,34 @@ int PrintText(const std::string& text, const Environment& env) {
 
 // As many as asked for (else one per core), but never more than the machine's free memory
 // holds when every picture uses its whole budget at once.
-unsigned JobsFor(const Options& o, const Environment& env) {
-    unsigned jobs = o.jobs;
+unsigned JobsFor(const RunDescription& run, const Environment& env) {
+    unsigned jobs = run.jobs.value_or(0);
     if (jobs == 0) {
         const unsigned cores = env.cores != 0 ? env.cores : std::thread::hardware_concurrency();
         jobs = cores != 0 ? cores : 1;
     }
     const auto available = env.availableMemory ? env.availableMemory : AvailableMemory();
-    return JobsWithinMemory(jobs, o.memoryLimit, available);
+    return JobsWithinMemory(jobs, run.budget.memoryBytes, available);
 }
 
-int PrintRamp(const Options& o, GlyphSource& glyphs, std::FILE* out) {
-    const RampPlan ramps(RampChoiceFor(o), o.letterSeed, 1, glyphs);
-    std::fprintf(out, "%s\n", ramps.For(0).Text().c_str());
+// --ramp prints the ramp a run of the request draws with where no terminal chooses its look, on
+// the background --background names or the terminal answers. The question is asked only for
+// --background auto, and only once the request has passed its checks.
+RampChoice RampToPrint(const RunRequest& r, const Environment& env) {
+    const DocumentMode mode = r.mode.value_or(DocumentMode::Letters);
+    const Look look = r.SymbolsNamed() ? Look::Symbols : Look::SeedRamp;
+    // Turning the ramp round changes none of its tones: the check needs no background yet.
+    CheckDitherHasTones(r.dither, look, ChooseRamp(r, mode, Backdrop::Light));
+    std::optional<Backdrop> reported;
+    if (r.background == BackgroundChoice::Auto && env.askBackground) reported = env.askBackground();
+    return ChooseRamp(r, mode, ResolveBackground(r, reported, false));
+}
+
+int PrintRamp(const RampChoice& choice, std::optional<std::uint64_t> letterSeed,
+              GlyphSource& glyphs, std::FILE* out) {
+    const GlyphRamp ramp =
+        BuildChosenRamp(choice, glyphs, letterSeed ? *letterSeed : FreshLetterSeed());
+    std::fprintf(out, "%s\n", ramp.Text().c_str());
     std::fflush(out);
     return kExitConverted;
 }
@@ -72,8 +86,8 @@ bool AnyToStdout(const std::vector<Target>& targets) {
 // or a pipe into one (less -R), would keep it for whatever comes next.
 class ColourResetOnInterrupt {
   public:
-    ColourResetOnInterrupt(const Presentation& p, bool toStdout, std::FILE* out) {
-        if (p.colours == TerminalColours::None || !toStdout) return;
+    ColourResetOnInterrupt(const RunDescription& run, bool toStdout, std::FILE* out) {
+        if (TerminalColoursOf(run) == TerminalColours::None || !toStdout) return;
         const int fd = ::fileno(out);
         if (fd < 0) return;
         SetInterruptFarewell(fd, "\x1b[0m");
@@ -89,51 +103,35 @@ class ColourResetOnInterrupt {
     bool armed_ = false;
 };
 
-// The run's look, once the terminal has been asked for its background where that counts:
-// --background auto, or the terminal defaults. The question costs a round trip to the terminal
-// (a second for one that answers nothing), so it is asked only then.
-RunLook LookFor(Options o, const std::vector<Target>& targets, const Environment& env) {
-    const bool toTerminal = GoesToTerminal(targets, env.terminal);
-    std::optional<Backdrop> reported;
-    if ((o.askBackground || WantsTerminalBackground(o, toTerminal)) && env.askBackground)
-        reported = env.askBackground();
-    if (o.askBackground) o.background = reported;
-    return ChooseLook(o, env.terminal, toTerminal, reported);
+// The terminal as the run's resolution needs it: what main read of it, and its background where
+// that counts (--background auto, or the terminal defaults). The question costs a round trip to
+// the terminal (a second for one that answers nothing), so it is asked only then.
+TerminalFacts GatherFacts(const RunRequest& r, const Environment& env) {
+    TerminalFacts facts = env.terminal;
+    if (WantsTerminalBackground(r, facts) && env.askBackground)
+        facts.background = env.askBackground();
+    return facts;
 }
 
-// The symbols a symbol style draws with, built once for the whole run; the ascii set's shapes
+// The symbols a symbol look draws with, built once for the whole run; the ascii set's shapes
 // come from the monospace font, measured once and then kept in the cache.
-std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style, const Environment& env) {
-    if (style.look != StylePlan::Look::Symbols) return nullptr;
+std::shared_ptr<const SymbolTable> SymbolsFor(const RunDescription& run, const Environment& env) {
+    if (run.look != Look::Symbols) return nullptr;
     FontconfigCellGlyphs glyphs;
     CachedCellGlyphs cached(glyphs, env.cellGlyphCacheFile, kVersionText);
-    return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &cached));
+    return std::make_shared<const SymbolTable>(BuildSymbolTable(run.sets, &cached));
 }
 
-int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource& glyphs,
+int Convert(const RunDescription& run, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
-    const Options& o = look.options;
-    const PendingRampPlan ramps(RampChoiceFor(o), o.letterSeed, o.inputs.size(), glyphs,
-                                look.style.look != StylePlan::Look::Symbols);
-    const bool toStdout = AnyToStdout(targets);
-    ConversionSettings settings;
-    settings.presentation = look.presentation;
-    settings.style = look.style;
-    settings.symbolTable = SymbolsFor(settings.style, env);
-    const ColourResetOnInterrupt reset(settings.presentation, toStdout, env.out);
-    settings.mode = o.mode;
-    settings.sampling = o.sampling;
-    settings.stdinType = o.stdinType.value_or("");
-    settings.in = env.in;
-    settings.out = env.out;
-    settings.stdinLimit = o.stdinLimit;
-    settings.budget.memoryBytes = o.memoryLimit;
-    settings.budget.scanBlocks = o.scanLimit;
-    settings.budget.cells = o.cellLimit;
-    const bool progress = o.inputs.size() > 1 && env.errIsTerminal && !o.quiet;
-    Reporter reporter(env.err, progress, o.inputs.size(), env.columns);
-    const BatchResult result = RunBatch(o.inputs, targets, ramps, settings, JobsFor(o, env),
-                                        reporter, o.open ? env.opener : nullptr);
+    const PictureRamps ramps(run.ramp, run.letterSeed, run.inputs.size(), glyphs,
+                             run.look != Look::Symbols);
+    const RunResources resources{env.in, env.out, SymbolsFor(run, env)};
+    const ColourResetOnInterrupt reset(run, AnyToStdout(targets), env.out);
+    const bool progress = run.inputs.size() > 1 && env.errIsTerminal && !run.quiet;
+    Reporter reporter(env.err, progress, run.inputs.size(), env.columns);
+    const BatchResult result = RunBatch(run, targets, ramps, resources, JobsFor(run, env), reporter,
+                                        run.open ? env.opener : nullptr);
     reporter.Close();
     if (result.failed == 0) return kExitConverted;
     return result.converted > 0 ? kExitSomeFailed : kExitUsageOrAllFailed;
@@ -142,20 +140,21 @@ int Convert(const RunLook& look, const std::vector<Target>& targets, GlyphSource
 }  // namespace
 
 int RunConverter(const std::vector<std::string>& args, const Environment& env) {
-    Options options;
+    RunRequest request;
     std::vector<Target> targets;
-    RunLook look;
+    RunDescription run;
+    RampChoice rampToPrint;
     try {
-        options = ParseArguments(args);
-        if (options.showHelp) return PrintText(HelpText(), env);
-        if (options.showVersion) return PrintText(VersionText() + "\n", env);
-        if (options.printRamp) {
-            CheckDitherHasTones(options);
-            if (options.askBackground && env.askBackground)
-                options.background = env.askBackground();
+        request = ParseArguments(args);
+        if (request.showHelp) return PrintText(HelpText(), env);
+        if (request.showVersion) return PrintText(VersionText() + "\n", env);
+        if (request.printRamp) {
+            rampToPrint = RampToPrint(request, env);
         } else {
-            targets = PlanTargets(options);
-            look = LookFor(options, targets, env);
+            // Where the documents go is planned first: its errors come before the terminal is
+            // asked anything.
+            targets = PlanTargets(request);
+            run = ResolveRun(request, GatherFacts(request, env));
         }
     } catch (const UsageError& e) {
         return ReportUsage(env.err, e.what());
@@ -174,8 +173,8 @@ int RunConverter(const std::vector<std::string>& args, const Environment& env) {
                 std::make_unique<CachedGlyphSource>(*fontconfig, env.glyphCacheFile, kVersionText);
             glyphs = cached.get();
         }
-        if (options.printRamp) return PrintRamp(options, *glyphs, env.out);
-        return Convert(look, targets, *glyphs, env);
+        if (request.printRamp) return PrintRamp(rampToPrint, request.letterSeed, *glyphs, env.out);
+        return Convert(run, targets, *glyphs, env);
     } catch (...) {
         std::fprintf(env.err, "tessaro-convert: %s\n",
                      Printable(MessageOf(std::current_exception())).c_str());

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 
 namespace tessaro::cli {
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "engine/Engine.h"
 
 namespace tessaro::cli {
 
@@ -12,6 +15,9 @@ struct TerminalFacts {
     bool noColour = false;    // NO_COLOR is set and not empty
     bool trueColour = false;  // COLORTERM says truecolor or 24bit
     bool utf8 = true;         // the locale's character set is UTF-8
+    // What the terminal answered when asked for its background; nothing when it was not asked
+    // (only a run that wants it asks, see WantsTerminalBackground) or did not tell.
+    std::optional<Backdrop> background;
 };
 
 // Looks up an environment variable; nullptr when it is not set.

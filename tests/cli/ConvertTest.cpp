@@ -10,7 +10,7 @@
 #include "InProcess.h"
 #include "base/Error.h"
 #include "base/Format.h"
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 #include "engine/SaveCommand.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/ramp/GlyphRamp.h"

@@ -15,7 +15,7 @@
 #include "base/AsciiCase.h"
 #include "cli/HelpText.h"
 #include "cli/OptionTable.h"
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 #include "intake/Intake.h"
 
 namespace tessaro::cli {

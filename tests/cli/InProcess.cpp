@@ -42,6 +42,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const Connections& 
     env.columns = 40;
     env.glyphs = with.glyphs;
     env.terminal.utf8 = with.utf8Locale;
+    env.askBackground = with.askBackground;
     RunResult result;
     result.status = RunConverter(args, env);
     result.out = Contents(outFile.get());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct Connections {
     bool errIsTerminal = false;     // stderr taken for a terminal 40 columns wide
     GlyphSource* glyphs = nullptr;  // nullptr: the system's Courier
     bool utf8Locale = true;         // the locale's character set is UTF-8
+    // Answers the background question; nothing: the converter has no terminal to ask.
+    std::function<std::optional<Backdrop>()> askBackground = {};
 };
 
 // Runs the converter inside the test process with captured streams.

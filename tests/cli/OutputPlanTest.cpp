@@ -10,8 +10,8 @@ namespace {
 
 using test::TempDir;
 
-Options With(std::vector<std::string> inputs, std::optional<std::string> output = {}) {
-    Options o;
+RunRequest With(std::vector<std::string> inputs, std::optional<std::string> output = {}) {
+    RunRequest o;
     o.inputs = std::move(inputs);
     o.output = std::move(output);
     return o;
@@ -31,7 +31,7 @@ TEST(OutputPlan, DefaultIsBesideEachPictureWithItsExtensionChanged) {
 }
 
 TEST(OutputPlan, StandardStreams) {
-    Options in = With({"-"});
+    RunRequest in = With({"-"});
     in.stdinType = "png";
     EXPECT_TRUE(PlanTargets(in)[0].toStdout) << "standard input defaults to standard output";
     EXPECT_TRUE(PlanTargets(With({"a.png"}, "-"))[0].toStdout);
@@ -40,11 +40,41 @@ TEST(OutputPlan, StandardStreams) {
     EXPECT_FALSE(named[0].toStdout);
     EXPECT_EQ(named[0].path, "named.html");
 
-    Options fitted = With({"a.png"});
+    RunRequest fitted = With({"a.png"});
     fitted.fitTerminal = true;
     EXPECT_TRUE(PlanTargets(fitted)[0].toStdout) << "a fitted picture is shown, not filed";
     fitted.output = "named.html";
     EXPECT_EQ(PlanTargets(fitted)[0].path, "named.html");
+}
+
+// The run's resolution asks whether a document reaches the terminal before any target is
+// planned: its answer, made without the file system, is the plan's own.
+TEST(OutputPlan, StandardOutputIsKnownBeforeThePlan) {
+    TempDir dir;
+    const struct {
+        std::vector<std::string> inputs;
+        std::optional<std::string> output;
+        bool fitTerminal;
+    } cases[] = {
+        {{"a.png"}, {}, false},
+        {{"a.png"}, "-", false},
+        {{"-"}, {}, false},
+        {{"-"}, "named.html", false},
+        {{"a.png", "-"}, dir.path(), false},
+        {{"a.png"}, {}, true},
+        {{"a.png"}, "-", true},
+        {{"a.png", "b.png"}, dir.path(), true},
+        {{"a.png"}, dir / "named.html", true},
+    };
+    for (const auto& c : cases) {
+        RunRequest request = With(c.inputs, c.output);
+        request.stdinType = "png";
+        request.fitTerminal = c.fitTerminal;
+        const auto targets = PlanTargets(request);
+        for (std::size_t i = 0; i < c.inputs.size(); ++i)
+            EXPECT_EQ(WritesToStandardOutput(request, c.inputs[i]), targets[i].toStdout)
+                << c.inputs[i] << " -o " << c.output.value_or("(none)") << " fit " << c.fitTerminal;
+    }
 }
 
 TEST(OutputPlan, FolderTakesEveryDocumentUnderThePicturesName) {

@@ -10,7 +10,7 @@
 
 #include "Fixtures.h"
 #include "InProcess.h"
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 #include "cli/Terminal.h"
 
 namespace tessaro::cli {

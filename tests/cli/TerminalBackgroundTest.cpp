@@ -10,7 +10,7 @@
 #include "Fixtures.h"
 #include "InProcess.h"
 #include "PseudoTerminal.h"
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 #include "cli/TerminalBackground.h"
 
 namespace tessaro::cli {
@@ -88,15 +88,6 @@ TEST(TerminalBackground, LightnessWeighsGreenAboveRedAboveBlue) {
 TEST(TerminalBackground, NoTerminalNoQuestion) {
     // Standard input of a test is no terminal: nothing is asked and nothing waited for.
     EXPECT_EQ(AskTerminalBackground(-1, -1, std::chrono::milliseconds(100)), std::nullopt);
-}
-
-TEST(TerminalBackground, AutoAsksAndOtherwiseLeavesTheChoiceOpen) {
-    const Options asked = ParseArguments(Split("--background auto a.png"));
-    EXPECT_TRUE(asked.askBackground);
-    EXPECT_FALSE(asked.background.has_value());
-    const Options dark = ParseArguments(Split("--background auto --background dark a.png"));
-    EXPECT_FALSE(dark.askBackground);
-    EXPECT_EQ(dark.background, Backdrop::Dark);
 }
 
 // --- On a pseudo-terminal -----------------------------------------------------------------

@@ -101,6 +101,35 @@ TEST(RampOptions, TheRampPrintIsTheRampInUse) {
     }
 }
 
+// --ramp turns the ramp round on a dark background, as a conversion does; it asks the terminal
+// only for --background auto, never for a look the terminal would choose.
+TEST(RampOptions, TheRampPrintTurnsOnTheBackgroundItIsGiven) {
+    FontconfigGlyphSource glyphs;
+    const GlyphRamp measured = BuildRamp(RampKind::Measured, glyphs, 0);
+    const struct {
+        const char* background;  // nullptr: not given
+        std::optional<Backdrop> answer;
+        int asked;
+        GlyphRamp expected;
+    } cases[] = {
+        {nullptr, Backdrop::Dark, 0, measured}, {"dark", Backdrop::Light, 0, Inverted(measured)},
+        {"light", Backdrop::Dark, 0, measured}, {"auto", Backdrop::Dark, 1, Inverted(measured)},
+        {"auto", Backdrop::Light, 1, measured}, {"auto", std::nullopt, 1, measured},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--ramp", "-m", "mono"};
+        if (c.background) args.insert(args.end(), {"--background", c.background});
+        int asked = 0;
+        const RunResult run = RunInProcess(args, {.askBackground = [&] {
+                                               ++asked;
+                                               return c.answer;
+                                           }});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected.Text() + "\n") << (c.background ? c.background : "-");
+        EXPECT_EQ(asked, c.asked) << (c.background ? c.background : "-");
+    }
+}
+
 // The user's ramp reaches the document: a black and white picture gives only its two ends.
 TEST(RampOptions, CharsAndInvertReachTheDocument) {
     TempDir dir;

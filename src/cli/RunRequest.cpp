@@ -1,4 +1,4 @@
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace tessaro::cli {
 namespace {
 
 // Stores one option's value; a value error gets the option's name in front of its text.
-void Apply(Options& o, const OptionRow& row, std::string_view value) {
+void Apply(RunRequest& o, const OptionRow& row, std::string_view value) {
     try {
         row.apply(o, value);
     } catch (const UsageError& e) {
@@ -25,8 +25,8 @@ class Scanner {
   public:
     explicit Scanner(const std::vector<std::string>& args) : args_(args) {}
 
-    Options Run() {
-        Options o;
+    RunRequest Run() {
+        RunRequest o;
         bool optionsEnded = false;
         for (i_ = 0; i_ < args_.size(); ++i_) {
             const std::string& arg = args_[i_];
@@ -49,7 +49,7 @@ class Scanner {
         return args_[++i_];
     }
 
-    void LongOption(Options& o, std::string_view body) {
+    void LongOption(RunRequest& o, std::string_view body) {
         const auto eq = body.find('=');
         const std::string_view name = body.substr(0, eq);
         const OptionRow& row = FindLongOption(name);
@@ -62,7 +62,7 @@ class Scanner {
         Apply(o, row, value);
     }
 
-    void ShortOptions(Options& o, std::string_view body) {
+    void ShortOptions(RunRequest& o, std::string_view body) {
         for (std::size_t k = 0; k < body.size(); ++k) {
             const OptionRow* row = FindShortOption(body[k]);
             if (!row) throw UsageError(std::string("unknown option -") + body[k]);
@@ -82,30 +82,21 @@ class Scanner {
     std::size_t i_ = 0;
 };
 
-// The ramp has tones to spread between only with two characters or more, and the letters ramp
-// has none at all.
-bool RampHasTones(const Options& o) {
-    if (o.chars)
-        return std::count(o.chars->begin(), o.chars->end(), o.chars->front()) !=
-               static_cast<std::ptrdiff_t>(o.chars->size());
-    return o.rampKind.value_or(RampKindOf(o.mode)) != RampKind::Letters;
-}
-
-void CheckStyle(const Options& o) {
-    if (o.symbols && o.modeGiven && o.mode == DocumentMode::Letters)
+void CheckStyle(const RunRequest& o) {
+    if (o.SymbolsNamed() && o.mode == DocumentMode::Letters)
         throw UsageError("--symbols draws shapes, not the acgt letters: use -m ascii or -m mono");
-    if (o.symbols && (o.chars || o.rampKind))
+    if (o.SymbolsNamed() && (o.chars || o.rampKind))
         throw UsageError("--symbols draws shapes, not a ramp: leave out --chars and --ramp-kind");
     if (o.foregroundOnly && o.format == OutputFormat::Text)
         throw UsageError("--fg-only colours the symbols, and -f text has no colours");
-    if (o.foregroundOnly && o.mode == DocumentMode::Monochrome && o.modeGiven)
+    if (o.foregroundOnly && o.mode == DocumentMode::Monochrome)
         throw UsageError("--fg-only colours the symbols, and -m mono has no colours");
 }
 
-void CheckCombination(const Options& o) {
+void CheckCombination(const RunRequest& o) {
     if (o.chars && o.rampKind)
         throw UsageError("--chars is a ramp of its own: leave out --ramp-kind");
-    if (o.fitTerminal && o.widthGiven)
+    if (o.fitTerminal && o.width)
         throw UsageError("--fit-terminal chooses the width: leave out --width");
     CheckStyle(o);
     if (o.showHelp || o.showVersion || o.printRamp) return;
@@ -126,15 +117,8 @@ void CheckCombination(const Options& o) {
 
 }  // namespace
 
-void CheckDitherHasTones(const Options& o) {
-    if (o.dither && *o.dither != Dither::None && !o.symbols && !RampHasTones(o))
-        throw UsageError(
-            "--dither spreads tone between a ramp's characters, and this ramp has only one "
-            "tone");
-}
-
-Options ParseArguments(const std::vector<std::string>& args) {
-    Options o = Scanner(args).Run();
+RunRequest ParseArguments(const std::vector<std::string>& args) {
+    RunRequest o = Scanner(args).Run();
     CheckCombination(o);
     return o;
 }

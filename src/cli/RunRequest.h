@@ -40,11 +40,15 @@ enum class Sampling { Centre, Area };
 // Whether an ANSI document is coloured: auto colours it unless NO_COLOR is set.
 enum class ColourChoice { Auto, Always, Never };
 
-struct Options {
-    int width = 80;
-    bool widthGiven = false;  // without -w a terminal may choose the width
-    DocumentMode mode = DocumentMode::Letters;
-    bool modeGiven = false;              // symbols draw coloured cells unless -m says otherwise
+// What is behind the characters: auto asks the terminal.
+enum class BackgroundChoice { Auto, Dark, Light };
+
+// What the user asked for, as the command line says it: every option the user may leave open is
+// empty until given, and the run's resolution (cli/ResolveRun.h) decides what an empty one
+// means, on a terminal or not. Only the option table's rows (cli/OptionTable.cpp) fill it.
+struct RunRequest {
+    std::optional<int> width;            // nothing: 80, or as wide as the terminal
+    std::optional<DocumentMode> mode;    // nothing: acgt
     std::optional<OutputFormat> format;  // nothing: ansi on a terminal, else html
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
@@ -53,18 +57,17 @@ struct Options {
     std::optional<RampKind> rampKind;  // nothing: the mode's own
     std::optional<std::string> chars;  // the user's own ramp, sparse to dense
     bool invert = false;
-    std::optional<SymbolSets> symbols;  // nothing (or "none"): the ramp's characters
-    bool symbolsGiven = false;          // "none" too: the user chose the look
+    // Nothing: not given; no set at all: "none", the seed's ramp look chosen by name.
+    std::optional<SymbolSets> symbols;
     bool foregroundOnly = false;
     std::optional<Dither> dither;
     std::optional<Palette> palette;
-    std::optional<Backdrop> background;  // dark or light, given or (auto) asked of the terminal
-    bool askBackground = false;          // --background auto
-    std::optional<std::string> output;   // "-" is standard output
+    std::optional<BackgroundChoice> background;
+    std::optional<std::string> output;  // "-" is standard output
     bool open = false;
     bool printRamp = false;
     std::optional<std::uint64_t> letterSeed;
-    unsigned jobs = 0;                                              // 0: one per core
+    std::optional<unsigned> jobs;                                   // nothing: one per core
     std::optional<std::string> stdinType;                           // extension without the dot
     std::uint64_t memoryLimit = DecodeBudget::kDefaultMemoryBytes;  // per picture
     std::uint64_t stdinLimit = kDefaultStdinLimit;
@@ -74,21 +77,18 @@ struct Options {
     bool showVersion = false;
     bool showHelp = false;
     std::vector<std::string> inputs;  // "-" is standard input
+
+    // Whether symbols are asked for by name (not "none").
+    bool SymbolsNamed() const { return symbols && !symbols->Empty(); }
 };
 
 // Parses the arguments after the program name, by the option table (cli/OptionTable.h). Accepts
 // "-w 80", "-w80", "--width 80", "--width=80", unambiguous abbreviations ("--wid 80"), bundled
 // flags ("-qj2") and "--" before inputs that begin with a dash. Throws
 // UsageError for unknown options, missing or bad values, and combinations that cannot work; the
-// output folder check needs the file system and happens when outputs are planned, and the
-// dither check (CheckDitherHasTones) needs the look the terminal defaults may choose.
-Options ParseArguments(const std::vector<std::string>& args);
-
-// --dither other than none spreads tone between a ramp's characters, so a ramp of one tone (the
-// letters, or --chars of one character) cannot take it: UsageError naming --dither. `o` is the
-// options a run is converted with, its terminal defaults filled in: on a terminal the symbols
-// they choose have tones to spread, even where the letters would have none.
-void CheckDitherHasTones(const Options& o);
+// output folder check needs the file system and happens when outputs are planned, and the checks
+// that depend on the terminal happen as the run is resolved (ResolveRun).
+RunRequest ParseArguments(const std::vector<std::string>& args);
 
 // A size such as "300M": a whole number of bytes, or of KiB, MiB, GiB or TiB with the suffix
 // K, M, G or T (case ignored, "KiB" and "KB" too); nothing when the text is none or is 0.

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Fixtures.h"
-#include "cli/Options.h"
+#include "cli/RunRequest.h"
 
 namespace tessaro::cli {
 namespace {
@@ -17,7 +17,8 @@ std::string Joined(const std::vector<std::string>& v) {
     return out;
 }
 
-// The value each spelling sets, checked field by field so a mix-up of options shows.
+// The value each spelling sets, checked field by field so a mix-up of options shows; -1 (width,
+// mode) and 0 (jobs) stand for an option left open.
 struct Accepted {
     const char* line;
     int width;
@@ -27,52 +28,60 @@ struct Accepted {
     const char* inputs;  // joined by "|"
 };
 
+template <typename T>
+std::optional<T> Given(int value, int open) {
+    if (value == open) return std::nullopt;
+    return static_cast<T>(value);
+}
+
 class AcceptedLines : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedLines, SetTheRightFields) {
     const Accepted& c = GetParam();
-    const Options o = ParseArguments(Split(c.line));
-    EXPECT_EQ(o.width, c.width);
-    EXPECT_EQ(o.mode, DocumentModeFromIndex(c.mode));
+    const RunRequest o = ParseArguments(Split(c.line));
+    EXPECT_EQ(o.width, Given<int>(c.width, -1));
+    EXPECT_EQ(o.mode, c.mode < 0 ? std::nullopt
+                                 : std::optional<DocumentMode>(DocumentModeFromIndex(c.mode)));
     EXPECT_EQ(o.output.has_value(), c.output != nullptr);
     if (c.output && o.output) {
         EXPECT_EQ(*o.output, c.output);
     }
-    EXPECT_EQ(o.jobs, c.jobs);
+    EXPECT_EQ(o.jobs, c.jobs == 0 ? std::nullopt : std::optional<unsigned>(c.jobs));
     EXPECT_EQ(Joined(o.inputs), c.inputs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, AcceptedLines,
-    testing::Values(Accepted{"a.png", 80, 1, nullptr, 0, "a.png"},
-                    Accepted{"-w 120 a.png", 120, 1, nullptr, 0, "a.png"},
-                    Accepted{"-w120 a.png", 120, 1, nullptr, 0, "a.png"},
-                    Accepted{"--width=120 a.png", 120, 1, nullptr, 0, "a.png"},
-                    Accepted{"--width 0 a.png", 0, 1, nullptr, 0, "a.png"},
-                    Accepted{"-w 100000 a.png", 100000, 1, nullptr, 0, "a.png"},
-                    Accepted{"-m mono a.png", 80, 0, nullptr, 0, "a.png"},
-                    Accepted{"--mode=ascii a.png", 80, 2, nullptr, 0, "a.png"},
-                    Accepted{"-m acgt a.png", 80, 1, nullptr, 0, "a.png"},
-                    Accepted{"a.png -o out.html", 80, 1, "out.html", 0, "a.png"},
-                    Accepted{"--output=- a.png", 80, 1, "-", 0, "a.png"},
+    testing::Values(Accepted{"a.png", -1, -1, nullptr, 0, "a.png"},
+                    Accepted{"-w 120 a.png", 120, -1, nullptr, 0, "a.png"},
+                    Accepted{"-w120 a.png", 120, -1, nullptr, 0, "a.png"},
+                    Accepted{"--width=120 a.png", 120, -1, nullptr, 0, "a.png"},
+                    Accepted{"--width 0 a.png", 0, -1, nullptr, 0, "a.png"},
+                    Accepted{"-w 100000 a.png", 100000, -1, nullptr, 0, "a.png"},
+                    Accepted{"-m mono a.png", -1, 0, nullptr, 0, "a.png"},
+                    Accepted{"--mode=ascii a.png", -1, 2, nullptr, 0, "a.png"},
+                    Accepted{"-m acgt a.png", -1, 1, nullptr, 0, "a.png"},
+                    Accepted{"a.png -o out.html", -1, -1, "out.html", 0, "a.png"},
+                    Accepted{"--output=- a.png", -1, -1, "-", 0, "a.png"},
                     // A bundle: flags first, then one option whose value is the rest of the word.
-                    Accepted{"-qj3 a.png b.png", 80, 1, nullptr, 3, "a.png|b.png"},
-                    Accepted{"-qw40 a.png", 40, 1, nullptr, 0, "a.png"},
+                    Accepted{"-qj3 a.png b.png", -1, -1, nullptr, 3, "a.png|b.png"},
+                    Accepted{"-qw40 a.png", 40, -1, nullptr, 0, "a.png"},
                     // -j at both ends of its documented range, 1 to 1024.
-                    Accepted{"-j 1 a.png", 80, 1, nullptr, 1, "a.png"},
-                    Accepted{"--jobs=1024 a.png", 80, 1, nullptr, 1024, "a.png"},
+                    Accepted{"-j 1 a.png", -1, -1, nullptr, 1, "a.png"},
+                    Accepted{"--jobs=1024 a.png", -1, -1, nullptr, 1024, "a.png"},
                     // Options may follow inputs; after "--" everything is an input, dashes and all.
-                    Accepted{"a.png -w 7 b.png", 7, 1, nullptr, 0, "a.png|b.png"},
-                    Accepted{"-w 7 -- -odd.png --width", 7, 1, nullptr, 0, "-odd.png|--width"},
+                    Accepted{"a.png -w 7 b.png", 7, -1, nullptr, 0, "a.png|b.png"},
+                    Accepted{"-w 7 -- -odd.png --width", 7, -1, nullptr, 0, "-odd.png|--width"},
                     // The last of repeated options wins, as users of other tools expect.
-                    Accepted{"-w 1 -w 2 a.png", 2, 1, nullptr, 0, "a.png"},
+                    Accepted{"-w 1 -w 2 a.png", 2, -1, nullptr, 0, "a.png"},
                     // Long options may be shortened as long as only one begins so.
-                    Accepted{"--wid 9 a.png", 9, 1, nullptr, 0, "a.png"},
+                    Accepted{"--wid 9 a.png", 9, -1, nullptr, 0, "a.png"},
                     Accepted{"--wi=9 --mo mono a.png", 9, 0, nullptr, 0, "a.png"},
-                    Accepted{"--ou=x.html --j 2 a.png", 80, 1, "x.html", 2, "a.png"}));
+                    Accepted{"--ou=x.html --j 2 a.png", -1, -1, "x.html", 2, "a.png"}));
 
-TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
-    const Options o = ParseArguments(Split("--open -q --seed 18446744073709551615 --type .PNG -"));
+TEST(RunRequest, FlagsAndValuesWithoutEffectOnOtherFields) {
+    const RunRequest o =
+        ParseArguments(Split("--open -q --seed 18446744073709551615 --type .PNG -"));
     EXPECT_TRUE(o.open);
     EXPECT_TRUE(o.quiet);
     EXPECT_FALSE(o.printRamp);
@@ -83,11 +92,12 @@ TEST(Options, FlagsAndValuesWithoutEffectOnOtherFields) {
     EXPECT_EQ(Joined(o.inputs), "-");
 }
 
-TEST(Options, SizeLimitsTakeBinaryUnits) {
-    const Options defaults = ParseArguments({"a.png"});
+TEST(RunRequest, SizeLimitsTakeBinaryUnits) {
+    const RunRequest defaults = ParseArguments({"a.png"});
     EXPECT_EQ(defaults.memoryLimit, std::uint64_t{256} << 20);
     EXPECT_EQ(defaults.stdinLimit, std::uint64_t{1} << 30);
-    const Options set = ParseArguments(Split("--memory-limit 1G --stdin-limit=300M --type png -"));
+    const RunRequest set =
+        ParseArguments(Split("--memory-limit 1G --stdin-limit=300M --type png -"));
     EXPECT_EQ(set.memoryLimit, std::uint64_t{1} << 30);
     EXPECT_EQ(set.stdinLimit, std::uint64_t{300} << 20);
     EXPECT_EQ(defaults.scanLimit, std::uint64_t{64} << 20);
@@ -118,11 +128,11 @@ TEST(Options, SizeLimitsTakeBinaryUnits) {
     for (const auto& [text, bytes] : sizes) EXPECT_EQ(ParseSize(text), bytes) << text;
 }
 
-TEST(Options, HelpVersionAndRampNeedNoPicture) {
+TEST(RunRequest, HelpVersionAndRampNeedNoPicture) {
     EXPECT_TRUE(ParseArguments({"--help"}).showHelp);
     EXPECT_TRUE(ParseArguments({"-h"}).showHelp);
     EXPECT_TRUE(ParseArguments({"--version"}).showVersion);
-    const Options ramp = ParseArguments({"--ramp", "-m", "ascii"});
+    const RunRequest ramp = ParseArguments({"--ramp", "-m", "ascii"});
     EXPECT_TRUE(ramp.printRamp);
     EXPECT_EQ(ramp.mode, DocumentMode::Characters);
 }
@@ -140,7 +150,7 @@ struct Presented {
     bool widthGiven;
 };
 
-TEST(Options, TerminalShapeAndRampOptions) {
+TEST(RunRequest, TerminalShapeAndRampOptions) {
     using F = OutputFormat;
     using C = ColourChoice;
     using K = RampKind;
@@ -172,7 +182,7 @@ TEST(Options, TerminalShapeAndRampOptions) {
         {"--ramp --chars ab --invert", {}, C::Auto, {}, false, {}, "ab", true, false},
     };
     for (const Presented& c : cases) {
-        const Options o = ParseArguments(Split(c.line));
+        const RunRequest o = ParseArguments(Split(c.line));
         EXPECT_EQ(o.format, c.format) << c.line;
         EXPECT_EQ(o.colour, c.colour) << c.line;
         EXPECT_EQ(o.cellAspect, c.cellAspect) << c.line;
@@ -180,19 +190,45 @@ TEST(Options, TerminalShapeAndRampOptions) {
         EXPECT_EQ(o.rampKind, c.rampKind) << c.line;
         EXPECT_EQ(o.chars, c.chars) << c.line;
         EXPECT_EQ(o.invert, c.invert) << c.line;
-        EXPECT_EQ(o.widthGiven, c.widthGiven) << c.line;
+        EXPECT_EQ(o.width.has_value(), c.widthGiven) << c.line;
+    }
+}
+
+// The look and background options hold what was said, and nothing where nothing was: "none" is
+// a choice of no set, not the absence of one, and auto is a choice of its own.
+TEST(RunRequest, SymbolsAndBackgroundKeepWhatWasSaid) {
+    using B = BackgroundChoice;
+    const struct {
+        const char* line;
+        std::optional<SymbolSets> symbols;
+        std::optional<BackgroundChoice> background;
+    } cases[] = {
+        {"a.png", std::nullopt, std::nullopt},
+        {"--symbols none a.png", SymbolSets{}, std::nullopt},
+        {"--symbols block,braille a.png", SymbolSets{SymbolSetName::Block, SymbolSetName::Braille},
+         std::nullopt},
+        {"--symbols block --symbols none a.png", SymbolSets{}, std::nullopt},
+        {"--background auto a.png", std::nullopt, B::Auto},
+        {"--background auto --background dark a.png", std::nullopt, B::Dark},
+        {"--background light a.png", std::nullopt, B::Light},
+    };
+    for (const auto& c : cases) {
+        const RunRequest o = ParseArguments(Split(c.line));
+        EXPECT_EQ(o.symbols, c.symbols) << c.line;
+        EXPECT_EQ(o.SymbolsNamed(), c.symbols && !c.symbols->Empty()) << c.line;
+        EXPECT_EQ(o.background, c.background) << c.line;
     }
 }
 
 // Ramps with a space or a control character cannot come through Split.
-TEST(Options, SampleChoosesHowACellIsRead) {
+TEST(RunRequest, SampleChoosesHowACellIsRead) {
     EXPECT_EQ(ParseArguments(Split("a.png")).sampling, Sampling::Centre);
     EXPECT_EQ(ParseArguments(Split("--sample area a.png")).sampling, Sampling::Area);
     EXPECT_EQ(ParseArguments(Split("--sample=area --sample=centre a.png")).sampling,
               Sampling::Centre);
 }
 
-TEST(Options, CharsTakePrintableAsciiOnly) {
+TEST(RunRequest, CharsTakePrintableAsciiOnly) {
     EXPECT_EQ(ParseArguments({"--chars", " .:-=+*#%@", "a.png"}).chars, " .:-=+*#%@");
     for (const std::string& bad :
          {std::string("ab\tc"), std::string("a\x1b[31m"), std::string("\xc3\xa9"),
