@@ -105,8 +105,8 @@ RunLook LookFor(Options o, const std::vector<Target>& targets, const Environment
 // come from the monospace font, measured once and then kept in the cache.
 std::shared_ptr<const SymbolTable> SymbolsFor(const StylePlan& style, const Environment& env) {
     if (style.look != StylePlan::Look::Symbols) return nullptr;
-    FontconfigCellGlyphs glyphs;
-    CachedCellGlyphs cached(glyphs, env.cellGlyphCacheFile, kVersionText);
+    FontconfigCellGlyphSource glyphs;
+    CachedCellGlyphSource cached(glyphs, env.cellGlyphCacheFile, kVersionText);
     return std::make_shared<const SymbolTable>(BuildSymbolTable(style.sets, &cached));
 }
 

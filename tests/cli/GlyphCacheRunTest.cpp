@@ -33,7 +33,7 @@ struct Fonts {
         ramp.Begin();
         courier = ramp.FontFile();
         courierFamily = ramp.MatchedFamily();
-        FontconfigCellGlyphs cells;
+        FontconfigCellGlyphSource cells;
         cells.Cover('A');
         monospace = cells.FontFile();
     }

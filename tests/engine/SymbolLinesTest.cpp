@@ -48,7 +48,7 @@ class SymbolLinesMatch : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(SymbolLinesMatch, AsTheWholePictureDoes) {
     const LinesCase& c = GetParam();
-    FontconfigCellGlyphs glyphs;
+    FontconfigCellGlyphSource glyphs;
     const SymbolTable table =
         BuildSymbolTable(c.sets, c.sets.Has(SymbolSetName::Ascii) ? &glyphs : nullptr);
     const Raster subsamples = Busy();

@@ -65,7 +65,7 @@ bool ConverterKnows(const QString& option) {
 // converter makes for --symbols.
 QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style) {
     const SymbolSets sets = SymbolSetsOf(style);
-    FontconfigCellGlyphs cellGlyphs;
+    FontconfigCellGlyphSource cellGlyphs;
     const Raster subsamples =
         LoadAreaSampledFile(picture.toStdString(), RasterShape{width, kStyledCellAspect, 0},
                             kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);

@@ -33,12 +33,12 @@ class CellGlyphSource {
 // "DejaVu Sans Mono", else its "monospace"), drawn by FreeType with smoothing at three pixels per
 // sub-sample across. The font is opened at the first Cover and held until destruction. Raises
 // Error (ErrorReason::NoFont) when fontconfig offers no font file, or one that cannot be read.
-class FontconfigCellGlyphs : public CellGlyphSource {
+class FontconfigCellGlyphSource : public CellGlyphSource {
   public:
-    FontconfigCellGlyphs();
-    ~FontconfigCellGlyphs() override;
-    FontconfigCellGlyphs(const FontconfigCellGlyphs&) = delete;
-    FontconfigCellGlyphs& operator=(const FontconfigCellGlyphs&) = delete;
+    FontconfigCellGlyphSource();
+    ~FontconfigCellGlyphSource() override;
+    FontconfigCellGlyphSource(const FontconfigCellGlyphSource&) = delete;
+    FontconfigCellGlyphSource& operator=(const FontconfigCellGlyphSource&) = delete;
 
     CellCoverage Cover(char c) override;
     std::string FontFile() const override;

@@ -1,4 +1,4 @@
-#include "engine/symbols/CellGlyphCache.h"
+#include "engine/symbols/CachedCellGlyphSource.h"
 
 #include <charconv>
 #include <vector>
@@ -9,7 +9,7 @@
 namespace tessaro {
 namespace {
 
-constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphs::kCharacters,
+constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphSource::kCharacters,
                                       2 * kMaskBits};
 
 std::string LineOf(const CellCoverage& cell) {
@@ -28,11 +28,11 @@ CellCoverage CellOf(const std::string& line) {
 
 }  // namespace
 
-CachedCellGlyphs::CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile,
-                                   std::string version)
+CachedCellGlyphSource::CachedCellGlyphSource(CellGlyphSource& measured, std::string cacheFile,
+                                             std::string version)
     : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
 
-CellCoverage CachedCellGlyphs::Cover(char c) {
+CellCoverage CachedCellGlyphSource::Cover(char c) {
     if (!cells_) {
         std::array<CellCoverage, kCharacters> cells{};
         if (const auto entry = LoadFontCache(cacheFile_, version_, kCellLayout)) {

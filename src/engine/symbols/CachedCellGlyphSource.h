@@ -18,11 +18,11 @@ namespace tessaro {
 // cache. A cache that is broken, cannot be read or cannot be
 // written costs a new measurement, never an error; an empty cacheFile means no cache at all.
 // `measured` must outlive this source.
-class CachedCellGlyphs : public CellGlyphSource {
+class CachedCellGlyphSource : public CellGlyphSource {
   public:
     static constexpr std::size_t kCharacters = 95;  // the printable ASCII characters
 
-    CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile, std::string version);
+    CachedCellGlyphSource(CellGlyphSource& measured, std::string cacheFile, std::string version);
 
     CellCoverage Cover(char c) override;
 

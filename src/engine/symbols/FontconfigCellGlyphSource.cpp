@@ -4,8 +4,8 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/symbols/CellGlyphSource.h"
 #include "engine/FreeTypeHandles.h"
+#include "engine/symbols/CellGlyphSource.h"
 
 namespace tessaro {
 namespace {
@@ -40,7 +40,7 @@ std::string MatchedFontFile(const char* family, int& index) {
 
 }  // namespace
 
-struct FontconfigCellGlyphs::Font {
+struct FontconfigCellGlyphSource::Font {
     LibraryPtr library;
     FacePtr face;
     int ascent = 0;      // baseline, in pixels from the cell's top
@@ -48,14 +48,14 @@ struct FontconfigCellGlyphs::Font {
     std::string file;
 };
 
-FontconfigCellGlyphs::FontconfigCellGlyphs() = default;
-FontconfigCellGlyphs::~FontconfigCellGlyphs() = default;
+FontconfigCellGlyphSource::FontconfigCellGlyphSource() = default;
+FontconfigCellGlyphSource::~FontconfigCellGlyphSource() = default;
 
-std::string FontconfigCellGlyphs::FontFile() const {
+std::string FontconfigCellGlyphSource::FontFile() const {
     return font_ ? font_->file : std::string();
 }
 
-CellCoverage FontconfigCellGlyphs::Cover(char c) {
+CellCoverage FontconfigCellGlyphSource::Cover(char c) {
     if (!font_) {
         int index = 0;
         std::string file = MatchedFontFile("DejaVu Sans Mono", index);
