@@ -164,7 +164,7 @@ class PreviewTest : public QObject {
         picture.Set(0, 0, MakePixel(255, 0, 0));
         picture.Set(1, 0, MakePixel(0, 0, 255));
         GlyphRamp ramp;
-        ramp.cells.fill('#');
+        ramp.bySlot.fill('#');
         CharacterCanvas canvas;
         canvas.SetLines(ShowDocumentBody(picture, ramp, DocumentMode::Characters));
         constexpr double kZoom = 4;

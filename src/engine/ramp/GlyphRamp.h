@@ -16,12 +16,12 @@ namespace tessaro {
 struct GlyphRamp {
     static constexpr std::size_t kSlots = 64;
 
-    std::array<char, kSlots> cells{};
+    std::array<char, kSlots> bySlot{};
 
-    char& operator[](std::size_t i) { return cells[i]; }
-    char operator[](std::size_t i) const { return cells[i]; }
+    char& operator[](std::size_t i) { return bySlot[i]; }
+    char operator[](std::size_t i) const { return bySlot[i]; }
 
-    std::string Text() const { return std::string(cells.begin(), cells.end()); }
+    std::string Text() const { return std::string(bySlot.begin(), bySlot.end()); }
 
     friend bool operator==(const GlyphRamp&, const GlyphRamp&) = default;
 };
