@@ -10,8 +10,8 @@
 
 #include "Fixtures.h"
 #include "RunProgram.h"
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/Ramps.h"
+#include "engine/Symbols.h"
 
 namespace tessaro::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/symbols/CachedCellGlyphSource.h"
+#include "engine/Symbols.h"
 #include "engine/symbols/SymbolSet.h"
 #include "support/Files.h"
 #include "support/TempDir.h"

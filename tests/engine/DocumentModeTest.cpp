@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/DocumentMode.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/documents/HtmlRowEncoder.h"
 
 namespace tessaro {

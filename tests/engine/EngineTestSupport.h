@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
-#include "engine/ramp/GlyphRamp.h"
 #include "engine/ramp/SlotMapping.h"
 #include "engine/reference/Reference.h"
 

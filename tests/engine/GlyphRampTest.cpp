@@ -9,8 +9,8 @@
 #include "EngineTestSupport.h"
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/Ramps.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
 
 namespace tessaro {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/symbols/SymbolMatcher.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/symbols/SymbolMatcher.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "DocumentBody.h"
-#include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Ramps.h"
 #include "engine/SaveCommand.h"
+#include "engine/documents/HtmlDocument.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"
 #include "support/WindowHarness.h"

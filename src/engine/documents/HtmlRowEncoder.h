@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "engine/DocumentMode.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "engine/documents/TerminalDocument.h"
-#include "engine/ramp/GlyphRamp.h"
 #include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "base/Error.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "engine/documents/DocumentStream.h"
 #include "engine/documents/TerminalRows.h"
-#include "engine/ramp/GlyphRamp.h"
 #include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {

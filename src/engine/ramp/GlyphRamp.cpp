@@ -1,8 +1,8 @@
-#include "engine/ramp/GlyphRamp.h"
-
 #include <algorithm>
 #include <chrono>
 #include <random>
+
+#include "engine/Ramps.h"
 
 namespace tessaro {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
-#include "engine/ramp/GlyphRamp.h"
 
 namespace tessaro {
 

@@ -1,10 +1,9 @@
-#include "engine/symbols/CachedCellGlyphSource.h"
-
 #include <charconv>
 #include <vector>
 
 #include "base/HexDigits.h"
 #include "engine/GlyphCache.h"
+#include "engine/Symbols.h"
 
 namespace tessaro {
 namespace {

@@ -4,8 +4,9 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/FontChoice.h"
 #include "engine/FreeTypeHandles.h"
-#include "engine/symbols/CellGlyphSource.h"
+#include "engine/Symbols.h"
 
 namespace tessaro {
 namespace {
@@ -50,6 +51,10 @@ struct FontconfigCellGlyphSource::Font {
 
 FontconfigCellGlyphSource::FontconfigCellGlyphSource() = default;
 FontconfigCellGlyphSource::~FontconfigCellGlyphSource() = default;
+
+std::optional<FontChoice> FontconfigCellGlyphSource::Choice() const {
+    return FontconfigChoice();
+}
 
 std::string FontconfigCellGlyphSource::FontFile() const {
     return font_ ? font_->file : std::string();

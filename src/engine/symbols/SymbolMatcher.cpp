@@ -1,5 +1,3 @@
-#include "engine/symbols/SymbolMatcher.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,10 @@
 
 #include "base/Error.h"
 #include "base/Saturating.h"
+#include "engine/Palette.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
+#include "engine/symbols/Dither.h"
 
 namespace tessaro {
 namespace {
