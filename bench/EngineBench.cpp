@@ -9,8 +9,7 @@
 #include <string>
 
 #include "PhotoLike.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/documents/HtmlDocument.h"
 #include "engine/documents/HtmlRowEncoder.h"
 #include "engine/documents/TerminalRows.h"

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "PhotoLike.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/documents/ShownText.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"

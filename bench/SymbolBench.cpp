@@ -42,7 +42,7 @@ Case CaseOf(std::int64_t index) {
 // Arg: 0 block+quad, 1 the four geometric sets, 2 all five sets, 3 the four in tone alone.
 void MatchSymbolsPerCell(benchmark::State& state) {
     const Case c = CaseOf(state.range(0));
-    FontconfigCellGlyphs glyphs;
+    FontconfigCellGlyphSource glyphs;
     const SymbolTable table = BuildSymbolTable(c.sets, &glyphs);
     SymbolStyle style;
     style.monochrome = c.monochrome;

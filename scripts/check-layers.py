@@ -15,7 +15,11 @@ Named exceptions instead of blanket passes:
     raster and its sampling (ENGINE_FOR_INTAKE), and no other engine header;
   - platform/qt/ may include Qt, every other module below ui is toolkit-free.
 The engine and intake are used from outside only through their one public header each
-(engine/Engine.h, intake/Intake.h); the rest of their headers are their insides.
+(engine/Engine.h, intake/Intake.h); the rest of their headers are their insides. A public header
+is what every file of the programs and the windows compiles with, so it stays small: the project
+headers it reaches, following every include, number at most PUBLIC_HEADER_REACH, and none of them
+is in base/ (a user that raises or catches an Error includes base/Error.h itself). A fault names
+the chain of includes that reaches the header at fault.
 
 An include is resolved the way the compiler resolves it: beside the including file first, then
 below src/. An include that resolves to no file of the tree is not the check's business (a
@@ -52,6 +56,7 @@ TOOLKIT_FOLDERS = {"platform/qt"}
 TOOLKIT_TARGETS = {"tessaro_platform_qt"}
 
 PUBLIC_HEADER = {"engine": "engine/Engine.h", "intake": "intake/Intake.h"}
+PUBLIC_HEADER_REACH = 8
 ENGINE_FOR_INTAKE = {"engine/Raster.h", "engine/PictureSize.h", "engine/SubsampleGrid.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -86,6 +91,46 @@ def include_fault(module, target):
     if owner in PUBLIC_HEADER and target != PUBLIC_HEADER[owner]:
         return f"{module}/ includes {target}; outside {owner}/ use {PUBLIC_HEADER[owner]} only"
     return None
+
+
+def includes_of(src, path):
+    """The files of the tree that the file at path includes, relative to src/, in order."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = INCLUDE.match(line)
+            if m:
+                target = resolve(src, path, *m.groups())
+                if target is not None:
+                    yield target
+
+
+def chain(parents, target):
+    links = [target]
+    while parents[links[-1]] is not None:
+        links.append(parents[links[-1]])
+    return " -> ".join(reversed(links))
+
+
+def public_header_faults(src, header):
+    """What the public header passes on: every project header it reaches, through the shortest
+    chain of includes, beyond the allowed number or in base/."""
+    if not os.path.isfile(os.path.join(src, header)):
+        return []
+    parents = {header: None}
+    queue = [header]
+    for current in queue:
+        for target in includes_of(src, os.path.join(src, current)):
+            if target not in parents:
+                parents[target] = current
+                queue.append(target)
+    reached = queue[1:]
+    faults = [f"{header}: passes {target} on (base/ stays out of the public headers): "
+              f"{chain(parents, target)}" for target in reached if target.startswith("base/")]
+    if len(reached) > PUBLIC_HEADER_REACH:
+        named = [t if parents[t] == header else f"{t} ({chain(parents, t)})" for t in reached]
+        faults.append(f"{header}: reaches {len(reached)} of the project's headers, more than "
+                      f"{PUBLIC_HEADER_REACH}: " + ", ".join(named))
+    return faults
 
 
 def faults_in(src, module, path, used):
@@ -163,6 +208,8 @@ def check(src):
                 if name.endswith((".h", ".cpp")):
                     faults.extend(faults_in(src, module, os.path.join(folder, name), used))
         faults.extend(link_faults(src, module, owners, used))
+    for header in PUBLIC_HEADER.values():
+        faults.extend(public_header_faults(src, header))
     return faults
 
 
@@ -211,15 +258,73 @@ ALLOWED_FILES = {
 }
 
 
-def self_test():
+def including(name, *targets):
+    return {name: "".join(f'#include "{t}"\n' for t in targets)}
+
+
+def nine_in_a_row():
+    files = including("engine/Engine.h", "engine/H1.h")
+    for i in range(1, 9):
+        files.update(including(f"engine/H{i}.h", f"engine/H{i + 1}.h"))
+    files["engine/H9.h"] = ""
+    return files
+
+
+def eight_with_a_cycle():
+    files = including("engine/Engine.h", "engine/H1.h", "engine/H2.h", "engine/H3.h", "engine/H4.h")
+    files.update(including("engine/H4.h", "engine/H5.h", "engine/H1.h"))
+    files.update(including("engine/H5.h", "engine/H6.h"))
+    files.update(including("engine/H6.h", "engine/H7.h", "engine/H8.h"))
+    files.update(including("engine/H8.h", "engine/Engine.h", "engine/H2.h"))
+    files.update({f"engine/H{i}.h": "" for i in (1, 2, 3, 7)})
+    return files
+
+
+# What a public header passes on, one tree per case: its files and the words of the one fault it
+# must give (None for none).
+REACH_CASES = {
+    "base passed on indirectly": (
+        {**including("engine/Engine.h", "engine/Raster.h"),
+         **including("engine/Raster.h", "base/LargeBlocks.h"), "base/LargeBlocks.h": ""},
+        "passes base/LargeBlocks.h on (base/ stays out of the public headers): "
+        "engine/Engine.h -> engine/Raster.h -> base/LargeBlocks.h"),
+    "base through a relative include": (
+        {"intake/Intake.h": '#include "sampling/Sink.h"\n',
+         "intake/sampling/Sink.h": "#include <base/Error.h>\n", "base/Error.h": ""},
+        "intake/Intake.h -> intake/sampling/Sink.h -> base/Error.h"),
+    "nine headers": (nine_in_a_row(), "engine/Engine.h: reaches 9 of the project's headers, "
+                     "more than 8: engine/H1.h, engine/H2.h (engine/Engine.h -> engine/H1.h -> "
+                     "engine/H2.h)"),
+    "eight headers through a cycle": (eight_with_a_cycle(), None),
+}
+
+
+def faults_of_tree(files):
     with tempfile.TemporaryDirectory() as src:
-        files = {n: t for n, (t, _) in PLANTED.items()}
-        files.update(ALLOWED_FILES)
         for name, text in files.items():
             os.makedirs(os.path.join(src, os.path.dirname(name)), exist_ok=True)
             with open(os.path.join(src, name), "w") as f:
                 f.write(text)
-        faults = check(src)
+        return check(src)
+
+
+def reach_self_test():
+    ok = True
+    for case, (files, words) in REACH_CASES.items():
+        faults = faults_of_tree(files)
+        if words is None and faults:
+            print(f"self-test: {case}: reported {faults}")
+            ok = False
+        if words is not None and not (len(faults) == 1 and words in faults[0]):
+            print(f"self-test: {case}: expected one fault with '{words}', got {faults}")
+            ok = False
+    return ok
+
+
+def self_test():
+    files = {n: t for n, (t, _) in PLANTED.items()}
+    files.update(ALLOWED_FILES)
+    faults = faults_of_tree(files)
     expected = {n: words for n, (_, words) in PLANTED.items() if words}
     ok = len(faults) == len(expected)
     for name, words in expected.items():
@@ -230,6 +335,7 @@ def self_test():
         if not any(fault.startswith(name) for name in expected):
             print(f"self-test: an allowed include or link was reported: {fault}")
             ok = False
+    ok = reach_self_test() and ok
     print("self-test passed" if ok else "self-test FAILED")
     return 0 if ok else 1
 

@@ -117,8 +117,8 @@ TerminalFacts GatherFacts(const RunRequest& r, const Environment& env) {
 // come from the monospace font, measured once and then kept in the cache.
 std::shared_ptr<const SymbolTable> SymbolsFor(const RunDescription& run, const Environment& env) {
     if (run.look != Look::Symbols) return nullptr;
-    FontconfigCellGlyphs glyphs;
-    CachedCellGlyphs cached(glyphs, env.cellGlyphCacheFile, kVersionText);
+    FontconfigCellGlyphSource glyphs;
+    CachedCellGlyphSource cached(glyphs, env.cellGlyphCacheFile, kVersionText);
     return std::make_shared<const SymbolTable>(BuildSymbolTable(run.sets, &cached));
 }
 

@@ -1,32 +1,27 @@
 #pragma once
 // The engine as its users see it: the picture raster, the document modes, the character ramps
-// and the glyphs they are measured from, the document writers (HTML, text, ANSI), and the page
-// as a reader sees it; and the symbol styles: symbol sets and their shapes, the matching of a
-// sub-sampled picture to styled cells, dithering, palettes and the styled documents. The other
-// engine headers are its insides. The base vocabulary (errors, Format) is not passed on: a user
-// that raises or catches an Error includes base/Error.h itself.
+// and the glyphs they are measured from (Ramps.h), the symbol styles (Symbols.h), the cell model
+// and the document writers (HTML, text, ANSI), the page as a reader sees it and the window's save.
+// The other engine headers are its insides. The base vocabulary (errors, Format) is not passed
+// on: a user that raises or catches an Error includes base/Error.h itself.
+// scripts/check-layers.py holds it to at most eight of the project's headers, counted through
+// every include, and none of base/.
 
-#include "engine/symbols/CellGlyphCache.h"
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/documents/CellGrid.h"
-#include "engine/symbols/Dither.h"
 #include "engine/DocumentMode.h"
-#include "engine/documents/DocumentStream.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/GlyphCache.h"
-#include "engine/ramp/GlyphRamp.h"
-#include "engine/ramp/GlyphSource.h"
-#include "engine/documents/HtmlDocument.h"
-#include "engine/Palette.h"
 #include "engine/PictureSize.h"
-#include "engine/ramp/RampCells.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
+#include "engine/SubsampleGrid.h"
+#include "engine/Symbols.h"
+
+// The cell model and the writers' API: engine/Cells.h and engine/Documents.h take the place of
+// these once they hold them.
 #include "engine/SaveCommand.h"
+#include "engine/documents/CellGrid.h"
+#include "engine/documents/DocumentStream.h"
+#include "engine/documents/HtmlDocument.h"
 #include "engine/documents/ShownText.h"
 #include "engine/documents/StyledDocument.h"
-#include "engine/SubsampleGrid.h"
-#include "engine/symbols/SymbolMatcher.h"
-#include "engine/symbols/SymbolSet.h"
-#include "engine/symbols/SymbolStyle.h"
 #include "engine/documents/TerminalDocument.h"
 #include "engine/documents/TerminalRows.h"
+#include "engine/ramp/RampCells.h"

@@ -4,17 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace tessaro {
+#include "engine/Ramps.h"
 
-// What a font matcher read to pick its font file: the environment variables it looks at and the
-// files and folders it consults (its configuration, its font folders, its own caches). While each
-// of them is as it was, it picks the same file again, so a cache of what was measured from that
-// file can be trusted without asking the matcher: loading fontconfig's configuration alone costs
-// about as much as the measurement the cache saves.
-struct FontChoice {
-    std::vector<std::string> variables;
-    std::vector<std::string> paths;
-};
+namespace tessaro {
 
 // Each input's state now, one line each: "environment NAME=value" ("environment NAME" when it is
 // not set), "consulted SIZE MODIFIED CHANGED PATH" ("consulted none PATH" when it cannot be

@@ -196,42 +196,50 @@ std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text) {
     return InkEntry(*keyed);
 }
 
+namespace {
+
+std::optional<GlyphCacheEntry> LoadGlyphCache(const std::string& cacheFile,
+                                              const std::string& version) {
+    const auto keyed = LoadFontCache(cacheFile, version, kInkLayout);
+    if (!keyed) return std::nullopt;
+    return InkEntry(*keyed);
+}
+
+void StoreGlyphCache(const std::string& cacheFile, const std::string& version,
+                     const std::string& fontFile, const std::optional<FontChoice>& choice,
+                     const GlyphInk& ink) noexcept {
+    try {
+        StoreFontCache(cacheFile, version, fontFile, choice, InkLines(ink), kInkLayout);
+    } catch (...) {
+        // Measured again next time: the lines could not be made.
+    }
+}
+
+}  // namespace
+
 CachedGlyphSource::CachedGlyphSource(GlyphSource& measured, std::string cacheFile,
                                      std::string version)
     : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
 
+CachedGlyphSource::~CachedGlyphSource() = default;
+
 void CachedGlyphSource::Begin() {
     if (ink_) return;
-    if (auto entry = Load()) {
-        ink_ = entry->ink;
+    if (auto entry = LoadGlyphCache(cacheFile_, version_)) {
+        ink_ = std::make_unique<const GlyphInk>(entry->ink);
         fontFile_ = entry->font.path;
         fromCache_ = true;
         return;
     }
-    ink_ = RecordGlyphInk(measured_);
+    ink_ = std::make_unique<const GlyphInk>(RecordGlyphInk(measured_));
     fontFile_ = measured_.FontFile();
     fromCache_ = false;
-    Store();
+    StoreGlyphCache(cacheFile_, version_, fontFile_, measured_.Choice(), *ink_);
 }
 
 void CachedGlyphSource::Draw(char c, Raster& surface) {
     if (!ink_) Begin();
     PaintGlyphInk(*ink_, c, surface);
-}
-
-std::optional<GlyphCacheEntry> CachedGlyphSource::Load() const {
-    const auto keyed = LoadFontCache(cacheFile_, version_, kInkLayout);
-    if (!keyed) return std::nullopt;
-    return InkEntry(*keyed);
-}
-
-void CachedGlyphSource::Store() const noexcept {
-    try {
-        StoreFontCache(cacheFile_, version_, fontFile_, measured_.Choice(), InkLines(*ink_),
-                       kInkLayout);
-    } catch (...) {
-        // Measured again next time: the lines could not be made.
-    }
 }
 
 }  // namespace tessaro

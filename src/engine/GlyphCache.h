@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/FontChoice.h"
+#include "engine/Ramps.h"
 #include "engine/ramp/GlyphInk.h"
-#include "engine/ramp/GlyphSource.h"
 
 namespace tessaro {
 
@@ -60,7 +60,8 @@ void StoreFontCache(const std::string& cacheFile, const std::string& version,
                     const std::string& fontFile, const std::optional<FontChoice>& choice,
                     std::vector<std::string> lines, const FontCacheLayout& layout) noexcept;
 
-// One cached measurement: the ink of a font file's glyphs, measured by a program version.
+// One cached measurement: the ink of a font file's glyphs, measured by a program version, as
+// CachedGlyphSource (engine/Ramps.h) keeps it.
 struct GlyphCacheEntry {
     std::string version;
     FontFileStamp font;
@@ -72,38 +73,5 @@ struct GlyphCacheEntry {
 std::string FormatGlyphCache(const GlyphCacheEntry& entry);
 // The entry the text holds; nothing for anything that is not exactly such a text.
 std::optional<GlyphCacheEntry> ParseGlyphCache(std::string_view text);
-
-// A glyph source that measures its font once per font file and program version: the ink of the
-// glyphs is kept in cacheFile, and while the font file the cache names is unchanged (same path,
-// size and modification time), so is what chose it (the source's Choice: for fontconfig its
-// configuration, font and cache folders and environment) and the version the same, Begin reads
-// it from there without asking fontconfig or FreeType anything. Otherwise it records the ink from
-// `measured` and writes the cache, atomically. A cache that is broken, cannot be read or cannot be
-// written costs a new measurement, never an error; an empty cacheFile means no cache at all.
-//
-// Draw replays the recorded ink into the measured area only, which is all the ramp builder
-// reads. `measured` must outlive this source; one thread uses it at a time.
-class CachedGlyphSource : public GlyphSource {
-  public:
-    CachedGlyphSource(GlyphSource& measured, std::string cacheFile, std::string version);
-
-    void Begin() override;
-    void Draw(char c, Raster& surface) override;
-    std::string FontFile() const override { return fontFile_; }
-
-    // Whether the last Begin took the ink from the cache file.
-    bool FromCache() const { return fromCache_; }
-
-  private:
-    std::optional<GlyphCacheEntry> Load() const;
-    void Store() const noexcept;
-
-    GlyphSource& measured_;
-    std::string cacheFile_;
-    std::string version_;
-    std::optional<GlyphInk> ink_;
-    std::string fontFile_;
-    bool fromCache_ = false;
-};
 
 }  // namespace tessaro

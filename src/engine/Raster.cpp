@@ -5,8 +5,18 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "base/LargeBlocks.h"
 
 namespace tessaro {
+
+// In bytes: a block's size alone decides whether it is mapped, whatever the rasters hold.
+void* AllocateRasterBlock(std::size_t bytes) {
+    return LargeBlockAllocator<std::byte>().allocate(bytes);
+}
+
+void FreeRasterBlock(void* block, std::size_t bytes) noexcept {
+    LargeBlockAllocator<std::byte>().deallocate(static_cast<std::byte*>(block), bytes);
+}
 
 Raster::Raster(int width, int height) {
     Resize(width, height);
@@ -22,7 +32,7 @@ void Raster::Resize(int width, int height) {
     }
     const std::uint64_t count =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    std::vector<Pixel, LargeBlockAllocator<Pixel>> fresh;
+    std::vector<Pixel, RasterAllocator<Pixel>> fresh;
     try {
         fresh.assign(static_cast<std::size_t>(count), kWhite);
     } catch (const std::bad_alloc&) {

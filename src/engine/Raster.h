@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
-#include "base/LargeBlocks.h"
 #include "engine/PictureSize.h"
 
 namespace tessaro {
@@ -28,6 +28,33 @@ constexpr std::uint8_t GreenOf(Pixel p) {
 constexpr std::uint8_t BlueOf(Pixel p) {
     return static_cast<std::uint8_t>((p >> 16) & 0xFFu);
 }
+
+// Where a raster's pixels live. Blocks of 512 KiB or more are mapped in 2 MiB huge pages, so a
+// fresh raster costs one page fault per 2 MiB rather than per 4 KiB; smaller ones come from the
+// heap. Both calls are defined beside Raster, which keeps base's allocator out of this header:
+// nothing that includes the engine sees base through it.
+void* AllocateRasterBlock(std::size_t bytes);
+void FreeRasterBlock(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+struct RasterAllocator {
+    using value_type = T;
+
+    RasterAllocator() = default;
+    template <typename U>
+    RasterAllocator(const RasterAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateRasterBlock(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { FreeRasterBlock(p, n * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const RasterAllocator<U>&) const noexcept {
+        return true;
+    }
+};
 
 // A width × height surface of pixels. A newly sized raster is white. Sizes are checked before
 // anything is allocated: a negative size or one beyond the picture limit (PictureSizeAllowed)
@@ -64,7 +91,7 @@ class Raster {
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<Pixel, LargeBlockAllocator<Pixel>> pixels_;
+    std::vector<Pixel, RasterAllocator<Pixel>> pixels_;
 };
 
 }  // namespace tessaro

@@ -2,8 +2,8 @@
 
 #include "base/File.h"
 #include "base/Paths.h"
+#include "engine/Ramps.h"
 #include "engine/documents/DocumentStream.h"
-#include "engine/ramp/GlyphRamp.h"
 #include "engine/documents/HtmlDocument.h"
 
 namespace tessaro {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/DocumentMode.h"
-#include "engine/ramp/GlyphSource.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

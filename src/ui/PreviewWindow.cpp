@@ -114,7 +114,7 @@ void PreviewWindow::SetStyle(PreviewStyle style) {
 
 void PreviewWindow::ShowPage(const PreviewSource& source) {
     // Everything new is made before anything shown changes, so a failure leaves the old page.
-    if (!cellGlyphs_) cellGlyphs_ = std::make_unique<FontconfigCellGlyphs>();
+    if (!cellGlyphs_) cellGlyphs_ = std::make_unique<FontconfigCellGlyphSource>();
     PreviewPage page =
         PreviewPage::Make(style_, source, services_.glyphs, *cellGlyphs_, letterSeed_);
     PreviewSource copy;

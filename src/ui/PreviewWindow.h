@@ -97,7 +97,7 @@ class PreviewWindow : public QWidget {
     bool hasSource_ = false;
     PreviewStyle style_ = PreviewStyle::AsSaved;
     PreviewPage page_;
-    std::unique_ptr<FontconfigCellGlyphs> cellGlyphs_;  // opened at the first page
+    std::unique_ptr<FontconfigCellGlyphSource> cellGlyphs_;  // opened at the first page
     std::uint64_t letterSeed_;
     bool hasPage_ = false;
 };

@@ -12,8 +12,7 @@
 #include "base/Format.h"
 #include "cli/RunRequest.h"
 #include "engine/SaveCommand.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"
 

@@ -10,8 +10,8 @@
 
 #include "Fixtures.h"
 #include "RunProgram.h"
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/Ramps.h"
+#include "engine/Symbols.h"
 
 namespace tessaro::cli {
 namespace {
@@ -33,7 +33,7 @@ struct Fonts {
         ramp.Begin();
         courier = ramp.FontFile();
         courierFamily = ramp.MatchedFamily();
-        FontconfigCellGlyphs cells;
+        FontconfigCellGlyphSource cells;
         cells.Cover('A');
         monospace = cells.FontFile();
     }

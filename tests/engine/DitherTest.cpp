@@ -7,9 +7,10 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/symbols/Dither.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/ramp/RampCells.h"
-#include "engine/symbols/SymbolMatcher.h"
+#include "engine/symbols/Dither.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {

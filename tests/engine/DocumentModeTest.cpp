@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/DocumentMode.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/documents/HtmlRowEncoder.h"
 
 namespace tessaro {
@@ -36,7 +36,7 @@ TEST(DocumentModeFromIndex, OnlyMonochromeIsBare) {
 // tagged runs.
 TEST(DocumentModeFromIndex, NoChoiceWritesLikeCharacters) {
     GlyphRamp ramp;
-    ramp.cells.fill('#');
+    ramp.bySlot.fill('#');
     Raster picture(2, 1);
     picture.Fill(kBlack);
     std::string byIndex;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/Error.h"
-#include "engine/ramp/CellMapping.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
+#include "engine/ramp/SlotMapping.h"
 #include "engine/reference/Reference.h"
 
 namespace tessaro::test {

@@ -12,9 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/GlyphCache.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 

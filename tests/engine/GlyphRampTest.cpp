@@ -9,8 +9,8 @@
 #include "EngineTestSupport.h"
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/Ramps.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
 
 namespace tessaro {
 namespace {
@@ -55,7 +55,7 @@ TEST(MeasuredRamp, SlotsBelowTheFirstFilledOneTakeTheSpace) {
     FakeGlyphs glyphs({{'A', {62}}}, FakeGlyph{3});
     const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Monochrome, glyphs, 0);
     EXPECT_EQ(ramp.Text(), Steps({{0, ' '}, {3, '~'}, {62, 'A'}}));
-    EXPECT_EQ(std::count(ramp.cells.begin(), ramp.cells.end(), '\0'), 0);
+    EXPECT_EQ(std::count(ramp.bySlot.begin(), ramp.bySlot.end(), '\0'), 0);
 }
 
 TEST(MeasuredRamp, EveryModeButLettersMeasures) {
@@ -79,7 +79,7 @@ TEST(LettersRamp, UsesOnlyAgctAndNeverTouchesTheGlyphs) {
     const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Letters, glyphs, 12345);
     EXPECT_TRUE(glyphs.drawn.empty());
     EXPECT_EQ(glyphs.begun, 0);
-    for (char c : ramp.cells) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
+    for (char c : ramp.bySlot) EXPECT_NE(std::string("AGCT").find(c), std::string::npos) << c;
 }
 
 TEST(LettersRamp, LetterSeedFixesTheLettersAndDifferentOnesDiffer) {
@@ -122,7 +122,7 @@ TEST(FontconfigGlyphSource, MeasuresAnOrderedRampWithManyCharacters) {
     FontconfigGlyphSource glyphs;
     const GlyphRamp ramp = BuildGlyphRamp(DocumentMode::Characters, glyphs, 0);
     EXPECT_TRUE(IsCourierLikeFamily(glyphs.MatchedFamily())) << glyphs.MatchedFamily();
-    const std::set<char> distinct(ramp.cells.begin(), ramp.cells.end());
+    const std::set<char> distinct(ramp.bySlot.begin(), ramp.bySlot.end());
     EXPECT_GE(distinct.size(), 20u) << ramp.Text();
     EXPECT_EQ(ramp[0], ' ') << ramp.Text();
     EXPECT_NE(std::string("@MWB#&%").find(ramp[63]), std::string::npos) << ramp.Text();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
+#include "engine/documents/HtmlDocument.h"
 
 namespace tessaro::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 
 namespace tessaro {
 namespace {

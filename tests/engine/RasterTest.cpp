@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "base/Error.h"
 #include "base/Format.h"
+#include "base/LargeBlocks.h"
 #include "engine/Raster.h"
 
 namespace tessaro {
@@ -45,6 +49,21 @@ TEST(Raster, ZeroSizesAreAllowed) {
     EXPECT_EQ(r.Width(), 80);
     EXPECT_EQ(r.Height(), 0);
     EXPECT_TRUE(r.Empty());
+}
+
+// The raster's allocator hides base's from the engine's users but must keep what it gives: from
+// 512 KiB on, blocks mapped in huge pages, so a fresh raster costs one page fault per 2 MiB.
+TEST(Raster, LargeRastersAndTheirCopiesLiveInHugePageBlocks) {
+    if (!kMapLargeBlocks) GTEST_SKIP() << "a sanitizer build takes every block from the heap";
+    for (auto [w, h] : {std::pair{512, 256}, {1000, 1000}}) {
+        Raster r(w, h);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(r.Row(0)) % kHugePage, 0u) << w << "x" << h;
+        r.Set(w - 1, h - 1, kBlack);
+        const Raster copy = r;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy.Row(0)) % kHugePage, 0u) << w << "x" << h;
+        EXPECT_EQ(copy, r);
+        EXPECT_EQ(copy.At(w - 1, h - 1), kBlack);
+    }
 }
 
 }  // namespace

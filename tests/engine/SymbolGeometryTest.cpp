@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/symbols/SymbolGeometry.h"
+#include "engine/Symbols.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {

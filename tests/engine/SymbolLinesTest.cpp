@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/symbols/SymbolMatcher.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
@@ -48,7 +48,7 @@ class SymbolLinesMatch : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(SymbolLinesMatch, AsTheWholePictureDoes) {
     const LinesCase& c = GetParam();
-    FontconfigCellGlyphs glyphs;
+    FontconfigCellGlyphSource glyphs;
     const SymbolTable table =
         BuildSymbolTable(c.sets, c.sets.Has(SymbolSetName::Ascii) ? &glyphs : nullptr);
     const Raster subsamples = Busy();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/symbols/CellGlyphSource.h"
-#include "engine/symbols/SymbolMatcher.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
@@ -88,7 +88,7 @@ class EverySymbol : public testing::TestWithParam<SetCase> {
         return BuildSymbolTable(GetParam().sets,
                                 GetParam().sets.Has(SymbolSetName::Ascii) ? &glyphs_ : nullptr);
     }
-    FontconfigCellGlyphs glyphs_;
+    FontconfigCellGlyphSource glyphs_;
 };
 
 TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
@@ -242,7 +242,7 @@ TEST(SymbolSets, NamesGoBothWays) {
 }
 
 TEST(SymbolSets, AsciiShapesAreDrawnAndDistinguishable) {
-    FontconfigCellGlyphs glyphs;
+    FontconfigCellGlyphSource glyphs;
     const SymbolTable table = BuildSymbolTable({SymbolSetName::Ascii}, &glyphs);
     // Letters that differ in a font drawn at this size keep shapes of their own.
     EXPECT_GT(table.symbols.size(), 80u);
@@ -270,7 +270,7 @@ TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {
 }
 
 TEST(MatchSymbols, FlatCellsKeepTheirColourWhateverTheSet) {
-    FontconfigCellGlyphs glyphs;
+    FontconfigCellGlyphSource glyphs;
     const SymbolSets cases[] = {{SymbolSetName::Ascii},
                                 {SymbolSetName::Block},
                                 {SymbolSetName::Ascii, SymbolSetName::Sextant}};

@@ -24,7 +24,7 @@ constexpr Pixel kNavy = MakePixel(0, 0, 128);
 // Slot 63 (darkest) '#', slot 0 (lightest) '.', everything else 'o'.
 GlyphRamp MarkedRamp() {
     GlyphRamp ramp;
-    ramp.cells.fill('o');
+    ramp.bySlot.fill('o');
     ramp[0] = '.';
     ramp[63] = '#';
     return ramp;

@@ -1,8 +1,7 @@
 // The main window driven headless: its controls as designed, and every command from the button
 // to the file on disk, with dialogs and the error box answered by the test.
 
-#include "engine/ramp/FontconfigGlyphSource.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/documents/HtmlDocument.h"
 // clang-format off
 #include <QApplication>

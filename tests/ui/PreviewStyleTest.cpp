@@ -66,7 +66,7 @@ bool ConverterKnows(const QString& option) {
 // converter makes for --symbols.
 QByteArray EngineDocument(const QString& picture, int width, PreviewStyle style) {
     const SymbolSets sets = SymbolSetsOf(style);
-    FontconfigCellGlyphs cellGlyphs;
+    FontconfigCellGlyphSource cellGlyphs;
     const Raster subsamples = LoadAreaSampled(PictureSource::FromPath(picture.toStdString()),
                                               RasterShape{width, kTerminalCellAspect, 0},
                                               kSymbolGrid, {}, {}, {}, PixelAreas::OfReducedDecode);

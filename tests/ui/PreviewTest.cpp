@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "DocumentBody.h"
-#include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Ramps.h"
 #include "engine/SaveCommand.h"
+#include "engine/documents/HtmlDocument.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"
 #include "support/WindowHarness.h"
@@ -164,7 +164,7 @@ class PreviewTest : public QObject {
         picture.Set(0, 0, MakePixel(255, 0, 0));
         picture.Set(1, 0, MakePixel(0, 0, 255));
         GlyphRamp ramp;
-        ramp.cells.fill('#');
+        ramp.bySlot.fill('#');
         CharacterCanvas canvas;
         canvas.SetLines(ShowDocumentBody(picture, ramp, DocumentMode::Characters));
         constexpr double kZoom = 4;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/DocumentMode.h"
-#include "engine/documents/DocumentStream.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
+#include "engine/documents/DocumentStream.h"
 
 namespace tessaro {
 

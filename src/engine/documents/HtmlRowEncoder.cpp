@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/HexDigits.h"
-#include "engine/ramp/CellMapping.h"
+#include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {
 namespace {
@@ -46,7 +46,7 @@ char* PutCells(char* out, const HtmlRamp& ramp, int slot, std::size_t count) {
 
 HtmlRamp::HtmlRamp(const GlyphRamp& ramp) {
     for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i) {
-        const std::string_view text = CellText(ramp[i]);
+        const std::string_view text = SlotText(ramp[i]);
         cells_[i].size = std::min(text.size(), kCellBytes);
         std::memcpy(cells_[i].bytes.data(), text.data(), cells_[i].size);
     }

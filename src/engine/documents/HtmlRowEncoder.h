@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ramp/CellMapping.h"
 #include "engine/DocumentMode.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "engine/documents/TerminalDocument.h"
+#include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {
 

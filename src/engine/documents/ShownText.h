@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/DocumentMode.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

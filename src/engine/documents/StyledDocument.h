@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/documents/CellGrid.h"
 #include "engine/Palette.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
 #include "engine/symbols/SymbolSet.h"
-#include "engine/symbols/SymbolStyle.h"
 
 namespace tessaro {
 

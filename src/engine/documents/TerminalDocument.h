@@ -9,15 +9,15 @@
 #include <string>
 
 #include "base/Error.h"
-#include "engine/ramp/CellMapping.h"
-#include "engine/documents/DocumentStream.h"
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
+#include "engine/documents/DocumentStream.h"
 #include "engine/documents/TerminalRows.h"
+#include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {
 
-// The ramp slot a pixel's lightness chooses (see CellMapping.h). Every writer and the preview
+// The ramp slot a pixel's lightness chooses (see SlotMapping.h). Every writer and the preview
 // look it up here.
 inline int RampSlotOf(Pixel p) {
     const unsigned r = RedOf(p);

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

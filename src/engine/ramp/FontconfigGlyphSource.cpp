@@ -7,7 +7,9 @@
 #include "base/AsciiCase.h"
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/FontChoice.h"
 #include "engine/FreeTypeHandles.h"
+#include "engine/Ramps.h"
 
 namespace tessaro {
 namespace {
@@ -96,6 +98,10 @@ FontconfigGlyphSource::FontconfigGlyphSource(std::string requestedFamily)
     : requestedFamily_(std::move(requestedFamily)) {}
 
 FontconfigGlyphSource::~FontconfigGlyphSource() = default;
+
+std::optional<FontChoice> FontconfigGlyphSource::Choice() const {
+    return FontconfigChoice();
+}
 
 void FontconfigGlyphSource::Begin() {
     End();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/ramp/GlyphSource.h"
+#include "engine/Ramps.h"
 
 namespace tessaro {
 

@@ -1,8 +1,8 @@
-#include "engine/ramp/GlyphRamp.h"
-
 #include <algorithm>
 #include <chrono>
 #include <random>
+
+#include "engine/Ramps.h"
 
 namespace tessaro {
 namespace {
@@ -28,7 +28,7 @@ int CountBlack(const Raster& surface) {
 // first filled one take the space.
 void FillGaps(GlyphRamp& ramp) {
     char running = ' ';
-    for (char& slot : ramp.cells) {
+    for (char& slot : ramp.bySlot) {
         if (slot == 0) {
             slot = running;
         } else {
@@ -65,7 +65,7 @@ GlyphRamp MeasuredRamp(GlyphSource& glyphs) {
 std::string DistinctGlyphs(GlyphSource& glyphs) {
     const GlyphRamp measured = MeasuredSlots(glyphs);
     std::string distinct;
-    for (char c : measured.cells) {
+    for (char c : measured.bySlot) {
         if (c != 0) distinct.push_back(c);
     }
     return distinct;
@@ -75,7 +75,7 @@ GlyphRamp LettersRamp(std::uint64_t letterSeed) {
     static constexpr char kLetters[] = "AGCT";
     std::mt19937_64 random(letterSeed);
     GlyphRamp ramp;
-    for (char& slot : ramp.cells) {
+    for (char& slot : ramp.bySlot) {
         // The top two bits are uniform over 0..3 and, unlike a distribution object, give the same
         // letters for a letter seed with every standard library.
         slot = kLetters[random() >> 62];
@@ -103,7 +103,7 @@ GlyphRamp BuildRamp(RampKind kind, GlyphSource& glyphs, std::uint64_t letterSeed
 
 GlyphRamp SpreadOverSlots(std::string_view text) {
     GlyphRamp ramp;
-    ramp.cells.fill(' ');
+    ramp.bySlot.fill(' ');
     const std::size_t n = text.size();
     if (n == 0) return ramp;
     constexpr std::size_t kSlots = GlyphRamp::kSlots;
@@ -119,7 +119,7 @@ GlyphRamp SpreadOverSlots(std::string_view text) {
 
 GlyphRamp Inverted(const GlyphRamp& ramp) {
     GlyphRamp turned = ramp;
-    std::reverse(turned.cells.begin(), turned.cells.end());
+    std::reverse(turned.bySlot.begin(), turned.bySlot.end());
     return turned;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/Palette.h"
+#include "engine/Ramps.h"
+#include "engine/Raster.h"
 #include "engine/documents/CellGrid.h"
 #include "engine/symbols/Dither.h"
-#include "engine/ramp/GlyphRamp.h"
-#include "engine/Palette.h"
-#include "engine/Raster.h"
 
 namespace tessaro {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ramp/CellMapping.h"
+#include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {
 
@@ -50,7 +50,7 @@ void AppendColourText(std::string& out, Pixel p) {
 EncodedCell EncodeCell(const Raster& picture, int x, int y, const GlyphRamp& ramp) {
     const Pixel p = picture.At(x, y);
     EncodedCell cell;
-    cell.text = CellText(ramp[static_cast<std::size_t>(LightnessSlot(p))]);
+    cell.text = SlotText(ramp[static_cast<std::size_t>(LightnessSlot(p))]);
     AppendColourText(cell.colour, p);
     return cell;
 }

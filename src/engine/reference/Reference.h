@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 
 namespace tessaro {

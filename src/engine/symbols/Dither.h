@@ -1,19 +1,13 @@
 #pragma once
+// The dithering a style chooses (Dither) is public (engine/Symbols.h); this is its arithmetic.
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
-namespace tessaro {
+#include "engine/Symbols.h"
 
-// How the error of a cell's tone or colour, as far as the symbols, ramp or palette can show it,
-// is spread over its neighbours.
-enum class Dither {
-    None,       // each cell as near as it can be on its own
-    Ordered,    // a fixed 4 × 4 pattern of offsets: the same cell gets the same offset in every
-                // frame, so a moving picture does not shimmer
-    Diffusion,  // Floyd–Steinberg over the cells, serpentine: the best stills
-};
+namespace tessaro {
 
 // The ordered pattern's offset for a cell, in (−0.5, 0.5): multiplied by the step between two
 // shown levels, it moves a value across the nearer level's boundary at the pattern's share of

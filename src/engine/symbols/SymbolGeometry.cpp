@@ -1,4 +1,4 @@
-#include "engine/symbols/SymbolGeometry.h"
+#include "engine/Symbols.h"
 
 #include <algorithm>
 #include <array>

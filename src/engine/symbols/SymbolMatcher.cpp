@@ -1,5 +1,3 @@
-#include "engine/symbols/SymbolMatcher.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +11,10 @@
 #include "base/Lightness.h"
 #include "base/Saturating.h"
 #include "engine/PaletteStep.h"
+#include "engine/Palette.h"
+#include "engine/Symbols.h"
+#include "engine/documents/CellGrid.h"
+#include "engine/symbols/Dither.h"
 
 namespace tessaro {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/symbols/CellGlyphSource.h"
+#include "engine/Symbols.h"
 
 namespace tessaro {
 namespace {

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/ramp/FontconfigGlyphSource.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "support/Fakes.h"
 #include "ui/ErrorReporter.h"

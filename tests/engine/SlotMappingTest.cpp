@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/HexDigits.h"
-#include "engine/ramp/CellMapping.h"
+#include "engine/ramp/SlotMapping.h"
 #include "engine/reference/Reference.h"
 
 namespace tessaro {
@@ -107,16 +107,16 @@ TEST(LightnessSlot, HueAndSaturationDoNotMatter) {
     }
 }
 
-TEST(CellText, EscapesTheSixSpecialCharactersAndPassesTheRest) {
-    EXPECT_EQ(CellText(' '), "&nbsp;");
-    EXPECT_EQ(CellText('"'), "&quot;");
-    EXPECT_EQ(CellText('&'), "&amp;");
-    EXPECT_EQ(CellText('\''), "&apos;");
-    EXPECT_EQ(CellText('<'), "&lt;");
-    EXPECT_EQ(CellText('>'), "&gt;");
+TEST(SlotText, EscapesTheSixSpecialCharactersAndPassesTheRest) {
+    EXPECT_EQ(SlotText(' '), "&nbsp;");
+    EXPECT_EQ(SlotText('"'), "&quot;");
+    EXPECT_EQ(SlotText('&'), "&amp;");
+    EXPECT_EQ(SlotText('\''), "&apos;");
+    EXPECT_EQ(SlotText('<'), "&lt;");
+    EXPECT_EQ(SlotText('>'), "&gt;");
     for (char c = '!'; c <= '~'; ++c) {
         if (std::string("\"&'<>").find(c) != std::string::npos) continue;
-        EXPECT_EQ(CellText(c), std::string(1, c)) << c;
+        EXPECT_EQ(SlotText(c), std::string(1, c)) << c;
     }
 }
 

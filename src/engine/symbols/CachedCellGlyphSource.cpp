@@ -1,15 +1,14 @@
-#include "engine/symbols/CellGlyphCache.h"
-
 #include <charconv>
 #include <vector>
 
 #include "base/HexDigits.h"
 #include "engine/GlyphCache.h"
+#include "engine/Symbols.h"
 
 namespace tessaro {
 namespace {
 
-constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphs::kCharacters,
+constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphSource::kCharacters,
                                       2 * kMaskBits};
 
 std::string LineOf(const SubsampleInk& cell) {
@@ -28,11 +27,11 @@ SubsampleInk CellOf(const std::string& line) {
 
 }  // namespace
 
-CachedCellGlyphs::CachedCellGlyphs(CellGlyphSource& measured, std::string cacheFile,
-                                   std::string version)
+CachedCellGlyphSource::CachedCellGlyphSource(CellGlyphSource& measured, std::string cacheFile,
+                                             std::string version)
     : measured_(measured), cacheFile_(std::move(cacheFile)), version_(std::move(version)) {}
 
-SubsampleInk CachedCellGlyphs::Cover(char c) {
+SubsampleInk CachedCellGlyphSource::Cover(char c) {
     if (!cells_) {
         std::array<SubsampleInk, kCharacters> cells{};
         if (const auto entry = LoadFontCache(cacheFile_, version_, kCellLayout)) {

@@ -1,4 +1,4 @@
-#include "engine/ramp/CellMapping.h"
+#include "engine/ramp/SlotMapping.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ const std::array<unsigned char, 511>& SlotBySum() {
     return kSlotBySum;
 }
 
-std::string_view CellText(char c) {
+std::string_view SlotText(char c) {
     switch (c) {
         case ' ':
             return "&nbsp;";

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/symbols/CellGlyphCache.h"
+#include "engine/Symbols.h"
 #include "engine/symbols/SymbolSet.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
@@ -49,7 +49,7 @@ struct Folder {
 int Measured(const std::string& font, const std::string& cache, const std::string& version,
              bool* fromCache = nullptr) {
     PatternCells measured(font);
-    CachedCellGlyphs cells(measured, cache, version);
+    CachedCellGlyphSource cells(measured, cache, version);
     PatternCells expected(font);
     for (char c = ' '; c <= '~'; ++c) EXPECT_EQ(cells.Cover(c), expected.Cover(c)) << c;
     EXPECT_EQ(cells.Cover('\x7f'), SubsampleInk{});
@@ -57,7 +57,7 @@ int Measured(const std::string& font, const std::string& cache, const std::strin
     return measured.covered;
 }
 
-TEST(CellGlyphCache, MeasuresOnceThenReadsTheSameShapes) {
+TEST(CachedCellGlyphSource, MeasuresOnceThenReadsTheSameShapes) {
     Folder f;
     bool fromCache = true;
     EXPECT_EQ(Measured(f.font, f.cache, "1.0"), 95);
@@ -65,7 +65,7 @@ TEST(CellGlyphCache, MeasuresOnceThenReadsTheSameShapes) {
     EXPECT_TRUE(fromCache);
 }
 
-TEST(CellGlyphCache, AnyOtherStateIsMeasuredAgain) {
+TEST(CachedCellGlyphSource, AnyOtherStateIsMeasuredAgain) {
     const struct {
         const char* name;
         std::function<void(Folder&)> change;
@@ -105,7 +105,7 @@ TEST(CellGlyphCache, AnyOtherStateIsMeasuredAgain) {
     }
 }
 
-TEST(CellGlyphCache, NoPlaceOrNoFontMeansNoCache) {
+TEST(CachedCellGlyphSource, NoPlaceOrNoFontMeansNoCache) {
     Folder f;
     EXPECT_EQ(Measured(f.font, "", "1.0"), 95);
     EXPECT_EQ(Measured(f.font, "", "1.0"), 95);

@@ -4,8 +4,9 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/symbols/CellGlyphSource.h"
+#include "engine/FontChoice.h"
 #include "engine/FreeTypeHandles.h"
+#include "engine/Symbols.h"
 
 namespace tessaro {
 namespace {
@@ -40,7 +41,7 @@ std::string MatchedFontFile(const char* family, int& index) {
 
 }  // namespace
 
-struct FontconfigCellGlyphs::Font {
+struct FontconfigCellGlyphSource::Font {
     LibraryPtr library;
     FacePtr face;
     int ascent = 0;      // baseline, in pixels from the cell's top
@@ -48,14 +49,18 @@ struct FontconfigCellGlyphs::Font {
     std::string file;
 };
 
-FontconfigCellGlyphs::FontconfigCellGlyphs() = default;
-FontconfigCellGlyphs::~FontconfigCellGlyphs() = default;
+FontconfigCellGlyphSource::FontconfigCellGlyphSource() = default;
+FontconfigCellGlyphSource::~FontconfigCellGlyphSource() = default;
 
-std::string FontconfigCellGlyphs::FontFile() const {
+std::optional<FontChoice> FontconfigCellGlyphSource::Choice() const {
+    return FontconfigChoice();
+}
+
+std::string FontconfigCellGlyphSource::FontFile() const {
     return font_ ? font_->file : std::string();
 }
 
-SubsampleInk FontconfigCellGlyphs::Cover(char c) {
+SubsampleInk FontconfigCellGlyphSource::Cover(char c) {
     if (!font_) {
         int index = 0;
         std::string file = MatchedFontFile("DejaVu Sans Mono", index);

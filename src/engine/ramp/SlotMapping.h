@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ramp/GlyphRamp.h"
+#include "engine/Ramps.h"
 #include "engine/Raster.h"
 
 namespace tessaro {
@@ -17,6 +17,6 @@ const std::array<unsigned char, 511>& SlotBySum();
 // The text a ramp character stands for in the document: the character itself, or its HTML entity
 // for space, double quote, ampersand, apostrophe, less-than and greater-than. The view refers to
 // static storage.
-std::string_view CellText(char c);
+std::string_view SlotText(char c);
 
 }  // namespace tessaro
