@@ -63,13 +63,13 @@ void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
                    const ConversionSettings& s, const std::string& name) {
     switch (s.presentation.format) {
         case OutputFormat::Ansi:
-            WriteAnsiDocument(out, picture, ramp, s.presentation.colours, name);
+            WriteAnsi(out, RampCellLines(picture, ramp, IsColoured(s.mode)), s.presentation.colours, name);
             return;
         case OutputFormat::Text:
-            WriteTextDocument(out, picture, ramp, name);
+            WriteText(out, RampCellLines(picture, ramp, false), name);
             return;
         case OutputFormat::Html:
-            WriteHtmlDocument(out, picture, ramp, s.mode, name);
+            WriteHtml(out, RampCellLines(picture, ramp, IsColoured(s.mode)), HtmlPage(), name);
             return;
     }
 }
@@ -78,13 +78,13 @@ void WriteStyled(std::FILE* out, const CellGrid& cells, const ConversionSettings
                  const std::string& name) {
     switch (s.presentation.format) {
         case OutputFormat::Ansi:
-            WriteStyledAnsi(out, cells, s.style.palette, name);
+            WriteAnsi(out, cells, s.style.palette, name);
             return;
         case OutputFormat::Text:
-            WriteStyledText(out, cells, name);
+            WriteText(out, cells, name);
             return;
         case OutputFormat::Html:
-            WriteStyledHtml(out, cells, s.style.page, name);
+            WriteHtml(out, cells, s.style.page, name);
             return;
     }
 }

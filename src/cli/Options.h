@@ -57,7 +57,7 @@ struct Options {
     bool symbolsGiven = false;          // "none" too: the user chose the look
     bool foregroundOnly = false;
     std::optional<Dither> dither;
-    std::optional<Palette> palette;
+    std::optional<TerminalColours> palette;
     std::optional<Backdrop> background;  // dark or light, given or (auto) asked of the terminal
     bool askBackground = false;          // --background auto
     std::optional<std::string> output;   // "-" is standard output

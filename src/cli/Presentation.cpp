@@ -10,7 +10,7 @@ TerminalColours ColoursFor(const Options& o, OutputFormat format, const Terminal
     if (format != OutputFormat::Ansi || !IsColoured(o.mode)) return TerminalColours::None;
     if (o.colour == ColourChoice::Never) return TerminalColours::None;
     if (o.colour == ColourChoice::Auto && terminal.noColour) return TerminalColours::None;
-    return terminal.trueColour ? TerminalColours::TrueColour : TerminalColours::Palette256;
+    return terminal.trueColour ? TerminalColours::Full : TerminalColours::Xterm256;
 }
 
 }  // namespace

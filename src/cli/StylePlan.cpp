@@ -2,20 +2,12 @@
 
 namespace tessaro::cli {
 
-namespace {
-
-Palette TerminalPalette(TerminalColours colours) {
-    return colours == TerminalColours::Palette256 ? Palette::Xterm256 : Palette::Full;
-}
-
-}  // namespace
-
 StylePlan ChooseStyle(const Options& o, const Presentation& p) {
     StylePlan plan;
     const bool ansi = p.format == OutputFormat::Ansi;
     const bool coloured =
         p.format == OutputFormat::Html || (ansi && p.colours != TerminalColours::None);
-    plan.palette = o.palette.value_or(ansi ? TerminalPalette(p.colours) : Palette::Full);
+    plan.palette = o.palette.value_or(ansi ? p.colours : TerminalColours::Full);
     const Dither dither = o.dither.value_or(Dither::None);
     const Backdrop backdrop = o.background.value_or(Backdrop::Light);
     if (o.symbols) {
@@ -26,7 +18,7 @@ StylePlan ChooseStyle(const Options& o, const Presentation& p) {
         plan.symbols.backdrop = backdrop;
         plan.symbols.dither = dither;
         plan.symbols.palette = plan.palette;
-    } else if (dither != Dither::None || o.palette.value_or(Palette::Full) != Palette::Full) {
+    } else if (dither != Dither::None || o.palette.value_or(TerminalColours::Full) != TerminalColours::Full) {
         // --dither none and --palette full ask for nothing the ramp documents do not do.
         plan.look = StylePlan::Look::RampCells;
         plan.ramp.coloured = IsColoured(o.mode) && coloured;

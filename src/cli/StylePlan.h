@@ -19,7 +19,7 @@ struct StylePlan {
     SymbolSets sets;
     SymbolStyle symbols;
     RampStyle ramp;
-    Palette palette = Palette::Full;  // the colours the styled ANSI writer names
+    TerminalColours palette = TerminalColours::Full;  // the colours the styled ANSI writer names
     StyledPage page;
 };
 

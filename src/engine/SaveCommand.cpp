@@ -1,10 +1,9 @@
-#include "engine/SaveCommand.h"
-
 #include "base/File.h"
 #include "base/Paths.h"
+#include "engine/Documents.h"
 #include "engine/documents/DocumentStream.h"
+#include "engine/documents/HtmlWriter.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/HtmlDocument.h"
 
 namespace tessaro {
 
@@ -14,16 +13,17 @@ void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       std::optional<std::uint64_t> seed) {
     FilePtr file = CreateForWriting(fileName);
     DocumentStream stream(file.get(), fileName);
-    WriteHtmlPrologue(stream);
+    const HtmlPage page;  // the ramp's page
+    WriteHtmlOpening(stream, page);
     // The prologue reaches the file before anything else can fail, so a failed save always
     // leaves a recognisable start of a document.
     stream.Flush();
     const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, seed ? *seed : FreshRampSeed());
     {
         const Raster picture = copyPicture();
-        WriteHtmlRows(stream, picture, ramp, mode);
+        WriteHtmlLines(stream, RampCellLines(picture, ramp, IsColoured(mode)), page);
     }
-    WriteHtmlEpilogue(stream);
+    WriteHtmlClosing(stream);
     stream.Flush();
     CloseWrittenFile(std::move(file), fileName);
     openDocument(AbsolutePath(fileName));

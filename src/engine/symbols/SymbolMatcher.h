@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 #include "engine/Raster.h"
 #include "engine/symbols/SymbolSet.h"
 #include "engine/symbols/SymbolStyle.h"

@@ -30,7 +30,7 @@ struct SymbolStyle {
     bool foregroundOnly = false;
     Backdrop backdrop = Backdrop::Light;
     Dither dither = Dither::None;
-    Palette palette = Palette::Full;
+    TerminalColours palette = TerminalColours::Full;
 };
 
 // A perceptual-ish weight of each channel in the squared colour errors the matching minimises:
