@@ -19,7 +19,7 @@
 #include "PhotoLike.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/ShownText.h"
+#include "engine/Documents.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
 

@@ -90,8 +90,8 @@ inline char* PutSgrColour(char* out, SgrLayer layer, SgrColour colour) {
             return PutDecimal(out, tens * 10 + 9);
         case SgrColour::Kind::Basic:
             // The bright eight (8–15) are 90–97 and 100–107: six tens above the plain ones.
-            return PutDecimal(out, colour.r < 8 ? tens * 10 + colour.r
-                                                : (tens + 6) * 10 + (colour.r - 8u));
+            return PutDecimal(
+                out, colour.r < 8 ? tens * 10 + colour.r : (tens + 6) * 10 + (colour.r - 8u));
         case SgrColour::Kind::Indexed:
             out = PutDecimal(out, tens * 10 + 8);
             std::memcpy(out, ";5;", 3);

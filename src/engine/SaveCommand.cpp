@@ -15,7 +15,7 @@ void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
     DocumentStream stream(file.get(), fileName);
     const HtmlPage page;  // the ramp's page
     WriteHtmlOpening(stream, page);
-    // The prologue reaches the file before anything else can fail, so a failed save always
+    // The opening lines reach the file before anything else can fail, so a failed save always
     // leaves a recognisable start of a document.
     stream.Flush();
     const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, seed ? *seed : FreshRampSeed());

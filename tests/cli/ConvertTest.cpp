@@ -13,7 +13,7 @@
 #include "cli/Options.h"
 #include "engine/ramp/FontconfigGlyphSource.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/SaveCommand.h"
+#include "engine/Documents.h"
 #include "intake/DisplayedPicture.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"

@@ -63,10 +63,12 @@ std::string NameIn(const Choice<T> (&choices)[N], T value) {
 
 const char* ColoursName(TerminalColours c) {
     switch (c) {
-        case TerminalColours::TrueColour:
+        case TerminalColours::Full:
             return "24-bit";
-        case TerminalColours::Palette256:
+        case TerminalColours::Xterm256:
             return "256";
+        case TerminalColours::Basic16:
+            return "16";
         case TerminalColours::None:
             break;
     }

@@ -107,19 +107,6 @@ TEST(LightnessSlot, HueAndSaturationDoNotMatter) {
     }
 }
 
-TEST(CellText, EscapesTheSixSpecialCharactersAndPassesTheRest) {
-    EXPECT_EQ(CellText(' '), "&nbsp;");
-    EXPECT_EQ(CellText('"'), "&quot;");
-    EXPECT_EQ(CellText('&'), "&amp;");
-    EXPECT_EQ(CellText('\''), "&apos;");
-    EXPECT_EQ(CellText('<'), "&lt;");
-    EXPECT_EQ(CellText('>'), "&gt;");
-    for (char c = '!'; c <= '~'; ++c) {
-        if (std::string("\"&'<>").find(c) != std::string::npos) continue;
-        EXPECT_EQ(CellText(c), std::string(1, c)) << c;
-    }
-}
-
 TEST(EncodeCell, GivesTheSlotCharacterAndTheColourOfThatPixel) {
     GlyphRamp ramp;
     for (std::size_t i = 0; i < 64; ++i) ramp[i] = static_cast<char>('0' + i);

@@ -19,8 +19,7 @@
 
 #include "DocumentBody.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/documents/HtmlDocument.h"
-#include "engine/SaveCommand.h"
+#include "engine/Documents.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"
 #include "support/WindowHarness.h"

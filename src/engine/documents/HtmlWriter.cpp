@@ -28,8 +28,8 @@ constexpr std::string_view kTagEnd = "\">";
 
 // The worst a cell can cost: a run of its own with both colours, and an entity's padded copy.
 constexpr std::size_t kHtmlCellRoom = kSpanOpen.size() + kSpanForeground.size() + kHexColourSize +
-                                      1 + kSpanBackground.size() + kHexColourSize +
-                                      kTagEnd.size() + kSpanClose.size() + kHtmlTextRoom;
+                                      1 + kSpanBackground.size() + kHexColourSize + kTagEnd.size() +
+                                      kSpanClose.size() + kHtmlTextRoom;
 
 char* PutTexts(char* out, const Cell* cells, std::size_t count, const HtmlTextTable& texts) {
     for (std::size_t i = 0; i < count; ++i) {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/Cells.h"
+#include "engine/Raster.h"
 #include "engine/ramp/CellMapping.h"
 #include "engine/ramp/GlyphRamp.h"
-#include "engine/Raster.h"
 #include "engine/symbols/Dither.h"
 
 namespace tessaro {
