@@ -49,14 +49,16 @@ struct StyledPage {
 };
 
 // Which of the two pages an HTML document is. Without a style it is the ramp's page as it has
-// always been written: no head, each coloured run a <font color="#RRGGBB"> tag, spaces and
-// apostrophes as &nbsp; and &apos;. With one, a head that declares UTF-8 and fixes the character
+// always been written: no head, each run with a foreground a <font color="#RRGGBB"> tag (its
+// cells have no background, and a background is not shown there), spaces and apostrophes as
+// &nbsp; and &apos;. With one, a head that declares UTF-8 and fixes the character
 // cell so that block symbols tile without gaps, each coloured run a <span> with its color and
 // background-color, spaces bare and the apostrophe as &#39;. Either way CR LF ends every line,
 // runs are those of equal colours, cells without colours are bare text, and &<>" are entities.
 struct HtmlPage {
     HtmlPage() = default;
-    HtmlPage(StyledPage styled) : style(std::move(styled)) {}  // NOLINT: a styled page is a page
+    // Implicit: a styled page is an HTML page.
+    HtmlPage(StyledPage styled) : style(std::move(styled)) {}
 
     std::optional<StyledPage> style;
 };

@@ -26,10 +26,15 @@ constexpr std::string_view kSpanBackground = "background-color:";
 constexpr std::string_view kSpanClose = "</span>";
 constexpr std::string_view kTagEnd = "\">";
 
-// The worst a cell can cost: a run of its own with both colours, and an entity's padded copy.
-constexpr std::size_t kHtmlCellRoom = kSpanOpen.size() + kSpanForeground.size() + kHexColourSize +
+// The most a cell can cost on each page, a run of its own with all the colours the page names
+// and its longest entity, and the slack the last cell's padded copy needs.
+constexpr std::size_t kLongestText = 6;
+constexpr std::size_t kFontCellRoom =
+    kFontOpen.size() + kHexColourSize + kTagEnd.size() + kFontClose.size() + kLongestText;
+constexpr std::size_t kSpanCellRoom = kSpanOpen.size() + kSpanForeground.size() + kHexColourSize +
                                       1 + kSpanBackground.size() + kHexColourSize + kTagEnd.size() +
-                                      kSpanClose.size() + kHtmlTextRoom;
+                                      kSpanClose.size() + kLongestText;
+static_assert(kLongestText >= kGlyphRoom);
 
 char* PutTexts(char* out, const Cell* cells, std::size_t count, const HtmlTextTable& texts) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -50,7 +55,7 @@ char* PutTexts(char* out, const Cell* cells, std::size_t count, const HtmlTextTa
 void EncodeHtmlLine(const Cell* cells, std::size_t columns, bool styled, std::string& line) {
     const HtmlTextTable& texts =
         HtmlTexts(styled ? HtmlEntities::StyledPage : HtmlEntities::RampPage);
-    char* out = Reserve(line, columns * kHtmlCellRoom);
+    char* out = Reserve(line, columns * (styled ? kSpanCellRoom : kFontCellRoom) + kHtmlTextRoom);
     ForEachColourRun(cells, columns, [&](const Cell& run, std::size_t start, std::size_t count) {
         const bool foreground = run.foregroundSet;
         const bool background = styled && run.backgroundSet;
