@@ -63,7 +63,8 @@ void WriteDocument(std::FILE* out, const Raster& picture, const GlyphRamp& ramp,
                    const ConversionSettings& s, const std::string& name) {
     switch (s.presentation.format) {
         case OutputFormat::Ansi:
-            WriteAnsi(out, RampCellLines(picture, ramp, IsColoured(s.mode)), s.presentation.colours, name);
+            WriteAnsi(out, RampCellLines(picture, ramp, IsColoured(s.mode)), s.presentation.colours,
+                      name);
             return;
         case OutputFormat::Text:
             WriteText(out, RampCellLines(picture, ramp, false), name);

@@ -46,8 +46,9 @@ inline constexpr Choice<RampKind> kRampKindChoices[] = {
 
 inline constexpr Choice<Dither> kDitherChoices[] = {
     {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
-inline constexpr Choice<TerminalColours> kPaletteChoices[] = {
-    {"full", TerminalColours::Full}, {"256", TerminalColours::Xterm256}, {"16", TerminalColours::Basic16}};
+inline constexpr Choice<TerminalColours> kPaletteChoices[] = {{"full", TerminalColours::Full},
+                                                              {"256", TerminalColours::Xterm256},
+                                                              {"16", TerminalColours::Basic16}};
 // auto asks the terminal: nothing until it has answered.
 inline constexpr Choice<std::optional<Backdrop>> kBackgroundChoices[] = {
     {"dark", Backdrop::Dark}, {"light", Backdrop::Light}, {"auto", std::nullopt}};

@@ -18,7 +18,8 @@ StylePlan ChooseStyle(const Options& o, const Presentation& p) {
         plan.symbols.backdrop = backdrop;
         plan.symbols.dither = dither;
         plan.symbols.palette = plan.palette;
-    } else if (dither != Dither::None || o.palette.value_or(TerminalColours::Full) != TerminalColours::Full) {
+    } else if (dither != Dither::None ||
+               o.palette.value_or(TerminalColours::Full) != TerminalColours::Full) {
         // --dither none and --palette full ask for nothing the ramp documents do not do.
         plan.look = StylePlan::Look::RampCells;
         plan.ramp.coloured = IsColoured(o.mode) && coloured;

@@ -73,7 +73,8 @@ TEST_P(SymbolLinesMatch, AsTheWholePictureDoes) {
     }
 }
 
-SymbolStyle Style(Dither dither, TerminalColours palette = TerminalColours::Full, bool mono = false) {
+SymbolStyle Style(Dither dither, TerminalColours palette = TerminalColours::Full,
+                  bool mono = false) {
     SymbolStyle s;
     s.dither = dither;
     s.palette = palette;
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"diffusion_256",
                   {SymbolSetName::Block, SymbolSetName::Quad},
                   Style(Dither::Diffusion, TerminalColours::Xterm256)},
-        LinesCase{"ordered_16", {SymbolSetName::Sextant}, Style(Dither::Ordered, TerminalColours::Basic16)},
+        LinesCase{"ordered_16",
+                  {SymbolSetName::Sextant},
+                  Style(Dither::Ordered, TerminalColours::Basic16)},
         LinesCase{"mono_diffusion",
                   {SymbolSetName::Block, SymbolSetName::Quad, SymbolSetName::Sextant},
                   Style(Dither::Diffusion, TerminalColours::Full, true)}),

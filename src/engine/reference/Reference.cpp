@@ -51,7 +51,8 @@ void AppendColourText(std::string& out, Pixel p) {
 EncodedCell EncodeCell(const Raster& picture, int x, int y, const GlyphRamp& ramp) {
     const Pixel p = picture.At(x, y);
     EncodedCell cell;
-    cell.text = HtmlTextOf(ramp[static_cast<std::size_t>(LightnessSlot(p))], HtmlEntities::RampPage);
+    cell.text =
+        HtmlTextOf(ramp[static_cast<std::size_t>(LightnessSlot(p))], HtmlEntities::RampPage);
     AppendColourText(cell.colour, p);
     return cell;
 }

@@ -577,8 +577,7 @@ SymbolLines::SymbolLines(const SymbolTable& table, const SymbolStyle& style)
 SymbolLines::~SymbolLines() = default;
 
 std::uint64_t SymbolLines::HeldBytes(std::uint64_t columns, std::uint64_t lines) {
-    const std::uint64_t cells =
-        SaturatingProduct(SaturatingProduct(columns, lines), sizeof(Cell));
+    const std::uint64_t cells = SaturatingProduct(SaturatingProduct(columns, lines), sizeof(Cell));
     // DiffusionErrors: two lines of three channels, a cell beyond each end.
     const std::uint64_t errors =
         SaturatingProduct(SaturatingSum(columns, 2), 2 * 3 * sizeof(double));
