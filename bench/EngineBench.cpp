@@ -9,10 +9,8 @@
 #include <string>
 
 #include "PhotoLike.h"
+#include "engine/Documents.h"
 #include "engine/Ramps.h"
-#include "engine/documents/HtmlDocument.h"
-#include "engine/documents/HtmlRowEncoder.h"
-#include "engine/documents/TerminalRows.h"
 
 namespace tessaro {
 namespace {
@@ -35,56 +33,44 @@ void ReportPixels(benchmark::State& state, std::size_t bytesPerPass) {
         pixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Times one encoder over every row of the picture; `encode(y, line)` appends row y.
-template <typename Encode>
-void TimeRows(benchmark::State& state, Encode encode) {
-    std::string line;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            line.clear();
-            encode(y, line);
-            bytes += line.size();
-        }
-        benchmark::DoNotOptimize(line.data());
-    }
-    ReportPixels(state, bytes);
-}
-
-void EncodeRows(benchmark::State& state) {
-    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
-    const HtmlRamp ramp(MeasuredRamp());
-    TimeRows(state, [&](int y, std::string& line) { EncodeHtmlRow(PhotoLike(), y, ramp, mode, line); });
-}
-BENCHMARK(EncodeRows)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void WholeDocument(benchmark::State& state) {
-    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
+// Times `write(sink)` writing a whole document to /dev/null; its size is counted once outside
+// the timing.
+template <typename Write>
+void TimeDocument(benchmark::State& state, Write write) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     if (sink == nullptr) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
-    for (auto _ : state) WriteHtmlDocument(sink, PhotoLike(), MeasuredRamp(), mode);
-    // The document's size, counted once outside the timing.
+    for (auto _ : state) write(sink);
     std::FILE* counter = std::tmpfile();
-    WriteHtmlDocument(counter, PhotoLike(), MeasuredRamp(), mode);
+    write(counter);
     const auto bytes = static_cast<std::size_t>(std::ftell(counter));
     std::fclose(counter);
     std::fclose(sink);
     ReportPixels(state, bytes);
 }
+
+// The ramp's page: 2 coloured characters, 0 monochrome.
+void WholeDocument(benchmark::State& state) {
+    const DocumentMode mode = DocumentModeFromIndex(static_cast<int>(state.range(0)));
+    const GlyphRamp& ramp = MeasuredRamp();
+    TimeDocument(state, [&](std::FILE* out) {
+        WriteHtml(out, RampCellLines(PhotoLike(), ramp, IsColoured(mode)), HtmlPage());
+    });
+}
 BENCHMARK(WholeDocument)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// Rows for a terminal: 0 bare characters, 1 the 256-colour palette, 2 24-bit colour.
-void EncodeAnsiRows(benchmark::State& state) {
+// The ramp's document for a terminal, in each TerminalColours: 3 24-bit colour, 2 the
+// 256-colour palette, 0 bare characters.
+void AnsiDocument(benchmark::State& state) {
     const auto colours = static_cast<TerminalColours>(state.range(0));
-    const TerminalRamp ramp(MeasuredRamp());
-    TimeRows(state,
-             [&](int y, std::string& line) { EncodeAnsiRow(PhotoLike(), y, ramp, colours, line); });
+    const GlyphRamp& ramp = MeasuredRamp();
+    TimeDocument(state, [&](std::FILE* out) {
+        WriteAnsi(out, RampCellLines(PhotoLike(), ramp, true), colours);
+    });
 }
-BENCHMARK(EncodeAnsiRows)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnsiDocument)->Arg(3)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Measuring all 95 glyphs with the installed font, as every save in modes 0 and 2 does.
 void MeasureRamp(benchmark::State& state) {

@@ -18,7 +18,7 @@
 
 #include "PhotoLike.h"
 #include "engine/Ramps.h"
-#include "engine/documents/ShownText.h"
+#include "engine/Documents.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
 

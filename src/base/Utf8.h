@@ -6,28 +6,41 @@
 
 namespace tessaro {
 
-// Appends the UTF-8 form of a code point. Anything that is no scalar value (a surrogate, or
-// beyond U+10FFFF) is written as U+FFFD, so what is appended is always valid UTF-8.
-inline void AppendUtf8(char32_t code, std::string& out) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    auto put = [&out](char32_t byte) {
-        out += static_cast<char>(static_cast<unsigned char>(byte));
-    };
+// The most bytes a code point takes in UTF-8.
+inline constexpr std::size_t kUtf8Room = 4;
+
+// Writes the UTF-8 form of a code point at `out` (room for kUtf8Room bytes) and returns the end.
+// Anything that is no scalar value (a surrogate, or beyond U+10FFFF) is written as U+FFFD, so what
+// is written is always valid UTF-8. The writers' inner loops call it per cell, so it stays inline
+// and writes into a buffer whose room the caller has reserved.
+inline char* PutUtf8(char* out, char32_t code) {
     if (code < 0x80) {
-        put(code);
-    } else if (code < 0x800) {
-        put(0xC0 | (code >> 6));
-        put(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        put(0xE0 | (code >> 12));
-        put(0x80 | ((code >> 6) & 0x3F));
-        put(0x80 | (code & 0x3F));
-    } else {
-        put(0xF0 | (code >> 18));
-        put(0x80 | ((code >> 12) & 0x3F));
-        put(0x80 | ((code >> 6) & 0x3F));
-        put(0x80 | (code & 0x3F));
+        *out = static_cast<char>(code);
+        return out + 1;
     }
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+    if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code >> 6));
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        return out + 2;
+    }
+    if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code >> 12));
+        out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+        return out + 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return out + 4;
+}
+
+// Appends the UTF-8 form of a code point, as PutUtf8 writes it.
+inline void AppendUtf8(char32_t code, std::string& out) {
+    char bytes[kUtf8Room];
+    out.append(bytes, PutUtf8(bytes, code));
 }
 
 // The length (1 to 4) of the valid UTF-8 sequence that starts at text[i], its code point stored

@@ -102,13 +102,14 @@ void WriteSeedDocument(std::FILE* out, const Raster& picture, const GlyphRamp& r
                        const RunDescription& run, const std::string& name) {
     switch (run.format) {
         case OutputFormat::Ansi:
-            WriteAnsiDocument(out, picture, ramp, TerminalColoursOf(run), name);
+            WriteAnsi(out, RampCellLines(picture, ramp, IsColoured(run.mode)),
+                      TerminalColoursOf(run), name);
             return;
         case OutputFormat::Text:
-            WriteTextDocument(out, picture, ramp, name);
+            WriteText(out, RampCellLines(picture, ramp, false), name);
             return;
         case OutputFormat::Html:
-            WriteHtmlDocument(out, picture, ramp, run.mode, name);
+            WriteHtml(out, RampCellLines(picture, ramp, IsColoured(run.mode)), HtmlPage(), name);
             return;
     }
 }
@@ -117,13 +118,13 @@ void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run
                 const std::string& name) {
     switch (run.format) {
         case OutputFormat::Ansi:
-            WriteStyledAnsi(out, cells, run.palette, name);
+            WriteAnsi(out, cells, run.palette, name);
             return;
         case OutputFormat::Text:
-            WriteStyledText(out, cells, name);
+            WriteText(out, cells, name);
             return;
         case OutputFormat::Html:
-            WriteStyledHtml(out, cells, StyledPageOf(run), name);
+            WriteHtml(out, cells, StyledPageOf(run), name);
             return;
     }
 }

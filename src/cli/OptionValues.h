@@ -46,8 +46,8 @@ inline constexpr Choice<RampKind> kRampKindChoices[] = {
 
 inline constexpr Choice<Dither> kDitherChoices[] = {
     {"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffusion", Dither::Diffusion}};
-inline constexpr Choice<Palette> kPaletteChoices[] = {
-    {"full", Palette::Full}, {"256", Palette::Xterm256}, {"16", Palette::Basic16}};
+inline constexpr Choice<TerminalColours> kPaletteChoices[] = {
+    {"full", TerminalColours::Full}, {"256", TerminalColours::Xterm256}, {"16", TerminalColours::Basic16}};
 inline constexpr Choice<BackgroundChoice> kBackgroundChoices[] = {
     {"dark", BackgroundChoice::Dark},
     {"light", BackgroundChoice::Light},

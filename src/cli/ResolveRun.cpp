@@ -50,7 +50,7 @@ SymbolSets SymbolsDrawn(const RunRequest& r, bool terminalDefaults, bool utf8) {
 Look ChooseLook(const RunRequest& r, const SymbolSets& drawn) {
     if (!drawn.Empty()) return Look::Symbols;
     if (r.dither.value_or(Dither::None) != Dither::None ||
-        r.palette.value_or(Palette::Full) != Palette::Full)
+        r.palette.value_or(TerminalColours::Full) != TerminalColours::Full)
         return Look::RampCells;
     return Look::SeedRamp;
 }
@@ -86,11 +86,12 @@ bool ChooseColoured(const RunRequest& r, OutputFormat format, DocumentMode mode,
 
 // --palette where the cell writers draw, else what the terminal takes: the seed's ramp documents
 // name the terminal's colours whatever --palette says (full, as it is for them).
-Palette ChoosePalette(const RunRequest& r, const RunDescription& run,
-                      const TerminalFacts& terminal) {
+TerminalColours ChoosePalette(const RunRequest& r, const RunDescription& run,
+                              const TerminalFacts& terminal) {
     const bool terminal256 =
         run.format == OutputFormat::Ansi && run.coloured && !terminal.trueColour;
-    const Palette terminals = terminal256 ? Palette::Xterm256 : Palette::Full;
+    const TerminalColours terminals =
+        terminal256 ? TerminalColours::Xterm256 : TerminalColours::Full;
     return run.look == Look::SeedRamp ? terminals : r.palette.value_or(terminals);
 }
 

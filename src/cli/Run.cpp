@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/Interrupts.h"
+#include "base/TerminalEscapes.h"
 #include "cli/Batch.h"
 #include "cli/HelpText.h"
 #include "cli/MemoryBudget.h"
@@ -90,7 +91,7 @@ class ColourResetOnInterrupt {
         if (TerminalColoursOf(run) == TerminalColours::None || !toStdout) return;
         const int fd = ::fileno(out);
         if (fd < 0) return;
-        SetInterruptFarewell(fd, "\x1b[0m");
+        SetInterruptFarewell(fd, std::string(kTerminal.reset));
         armed_ = true;
     }
     ~ColourResetOnInterrupt() {

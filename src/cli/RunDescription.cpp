@@ -18,12 +18,10 @@ StyledPage StyledPageOf(const RunDescription& run) {
     return {run.sets, run.background};
 }
 
-// The seed's writer and the cell writers name one choice with two words; this is the only place
-// that turns one into the other.
 TerminalColours TerminalColoursOf(const RunDescription& run) {
     if (run.format != OutputFormat::Ansi || !run.coloured) return TerminalColours::None;
-    return run.palette == Palette::Xterm256 ? TerminalColours::Palette256
-                                            : TerminalColours::TrueColour;
+    return run.palette == TerminalColours::Xterm256 ? TerminalColours::Xterm256
+                                                    : TerminalColours::Full;
 }
 
 }  // namespace tessaro::cli

@@ -42,7 +42,7 @@ struct RunDescription {
     // The colours a coloured document names: --palette, else what the terminal takes (xterm's 256
     // unless COLORTERM says 24-bit), full in a page. The seed's ramp documents name the
     // terminal's, even under --palette full, which asks nothing of them.
-    Palette palette = Palette::Full;
+    TerminalColours palette = TerminalColours::Full;
     Backdrop background = Backdrop::Light;
     SymbolSets sets;  // of the symbol look
     bool foregroundOnly = false;

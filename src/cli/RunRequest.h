@@ -61,7 +61,7 @@ struct RunRequest {
     std::optional<SymbolSets> symbols;
     bool foregroundOnly = false;
     std::optional<Dither> dither;
-    std::optional<Palette> palette;
+    std::optional<TerminalColours> palette;
     std::optional<BackgroundChoice> background;
     std::optional<std::string> output;  // "-" is standard output
     bool open = false;

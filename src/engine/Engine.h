@@ -7,21 +7,11 @@
 // scripts/check-layers.py holds it to at most eight of the project's headers, counted through
 // every include, and none of base/.
 
+#include "engine/Cells.h"
+#include "engine/Documents.h"
 #include "engine/DocumentMode.h"
 #include "engine/PictureSize.h"
 #include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "engine/SubsampleGrid.h"
 #include "engine/Symbols.h"
-
-// The cell model and the writers' API: engine/Cells.h and engine/Documents.h take the place of
-// these once they hold them.
-#include "engine/SaveCommand.h"
-#include "engine/documents/CellGrid.h"
-#include "engine/documents/DocumentStream.h"
-#include "engine/documents/HtmlDocument.h"
-#include "engine/documents/ShownText.h"
-#include "engine/documents/StyledDocument.h"
-#include "engine/documents/TerminalDocument.h"
-#include "engine/documents/TerminalRows.h"
-#include "engine/ramp/RampCells.h"

@@ -52,13 +52,14 @@ int NearestBasic16(Pixel p) {
     return best;
 }
 
-Pixel NearestInPalette(Pixel p, Palette palette) {
+Pixel NearestInPalette(Pixel p, TerminalColours palette) {
     switch (palette) {
-        case Palette::Xterm256:
+        case TerminalColours::Xterm256:
             return Xterm256Colour(NearestXterm256(p));
-        case Palette::Basic16:
+        case TerminalColours::Basic16:
             return Basic16Colours()[static_cast<std::size_t>(NearestBasic16(p))];
-        case Palette::Full:
+        case TerminalColours::None:
+        case TerminalColours::Full:
             break;
     }
     return p;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/Cells.h"
 #include "engine/Raster.h"
 #include "engine/Symbols.h"
 
@@ -15,7 +16,7 @@ const std::array<Pixel, 16>& Basic16Colours();
 // The index (0–15) of the basic colour nearest to p by squared RGB distance; the lower wins a tie.
 int NearestBasic16(Pixel p);
 
-// The colour of the palette nearest to p; p itself in Full.
-Pixel NearestInPalette(Pixel p, Palette palette);
+// The colour of the palette nearest to p; p itself in Full (and in None, which names none).
+Pixel NearestInPalette(Pixel p, TerminalColours palette);
 
 }  // namespace tessaro

@@ -1,10 +1,9 @@
-#include "engine/SaveCommand.h"
-
 #include "base/File.h"
 #include "base/Paths.h"
-#include "engine/Ramps.h"
+#include "engine/Documents.h"
 #include "engine/documents/DocumentStream.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/documents/HtmlWriter.h"
+#include "engine/Ramps.h"
 
 namespace tessaro {
 
@@ -14,17 +13,18 @@ void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       std::optional<std::uint64_t> letterSeed) {
     FilePtr file = CreateForWriting(fileName);
     DocumentStream stream(file.get(), fileName);
-    WriteHtmlPrologue(stream);
-    // The prologue reaches the file before anything else can fail, so a failed save always
+    const HtmlPage page;  // the ramp's page
+    WriteHtmlOpening(stream, page);
+    // The opening lines reach the file before anything else can fail, so a failed save always
     // leaves a recognisable start of a document.
     stream.Flush();
     const GlyphRamp ramp =
         BuildGlyphRamp(mode, glyphs, letterSeed ? *letterSeed : FreshLetterSeed());
     {
         const Raster picture = copyPicture();
-        WriteHtmlRows(stream, picture, ramp, mode);
+        WriteHtmlLines(stream, RampCellLines(picture, ramp, IsColoured(mode)), page);
     }
-    WriteHtmlEpilogue(stream);
+    WriteHtmlClosing(stream);
     stream.Flush();
     CloseWrittenFile(std::move(file), fileName);
     openDocument(AbsolutePath(fileName));

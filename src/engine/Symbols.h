@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Cells.h"
 #include "engine/Ramps.h"
 #include "engine/Raster.h"
 #include "engine/SubsampleGrid.h"
@@ -274,13 +275,6 @@ class CachedCellGlyphSource : public CellGlyphSource {
 
 // ---- How a style draws ----
 
-// The colours a styled document may use.
-enum class Palette {
-    Full,      // every 24-bit colour
-    Xterm256,  // xterm's 6 × 6 × 6 cube and grey ramp (see NearestXterm256)
-    Basic16,   // the sixteen basic ANSI colours, for the oldest terminals and consoles
-};
-
 // How the error of a cell's tone or colour, as far as the symbols, ramp or palette can show it,
 // is spread over its neighbours.
 enum class Dither {
@@ -289,6 +283,30 @@ enum class Dither {
                 // frame, so a moving picture does not shimmer
     Diffusion,  // Floyd–Steinberg over the cells, serpentine: the best stills
 };
+
+// ---- The ramp drawn as cells ----
+
+// How a ramp document is drawn as a grid of cells: with dithering, or in a palette of its own.
+struct RampStyle {
+    bool coloured = true;  // each cell in its pixel's colour; otherwise no colours at all
+    Dither dither = Dither::None;
+    TerminalColours palette = TerminalColours::Full;
+};
+
+// The distinct characters of a ramp, each at the first slot it holds, sparsest first: the tones
+// a dithered ramp can show. Always at least one.
+struct RampLevel {
+    char glyph = ' ';
+    int slot = 0;
+};
+std::vector<RampLevel> RampLevels(const GlyphRamp& ramp);
+
+// One cell per pixel, its character chosen by the pixel's lightness like every ramp document's
+// (RampSlotOf); with dithering the slot's remainder between the ramp's distinct characters is
+// spread over the neighbours, and likewise a colour's distance to the palette. Without dithering
+// and in Full the cells are exactly those of RampCellLines. Raises ResourceError when memory runs
+// out.
+CellGrid RampCells(const Raster& picture, const GlyphRamp& ramp, const RampStyle& style);
 
 // What lies behind the characters.
 enum class Backdrop {
@@ -313,7 +331,7 @@ struct SymbolStyle {
     bool foregroundOnly = false;
     Backdrop backdrop = Backdrop::Light;
     Dither dither = Dither::None;
-    Palette palette = Palette::Full;
+    TerminalColours palette = TerminalColours::Full;
 };
 
 // ---- Matching ----

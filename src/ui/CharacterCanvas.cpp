@@ -163,10 +163,10 @@ void CharacterCanvas::SetCells(const CellGrid& cells) {
             page.lengths.push_back(columns);
             auto* row = reinterpret_cast<QRgb*>(page.colours.scanLine(y));
             for (int x = 0; x < cells.Columns(); ++x) {
-                const StyledCell& cell = cells.At(x, y);
+                const Cell& cell = cells.At(x, y);
                 row[x] = ToRgb(PaintedForeground(cell));
                 // A shape is the layer's to draw; every other symbol comes from the font.
-                const quint32 glyph = shapes.DrawsShape(x, y) ? blank : GlyphOf(cell.symbol);
+                const quint32 glyph = shapes.DrawsShape(x, y) ? blank : GlyphOf(cell.glyph);
                 page.hasText = page.hasText || glyph != blank;
                 page.glyphs.push_back(glyph);
             }

@@ -62,27 +62,27 @@ void ShapeLayer::Set(const CellGrid& cells, const AsciiInk& asciiInk) {
         std::size_t i = 0;
         for (int row = 0; row < cells.Lines(); ++row) {
             for (int column = 0; column < cells.Columns(); ++column, ++i) {
-                const StyledCell& cell = cells.At(column, row);
+                const Cell& cell = cells.At(column, row);
                 backgrounds[i] = ToRgb(PaintedBackground(cell));
                 foregrounds[i] = ToRgb(PaintedForeground(cell));
                 // ASCII, the whole of a plain page, has no shapes: no look-up needed.
                 std::uint16_t shape = kNoShape;
-                if (cell.symbol >= 128) {
-                    auto found = known.find(cell.symbol);
+                if (cell.glyph >= 128) {
+                    auto found = known.find(cell.glyph);
                     if (found == known.end()) {
-                        std::optional<SymbolShape> made = ShapeOfSymbol(cell.symbol);
+                        std::optional<SymbolShape> made = ShapeOfSymbol(cell.glyph);
                         std::uint16_t index = kNoShape;
                         if (made) {
                             index = static_cast<std::uint16_t>(shapes.size());
                             shapes.push_back(*made);
                         }
-                        found = known.emplace(cell.symbol, index).first;
+                        found = known.emplace(cell.glyph, index).first;
                     }
                     shape = found->second;
                 }
                 shapeOf[i] = shape;
                 const std::uint8_t ink = shape != kNoShape   ? shapes[shape].meanCover
-                                         : cell.symbol < 128 ? asciiInk[cell.symbol]
+                                         : cell.glyph < 128 ? asciiInk[cell.glyph]
                                                              : std::uint8_t{0};
                 means[i] = Blend(backgrounds[i], foregrounds[i], ink);
             }

@@ -13,10 +13,10 @@
 namespace tessaro {
 
 // The colours a cell that names none is painted in: a page's text colour, and its white.
-inline Pixel PaintedForeground(const StyledCell& cell) {
+inline Pixel PaintedForeground(const Cell& cell) {
     return cell.foregroundSet ? cell.foreground : DefaultColoursOn(Backdrop::Light).ink;
 }
-inline Pixel PaintedBackground(const StyledCell& cell) {
+inline Pixel PaintedBackground(const Cell& cell) {
     return cell.backgroundSet ? cell.background : DefaultColoursOn(Backdrop::Light).background;
 }
 

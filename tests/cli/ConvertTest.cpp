@@ -11,7 +11,7 @@
 #include "base/Error.h"
 #include "base/Format.h"
 #include "cli/RunRequest.h"
-#include "engine/SaveCommand.h"
+#include "engine/Documents.h"
 #include "engine/Ramps.h"
 #include "intake/LoadAndScale.h"
 #include "intake/ReadWholePicture.h"

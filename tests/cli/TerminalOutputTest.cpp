@@ -40,7 +40,7 @@ TEST(TerminalFormats, DocumentsAreTheShapedRasterInTheChosenWriter) {
 
     std::string expected;
     std::FILE* f = std::tmpfile();
-    WriteAnsiDocument(f, shaped, measured, TerminalColours::Palette256);
+    WriteAnsi(f, RampCellLines(shaped, measured, true), TerminalColours::Xterm256);
     std::rewind(f);
     for (int c; (c = std::fgetc(f)) != EOF;) expected.push_back(static_cast<char>(c));
     std::fclose(f);

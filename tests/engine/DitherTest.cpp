@@ -8,7 +8,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Symbols.h"
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 #include "engine/ramp/RampCells.h"
 #include "engine/symbols/Dither.h"
 #include "engine/symbols/SymbolSet.h"
@@ -37,7 +37,7 @@ double MeanChannel(const CellGrid& grid, int channel) {
 
 struct PaletteCase {
     const char* name;
-    Palette palette;
+    TerminalColours palette;
     Dither dither;
     Pixel colour;
     double tolerance;  // per channel, in 0..255
@@ -60,19 +60,19 @@ TEST_P(PaletteDither, FlatColourKeepsItsMean) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PaletteDither,
-    testing::Values(PaletteCase{"basic16_diffusion", Palette::Basic16, Dither::Diffusion,
+    testing::Values(PaletteCase{"basic16_diffusion", TerminalColours::Basic16, Dither::Diffusion,
                                 MakePixel(100, 150, 60), 4.0},
-                    PaletteCase{"basic16_ordered", Palette::Basic16, Dither::Ordered,
+                    PaletteCase{"basic16_ordered", TerminalColours::Basic16, Dither::Ordered,
                                 MakePixel(128, 128, 128), 12.0},
-                    PaletteCase{"xterm256_diffusion", Palette::Xterm256, Dither::Diffusion,
+                    PaletteCase{"xterm256_diffusion", TerminalColours::Xterm256, Dither::Diffusion,
                                 MakePixel(77, 181, 33), 2.0},
-                    PaletteCase{"xterm256_ordered", Palette::Xterm256, Dither::Ordered,
+                    PaletteCase{"xterm256_ordered", TerminalColours::Xterm256, Dither::Ordered,
                                 MakePixel(117, 117, 200), 6.0}),
     test::CaseName<PaletteCase>);
 
 TEST(PaletteDither, WithoutDitheringAFlatAreaIsOnePaletteColour) {
     SymbolStyle style;
-    style.palette = Palette::Basic16;
+    style.palette = TerminalColours::Basic16;
     const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
     const CellGrid grid = MatchSymbols(
         Flat(8 * kSymbolGrid.x, 4 * kSymbolGrid.y, MakePixel(100, 150, 60)), table, style);
@@ -88,7 +88,7 @@ double MeanInk(const CellGrid& grid, const SymbolTable& table) {
     for (int l = 0; l < grid.Lines(); ++l)
         for (int c = 0; c < grid.Columns(); ++c)
             for (const Symbol& s : table.symbols)
-                if (s.code == grid.At(c, l).symbol) inked += s.mask.Count();
+                if (s.code == grid.At(c, l).glyph) inked += s.mask.Count();
     return inked / (grid.Lines() * grid.Columns() * kMaskBits);
 }
 
@@ -121,12 +121,12 @@ TEST(ToneDither, RampKeepsTheMeanSlotBetweenItsFewCharacters) {
         for (int grey : {60, 128, 200}) {
             const auto g = static_cast<std::uint8_t>(grey);
             const CellGrid grid = RampCells(Flat(kColumns, kLines, MakePixel(g, g, g)), ramp,
-                                            {false, dither, Palette::Full});
+                                            {false, dither, TerminalColours::Full});
             double slots = 0;
             for (int l = 0; l < kLines; ++l)
                 for (int c = 0; c < kColumns; ++c)
                     for (const RampLevel& level : levels)
-                        if (static_cast<char32_t>(level.glyph) == grid.At(c, l).symbol)
+                        if (static_cast<char32_t>(level.glyph) == grid.At(c, l).glyph)
                             slots += level.slot;
             const double wanted = std::clamp(64.0 - 64.0 * grey / 255.0 - 0.5, 0.0, 63.0);
             EXPECT_NEAR(slots / (kColumns * kLines), wanted, 1.5) << grey;

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "engine/DocumentMode.h"
+#include "engine/Documents.h"
 #include "engine/Ramps.h"
-#include "engine/documents/HtmlRowEncoder.h"
 
 namespace tessaro {
 namespace {
@@ -39,12 +39,9 @@ TEST(DocumentModeFromIndex, NoChoiceWritesLikeCharacters) {
     ramp.bySlot.fill('#');
     Raster picture(2, 1);
     picture.Fill(kBlack);
-    std::string byIndex;
-    std::string byMode;
-    EncodeHtmlRow(picture, 0, ramp, DocumentModeFromIndex(-1), byIndex);
-    EncodeHtmlRow(picture, 0, ramp, DocumentMode::Characters, byMode);
-    EXPECT_EQ(byIndex, byMode);
-    EXPECT_EQ(byIndex, "<font color=\"#000000\">##</font>");
+    const std::string byIndex = HtmlDocumentBytes(picture, ramp, DocumentModeFromIndex(-1));
+    EXPECT_EQ(byIndex, HtmlDocumentBytes(picture, ramp, DocumentMode::Characters));
+    EXPECT_NE(byIndex.find("\r\n<font color=\"#000000\">##</font>\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Ramps.h"
+#include "engine/Documents.h"
 #include "engine/Raster.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Ramps.h"
 
 namespace tessaro::test {
 
@@ -33,10 +33,17 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The document WriteHtmlDocument gives, read back through a temporary stream.
-inline std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode) {
+// The ramp's page for picture in mode, as the converter and the window write it.
+inline void WriteRampPage(std::FILE* f, const Raster& picture, const GlyphRamp& ramp,
+                          DocumentMode mode) {
+    WriteHtml(f, RampCellLines(picture, ramp, IsColoured(mode)), HtmlPage());
+}
+
+// The ramp's page, read back through a temporary stream.
+inline std::string WrittenDocument(const Raster& picture, const GlyphRamp& ramp,
+                                   DocumentMode mode) {
     std::FILE* f = std::tmpfile();
-    WriteHtmlDocument(f, picture, ramp, mode);
+    WriteRampPage(f, picture, ramp, mode);
     std::rewind(f);
     std::string out;
     char buffer[4096];

@@ -8,7 +8,7 @@
 #include "HtmlDocumentSamples.h"
 #include "base/Error.h"
 #include "base/Format.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Documents.h"
 
 namespace tessaro {
 namespace {
@@ -69,7 +69,7 @@ TEST(WriteHtmlDocument, FullDeviceRaisesIoErrorWithTheSystemsReason) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     try {
-        WriteHtmlDocument(full, SamplePicture(), SampleRamp(), DocumentMode::Characters);
+        WriteRampPage(full, SamplePicture(), SampleRamp(), DocumentMode::Characters);
         ADD_FAILURE() << "no error";
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)

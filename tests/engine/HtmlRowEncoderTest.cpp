@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/documents/HtmlRowEncoder.h"
+#include "engine/Documents.h"
 
 namespace tessaro {
 namespace {
@@ -20,6 +20,15 @@ constexpr Pixel kRedPlusOneBlue = MakePixel(255, 0, 1);
 
 // Black is slot 63, white slot 0, pure red and green slot 32.
 const GlyphRamp kRamp = DistinctRamp({{0, ' '}, {32, 'x'}, {63, '#'}});
+
+// The line of the ramp's page that pixel row y of picture gives, found after the page's five
+// opening lines.
+std::string PageLine(const Raster& picture, int y, const GlyphRamp& ramp, DocumentMode mode) {
+    const std::string page = HtmlDocumentBytes(picture, ramp, mode);
+    std::size_t at = 0;
+    for (int skip = 0; skip < 5 + y; ++skip) at = page.find("\r\n", at) + 2;
+    return page.substr(at, page.find("\r\n", at) - at);
+}
 
 constexpr DocumentMode kBare = DocumentMode::Monochrome;
 constexpr DocumentMode kLetters = DocumentMode::Letters;
@@ -66,29 +75,25 @@ class RowTable : public testing::TestWithParam<RowCase> {};
 
 TEST_P(RowTable, EncodesRuns) {
     const RowCase& c = GetParam();
-    std::string line = "prefix|";
-    EncodeHtmlRow(RowOf(c.pixels), 0, kRamp, c.mode, line);
-    EXPECT_EQ(line, "prefix|" + c.expected);
+    EXPECT_EQ(PageLine(RowOf(c.pixels), 0, kRamp, c.mode), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowTable, testing::ValuesIn(kRows), test::CaseName<RowCase>);
 
-TEST(EncodeHtmlRow, EncodesTheRequestedRowOnly) {
+TEST(RampPageLine, EncodesTheRequestedRowOnly) {
     Raster picture(2, 3);
     picture.Set(0, 1, kBlack);
-    std::string line;
-    EncodeHtmlRow(picture, 1, kRamp, kBare, line);
-    EXPECT_EQ(line, "#&nbsp;");
+    EXPECT_EQ(PageLine(picture, 0, kRamp, kBare), "&nbsp;&nbsp;");
+    EXPECT_EQ(PageLine(picture, 1, kRamp, kBare), "#&nbsp;");
+    EXPECT_EQ(PageLine(picture, 2, kRamp, kBare), "&nbsp;&nbsp;");
 }
 
-TEST(EncodeHtmlRow, EveryRampCharacterIsEscapedWhereNeeded) {
+TEST(RampPageLine, EveryRampCharacterIsEscapedWhereNeeded) {
     const GlyphRamp ramp =
         DistinctRamp({{5, ' '}, {10, '"'}, {15, '&'}, {20, '\''}, {25, '<'}, {30, '>'}, {35, ';'}});
     std::vector<Pixel> pixels;
     for (int slot : {5, 10, 15, 20, 25, 30, 35}) pixels.push_back(GreyForSlot(slot));
-    std::string line;
-    EncodeHtmlRow(RowOf(pixels), 0, ramp, kBare, line);
-    EXPECT_EQ(line, "&nbsp;&quot;&amp;&apos;&lt;&gt;;");
+    EXPECT_EQ(PageLine(RowOf(pixels), 0, ramp, kBare), "&nbsp;&quot;&amp;&apos;&lt;&gt;;");
 }
 
 // Reads a tagged line back into (colour text, cell texts) runs.
@@ -116,14 +121,13 @@ std::vector<std::pair<std::string, std::string>> ParseTagged(const std::string& 
 
 // A noisy row from a small palette: the tagged text must cover every pixel exactly once, each run
 // maximal, each cell the ramp character of its pixel.
-TEST(EncodeHtmlRow, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
+TEST(RampPageLine, TaggedRunsCoverEveryPixelOnceAndAreMaximal) {
     const GlyphRamp ramp = DistinctRamp();
     const std::vector<Pixel> palette = {kBlack, kWhite, kRed, kGreen, MakePixel(10, 200, 90)};
     std::mt19937 random(7);
     std::vector<Pixel> pixels(500);
     for (Pixel& p : pixels) p = palette[random() % palette.size()];
-    std::string line;
-    EncodeHtmlRow(RowOf(pixels), 0, ramp, kTagged, line);
+    const std::string line = PageLine(RowOf(pixels), 0, ramp, kTagged);
 
     std::size_t x = 0;
     for (const auto& [colour, cells] : ParseTagged(line)) {

@@ -19,7 +19,7 @@ class NearestBasic : public testing::TestWithParam<NearestCase> {};
 TEST_P(NearestBasic, IsTheNearestColourAndTheLowerOfTwoAsNear) {
     const NearestCase& c = GetParam();
     EXPECT_EQ(NearestBasic16(c.colour), c.index);
-    EXPECT_EQ(NearestInPalette(c.colour, Palette::Basic16),
+    EXPECT_EQ(NearestInPalette(c.colour, TerminalColours::Basic16),
               Basic16Colours()[static_cast<std::size_t>(c.index)]);
 }
 

@@ -17,7 +17,7 @@
 #include "base/Format.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/HtmlDocumentSamples.h"
-#include "engine/SaveCommand.h"
+#include "engine/Documents.h"
 #include "support/TempDir.h"
 
 namespace tessaro {

@@ -7,8 +7,7 @@
 #include "DocumentBody.h"
 #include "EngineTestSupport.h"
 #include "HtmlDocumentSamples.h"
-#include "engine/documents/HtmlDocument.h"
-#include "engine/documents/ShownText.h"
+#include "engine/Documents.h"
 
 namespace tessaro {
 namespace {

@@ -107,19 +107,6 @@ TEST(LightnessSlot, HueAndSaturationDoNotMatter) {
     }
 }
 
-TEST(SlotText, EscapesTheSixSpecialCharactersAndPassesTheRest) {
-    EXPECT_EQ(SlotText(' '), "&nbsp;");
-    EXPECT_EQ(SlotText('"'), "&quot;");
-    EXPECT_EQ(SlotText('&'), "&amp;");
-    EXPECT_EQ(SlotText('\''), "&apos;");
-    EXPECT_EQ(SlotText('<'), "&lt;");
-    EXPECT_EQ(SlotText('>'), "&gt;");
-    for (char c = '!'; c <= '~'; ++c) {
-        if (std::string("\"&'<>").find(c) != std::string::npos) continue;
-        EXPECT_EQ(SlotText(c), std::string(1, c)) << c;
-    }
-}
-
 TEST(EncodeCell, GivesTheSlotCharacterAndTheColourOfThatPixel) {
     GlyphRamp ramp;
     for (std::size_t i = 0; i < 64; ++i) ramp[i] = static_cast<char>('0' + i);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "engine/Documents.h"
+#include "engine/documents/CellLineWriting.h"
 #include "engine/ramp/RampCells.h"
-#include "engine/documents/StyledDocument.h"
-#include "engine/documents/TerminalDocument.h"
 
 namespace tessaro {
 namespace {
@@ -18,7 +18,7 @@ using test::Written;
 constexpr Pixel kRed = MakePixel(255, 0, 0);
 constexpr Pixel kBlue = MakePixel(0, 0, 255);
 
-StyledCell Two(char32_t symbol, Pixel fg, Pixel bg) {
+Cell Two(char32_t symbol, Pixel fg, Pixel bg) {
     return {symbol, fg, bg, true, true};
 }
 
@@ -34,46 +34,75 @@ CellGrid Sample() {
 
 struct AnsiCase {
     const char* name;
-    Palette palette;
+    TerminalColours palette;
     std::string expected;
 };
 
 class StyledAnsi : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(StyledAnsi, OneSequencePerRunAndTheResetAtTheEnd) {
-    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledAnsi(f, Sample(), GetParam().palette); }),
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteAnsi(f, Sample(), GetParam().palette); }),
               GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StyledAnsi,
     testing::Values(
-        AnsiCase{"full", Palette::Full,
+        AnsiCase{"full", TerminalColours::Full,
                  "\x1b[38;2;255;0;0;48;2;0;0;255m\xe2\x96\x80\xe2\x96\x80"
                  "\x1b[38;2;0;0;255;48;2;255;0;0m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"},
-        AnsiCase{"xterm256", Palette::Xterm256,
+        AnsiCase{"xterm256", TerminalColours::Xterm256,
                  "\x1b[38;5;196;48;5;21m\xe2\x96\x80\xe2\x96\x80"
                  "\x1b[38;5;21;48;5;196m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"},
         AnsiCase{
-            "basic16", Palette::Basic16,
+            "basic16", TerminalColours::Basic16,
             "\x1b[91;44m\xe2\x96\x80\xe2\x96\x80\x1b[34;101m\xe2\x96\x84\x1b[39;49ma\x1b[0m\n"}),
     test::CaseName<AnsiCase>);
 
+// Colours set and left unset in every order: a foreground alone, a background alone, neither,
+// and a foreground again. A colour that is not set is no colour, whatever value the cell keeps
+// for it, so the two bare cells 'c' and 'e' form one run.
+CellGrid Mixed() {
+    CellGrid grid(5, 1);
+    grid.At(0, 0) = {U'a', kRed, kBlack, true, false};
+    grid.At(1, 0) = {U'b', kBlack, kBlue, false, true};
+    grid.At(2, 0) = {U'c', kBlack, kBlack, false, false};
+    grid.At(3, 0) = {U'e', kRed, kBlue, false, false};
+    grid.At(4, 0) = {U'd', kRed, kBlack, true, false};
+    return grid;
+}
+
+TEST(CellRuns, UnsetColoursInEveryOrder) {
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteAnsi(f, Mixed(), TerminalColours::Full); }),
+              "\x1b[38;2;255;0;0ma\x1b[39;48;2;0;0;255mb\x1b[49mce\x1b[38;2;255;0;0md\x1b[0m\n");
+    const std::string page = StyledHtmlBytes(Mixed(), {{SymbolSetName::Ascii}, Backdrop::Light});
+    EXPECT_NE(page.find("\r\n<span style=\"color:#FF0000\">a</span>"
+                        "<span style=\"background-color:#0000FF\">b</span>ce"
+                        "<span style=\"color:#FF0000\">d</span>\r\n"),
+              std::string::npos)
+        << page;
+    // The ramp's page names foregrounds alone: the background-only cell is bare there.
+    EXPECT_NE(
+        HtmlBytes(Mixed(), HtmlPage())
+            .find("\r\n<font color=\"#FF0000\">a</font>bce<font color=\"#FF0000\">d</font>\r\n"),
+        std::string::npos);
+}
+
 TEST(StyledText, BareSymbolsInUtf8) {
     CellGrid grid(3, 2);
-    grid.At(0, 0).symbol = U'\U0001FB00';
-    grid.At(1, 0).symbol = U'\u2800';
-    grid.At(2, 0).symbol = U'<';
-    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledText(f, grid); }),
+    grid.At(0, 0).glyph = U'\U0001FB00';
+    grid.At(1, 0).glyph = U'\u2800';
+    grid.At(2, 0).glyph = U'<';
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteText(f, grid); }),
               "\xf0\x9f\xac\x80\xe2\xa0\x80<\n   \n");
     // Without colours the ANSI document is the same bare text.
-    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledAnsi(f, grid, Palette::Full); }),
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteAnsi(f, grid, TerminalColours::Full); }),
               "\xf0\x9f\xac\x80\xe2\xa0\x80<\n   \n");
 }
 
 TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
     CellGrid grid = Sample();
-    grid.At(3, 0).symbol = U'&';
+    grid.At(3, 0).glyph = U'&';
     const std::string page =
         StyledHtmlBytes(grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
     EXPECT_NE(
@@ -89,8 +118,9 @@ TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
     EXPECT_TRUE(page.ends_with("</code>\r\n</pre>\r\n</body>\r\n</html>\r\n"));
     // The bytes in memory are the file's.
     EXPECT_EQ(Written([&](std::FILE* f) {
-                  WriteStyledHtml(
-                      f, grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
+                  WriteHtml(
+                      f, grid,
+                      StyledPage{{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
               }),
               page);
 }
@@ -112,10 +142,10 @@ TEST(RampCells, WithoutDitheringTheCellsAreTheRampDocumentsCharacters) {
                 MakePixel(static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 50),
                           static_cast<std::uint8_t>(x * y)));
     const GlyphRamp ramp = test::DistinctRamp();
-    const CellGrid cells = RampCells(picture, ramp, {false, Dither::None, Palette::Full});
-    EXPECT_EQ(Written([&](std::FILE* f) { WriteStyledText(f, cells); }),
-              Written([&](std::FILE* f) { WriteTextDocument(f, picture, ramp); }));
-    const CellGrid coloured = RampCells(picture, ramp, {true, Dither::None, Palette::Full});
+    const CellGrid cells = RampCells(picture, ramp, {false, Dither::None, TerminalColours::Full});
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteText(f, cells); }),
+              Written([&](std::FILE* f) { WriteText(f, RampCellLines(picture, ramp, false)); }));
+    const CellGrid coloured = RampCells(picture, ramp, {true, Dither::None, TerminalColours::Full});
     EXPECT_EQ(coloured.At(36, 4).foreground, picture.At(36, 4));
 }
 
@@ -128,6 +158,15 @@ TEST(RampSlotOf, AgreesWithTheDocumentedForm) {
                               static_cast<std::uint8_t>(b));
                 ASSERT_EQ(RampSlotOf(p), LightnessSlot(p));
             }
+}
+
+TEST(Utf8, EveryLengthAndTheReplacementForNonScalars) {
+    std::string out(5 * kGlyphRoom, '\0');
+    char* end = out.data();
+    for (char32_t c : {U'A', U'\u00e9', U'\u2588', U'\U0001FB3B'}) end = PutGlyph(end, c);
+    end = PutGlyph(end, static_cast<char32_t>(0xD800));
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    EXPECT_EQ(out, "A\xc3\xa9\xe2\x96\x88\xf0\x9f\xac\xbb\xef\xbf\xbd");
 }
 
 }  // namespace

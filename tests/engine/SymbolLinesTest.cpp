@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Symbols.h"
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
@@ -33,8 +33,8 @@ Raster Busy() {
     return r;
 }
 
-bool SameCell(const StyledCell& a, const StyledCell& b) {
-    return a.symbol == b.symbol && a.foreground == b.foreground && a.background == b.background &&
+bool SameCell(const Cell& a, const Cell& b) {
+    return a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background &&
            a.foregroundSet == b.foregroundSet && a.backgroundSet == b.backgroundSet;
 }
 
@@ -73,7 +73,8 @@ TEST_P(SymbolLinesMatch, AsTheWholePictureDoes) {
     }
 }
 
-SymbolStyle Style(Dither dither, Palette palette = Palette::Full, bool mono = false) {
+SymbolStyle Style(Dither dither, TerminalColours palette = TerminalColours::Full,
+                  bool mono = false) {
     SymbolStyle s;
     s.dither = dither;
     s.palette = palette;
@@ -89,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"ascii_ink", {SymbolSetName::Ascii, SymbolSetName::Sextant}, Style(Dither::None)},
         LinesCase{"diffusion_256",
                   {SymbolSetName::Block, SymbolSetName::Quad},
-                  Style(Dither::Diffusion, Palette::Xterm256)},
-        LinesCase{"ordered_16", {SymbolSetName::Sextant}, Style(Dither::Ordered, Palette::Basic16)},
+                  Style(Dither::Diffusion, TerminalColours::Xterm256)},
+        LinesCase{"ordered_16",
+                  {SymbolSetName::Sextant},
+                  Style(Dither::Ordered, TerminalColours::Basic16)},
         LinesCase{"mono_diffusion",
                   {SymbolSetName::Block, SymbolSetName::Quad, SymbolSetName::Sextant},
-                  Style(Dither::Diffusion, Palette::Full, true)}),
+                  Style(Dither::Diffusion, TerminalColours::Full, true)}),
     [](const testing::TestParamInfo<LinesCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

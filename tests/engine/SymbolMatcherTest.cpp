@@ -10,7 +10,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/Symbols.h"
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 #include "engine/symbols/SymbolSet.h"
 
 namespace tessaro {
@@ -97,13 +97,13 @@ TEST_P(EverySymbol, TwoColoursFindTheSymbolAndItsColours) {
     for (const Symbol& s : table.symbols) {
         // As the symbol is drawn: an ASCII glyph's smoothed strokes, a geometric symbol's mask.
         const Raster drawn = CellDrawn(s, kTeal, kPlum);
-        const StyledCell cell = MatchSymbols(drawn, table, {}).At(0, 0);
-        const Symbol* chosen = Find(table, cell.symbol);
+        const Cell cell = MatchSymbols(drawn, table, {}).At(0, 0);
+        const Symbol* chosen = Find(table, cell.glyph);
         ASSERT_NE(chosen, nullptr);
         // Both colours are free, so a shape and its complement in swapped colours draw the same
         // cell; the table's own shape wins unless the table has both.
         if (!HasMask(table, Complement(s.mask))) {
-            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_EQ(cell.glyph, s.code) << std::hex << static_cast<unsigned>(s.code);
         }
         // Masks give exact means; smoothed ink, colours within rounding.
         const Raster shown = CellDrawn(*chosen, cell.foreground, cell.background);
@@ -124,9 +124,9 @@ TEST_P(EverySymbol, ForegroundOnlyFindsTheSymbolOverTheBackdrop) {
         style.backdrop = backdrop;
         const Pixel ground = DefaultColoursOn(backdrop).background;
         for (const Symbol& s : table.symbols) {
-            const StyledCell cell =
+            const Cell cell =
                 MatchSymbols(CellOf(s.mask, kTeal, ground), table, style).At(0, 0);
-            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_EQ(cell.glyph, s.code) << std::hex << static_cast<unsigned>(s.code);
             EXPECT_FALSE(cell.backgroundSet);
             if (s.mask.Count() > 0) {
                 EXPECT_EQ(cell.foreground, kTeal);
@@ -143,10 +143,10 @@ TEST_P(EverySymbol, MonochromeFindsTheSymbolInTheDefaultColours) {
         style.backdrop = backdrop;
         const DefaultColours colours = DefaultColoursOn(backdrop);
         for (const Symbol& s : table.symbols) {
-            const StyledCell cell =
+            const Cell cell =
                 MatchSymbols(CellOf(s.mask, colours.ink, colours.background), table, style)
                     .At(0, 0);
-            EXPECT_EQ(cell.symbol, s.code) << std::hex << static_cast<unsigned>(s.code);
+            EXPECT_EQ(cell.glyph, s.code) << std::hex << static_cast<unsigned>(s.code);
             EXPECT_FALSE(cell.foregroundSet || cell.backgroundSet);
         }
     }
@@ -266,7 +266,7 @@ TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {
     EXPECT_EQ(grid.At(2, 1).foreground, kTeal);
     EXPECT_EQ(grid.At(2, 1).background, kTeal);
     const CellGrid empty = MatchSymbols(picture, SymbolTable{}, {});
-    EXPECT_EQ(empty.At(1, 1).symbol, U' ');
+    EXPECT_EQ(empty.At(1, 1).glyph, U' ');
 }
 
 TEST(MatchSymbols, FlatCellsKeepTheirColourWhateverTheSet) {
@@ -313,7 +313,7 @@ TEST(MatchSymbols, MonochromeDrawsEachSubSampleInTheNearerColour) {
                 const std::uint8_t v = y < kSymbolGrid.y / 2 ? c.upper : c.lower;
                 cell.Set(x, y, MakePixel(v, v, v));
             }
-        EXPECT_EQ(MatchSymbols(cell, table, style).At(0, 0).symbol, c.symbol) << c.what;
+        EXPECT_EQ(MatchSymbols(cell, table, style).At(0, 0).glyph, c.symbol) << c.what;
     }
 }
 
@@ -326,9 +326,9 @@ TEST(MatchSymbols, ColoursAreTheMeansOfTheInkedAndTheOtherSubSamples) {
             cell.Set(x, y,
                      y >= 6 ? kPlum : (x % 2 ? MakePixel(20, 140, 130) : MakePixel(40, 160, 150)));
     const SymbolTable table = BuildSymbolTable({SymbolSetName::Block}, nullptr);
-    const StyledCell c = MatchSymbols(cell, table, {}).At(0, 0);
-    const bool upper = c.symbol == U'\u2580';
-    ASSERT_TRUE(upper || c.symbol == U'\u2584');
+    const Cell c = MatchSymbols(cell, table, {}).At(0, 0);
+    const bool upper = c.glyph == U'\u2580';
+    ASSERT_TRUE(upper || c.glyph == U'\u2584');
     EXPECT_EQ(upper ? c.foreground : c.background, MakePixel(30, 150, 140));
     EXPECT_EQ(upper ? c.background : c.foreground, kPlum);
 }

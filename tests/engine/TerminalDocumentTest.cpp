@@ -9,8 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "base/Error.h"
-#include "engine/documents/TerminalDocument.h"
-#include "engine/documents/TerminalRows.h"
+#include "engine/Documents.h"
 #include "engine/Xterm256.h"
 
 namespace tessaro {
@@ -40,7 +39,8 @@ Raster Rows(const std::vector<std::vector<Pixel>>& rows) {
 
 std::string Ansi(const Raster& picture, TerminalColours colours,
                  const GlyphRamp& ramp = MarkedRamp()) {
-    return Written([&](std::FILE* f) { WriteAnsiDocument(f, picture, ramp, colours); });
+    return Written(
+        [&](std::FILE* f) { WriteAnsi(f, RampCellLines(picture, ramp, true), colours); });
 }
 
 struct AnsiCase {
@@ -64,30 +64,30 @@ INSTANTIATE_TEST_SUITE_P(
         // One sequence per run of equal pixels, the reset closing every line, LF line ends.
         AnsiCase{"true_colour_runs",
                  Rows({{kBlack, kBlack, kWhite, kRed}, {kRed, kRed, kRed, kRed}}),
-                 TerminalColours::TrueColour,
+                 TerminalColours::Full,
                  "\x1b[38;2;0;0;0m##\x1b[38;2;255;255;255m.\x1b[38;2;255;0;0mo\x1b[0m\n"
                  "\x1b[38;2;255;0;0moooo\x1b[0m\n"},
         // A colour carried over from the line above is set again: each line stands alone.
         AnsiCase{"palette_runs", Rows({{kNavy, kNavy, kWhite}, {kWhite, kWhite, kWhite}}),
-                 TerminalColours::Palette256,
+                 TerminalColours::Xterm256,
                  "\x1b[38;5;18moo\x1b[38;5;231m.\x1b[0m\n"
                  "\x1b[38;5;231m...\x1b[0m\n"},
         // Two different pixels with one palette entry share one sequence; the characters still
         // follow each pixel's own lightness.
         AnsiCase{
             "palette_merges_neighbours", Rows({{MakePixel(0, 0, 255), MakePixel(0, 0, 240), kRed}}),
-            TerminalColours::Palette256, "\x1b[38;5;21mGI\x1b[38;5;196mG\x1b[0m\n", DistinctRamp()},
+            TerminalColours::Xterm256, "\x1b[38;5;21mGI\x1b[38;5;196mG\x1b[0m\n", DistinctRamp()},
         AnsiCase{"no_colour_is_bare_text", Rows({{kBlack, kWhite}, {kWhite, kBlack}}),
                  TerminalColours::None, "#.\n.#\n"},
         // Rows without columns are empty lines with no sequence to undo; no rows, no bytes.
-        AnsiCase{"empty_rows", Raster(0, 2), TerminalColours::TrueColour, "\n\n"},
-        AnsiCase{"no_rows", Raster(3, 0), TerminalColours::TrueColour, ""}),
+        AnsiCase{"empty_rows", Raster(0, 2), TerminalColours::Full, "\n\n"},
+        AnsiCase{"no_rows", Raster(3, 0), TerminalColours::Full, ""}),
     CaseName<AnsiCase>);
 
 TEST(TextDocument, OneCharacterPerPixelAndLf) {
     const Raster picture = Rows({{kBlack, kRed, kWhite}, {kWhite, kWhite, kBlack}});
     const std::string text =
-        Written([&](std::FILE* f) { WriteTextDocument(f, picture, MarkedRamp()); });
+        Written([&](std::FILE* f) { WriteText(f, RampCellLines(picture, MarkedRamp(), false)); });
     EXPECT_EQ(text, "#o.\n..#\n");
     EXPECT_EQ(text, Ansi(picture, TerminalColours::None));
 }
@@ -101,8 +101,9 @@ TEST(TerminalDocuments, NonPrintableRampCharactersBecomeQuestionMarks) {
     ramp[0] = '\x7f';
     ramp[59] = static_cast<char>(0xC3);  // the lead byte of a UTF-8 sequence
     const Raster picture = Rows({{kBlack, kWhite, MakePixel(0, 0, 40)}});
-    EXPECT_EQ(Written([&](std::FILE* f) { WriteTextDocument(f, picture, ramp); }), "???\n");
-    EXPECT_EQ(Ansi(picture, TerminalColours::TrueColour, ramp),
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteText(f, RampCellLines(picture, ramp, false)); }),
+              "???\n");
+    EXPECT_EQ(Ansi(picture, TerminalColours::Full, ramp),
               "\x1b[38;2;0;0;0m?\x1b[38;2;255;255;255m?\x1b[38;2;0;0;40m?\x1b[0m\n");
 }
 
@@ -121,8 +122,8 @@ TEST(Xterm256, NearestEntries) {
         {115, 0, 0, 52},    // 115 lies midway between 95 and 135: the lower level
         {13, 13, 13, 232},  // midway between greys 8 and 18
         {4, 4, 4, 16},      // as near black as grey 8: the lower index
-        {255, 255, 250, 231},
-        {48, 255, 255, 87},  // just past midway between 0 and 95: the upper level
+        {255, 255, 250, 231}, {48, 255, 255, 87},  // just past midway between 0 and 95: the upper
+                                                   // level
         {47, 255, 255, 51},
     };
     for (const Case& c : cases)
@@ -169,12 +170,13 @@ TEST(TerminalDocuments, WriteErrorsRaiseIoErrorNamingTheFile) {
     ASSERT_NE(full, nullptr);
     const Raster picture = Rows({{kBlack, kWhite}});
     try {
-        WriteAnsiDocument(full, picture, MarkedRamp(), TerminalColours::TrueColour, "pic.ans");
+        WriteAnsi(full, RampCellLines(picture, MarkedRamp(), true), TerminalColours::Full,
+                  "pic.ans");
         FAIL() << "no error";
     } catch (const IoError& e) {
         EXPECT_EQ(e.Detail().path, "pic.ans");
     }
-    EXPECT_THROW(WriteTextDocument(full, picture, MarkedRamp()), IoError);
+    EXPECT_THROW(WriteText(full, RampCellLines(picture, MarkedRamp(), false)), IoError);
     std::fclose(full);
 }
 

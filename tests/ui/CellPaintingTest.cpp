@@ -35,13 +35,13 @@ QImage Painted(const CharacterCanvas& canvas, double zoom) {
     return image;
 }
 
-StyledCell Cell(char32_t symbol, Pixel foreground, Pixel background) {
+Cell TwoColoured(char32_t symbol, Pixel foreground, Pixel background) {
     return {symbol, foreground, background, true, true};
 }
 
 CellGrid OneCell(char32_t symbol) {
     CellGrid cells(1, 1);
-    cells.At(0, 0) = Cell(symbol, kRed, kBlue);
+    cells.At(0, 0) = TwoColoured(symbol, kRed, kBlue);
     return cells;
 }
 
@@ -170,8 +170,8 @@ class CellPaintingTest : public QObject {
         CellGrid cells(3, 2);
         const Pixel colours[3] = {MakePixel(10, 200, 30), MakePixel(250, 250, 0), kRed};
         for (int x = 0; x < 3; ++x) {
-            cells.At(x, 0) = Cell(U'\u2588', colours[x], kBlue);
-            cells.At(x, 1) = Cell(U' ', kBlue, colours[x]);
+            cells.At(x, 0) = TwoColoured(U'\u2588', colours[x], kBlue);
+            cells.At(x, 1) = TwoColoured(U' ', kBlue, colours[x]);
         }
         CharacterCanvas canvas;
         canvas.SetCells(cells);
@@ -209,7 +209,7 @@ class CellPaintingTest : public QObject {
         CellGrid cells(400, 300);
         for (int y = 0; y < cells.Lines(); ++y) {
             for (int x = 0; x < cells.Columns(); ++x) {
-                cells.At(x, y) = Cell(char32_t(symbol), kRed, kBlue);
+                cells.At(x, y) = TwoColoured(char32_t(symbol), kRed, kBlue);
             }
         }
         CharacterCanvas canvas;

@@ -1,8 +1,8 @@
 // The main window driven headless: its controls as designed, and every command from the button
 // to the file on disk, with dialogs and the error box answered by the test.
 
+#include "engine/Documents.h"
 #include "engine/Ramps.h"
-#include "engine/documents/HtmlDocument.h"
 // clang-format off
 #include <QApplication>
 #include <QCursor>
@@ -49,7 +49,9 @@ namespace {
 QByteArray ExpectedDocument(const QImage& image, int modeIndex, GlyphSource& glyphs) {
     const DocumentMode mode = DocumentModeFromIndex(modeIndex);
     std::FILE* out = std::tmpfile();
-    WriteHtmlDocument(out, ToRaster(image), BuildGlyphRamp(mode, glyphs, 0), mode);
+    const Raster picture = ToRaster(image);
+    const GlyphRamp ramp = BuildGlyphRamp(mode, glyphs, 0);
+    WriteHtml(out, RampCellLines(picture, ramp, IsColoured(mode)), HtmlPage());
     const long size = std::ftell(out);
     QByteArray bytes(static_cast<qsizetype>(size), '\0');
     std::rewind(out);

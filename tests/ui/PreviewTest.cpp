@@ -19,8 +19,7 @@
 
 #include "DocumentBody.h"
 #include "engine/Ramps.h"
-#include "engine/SaveCommand.h"
-#include "engine/documents/HtmlDocument.h"
+#include "engine/Documents.h"
 #include "intake/Intake.h"
 #include "settings/UserFolders.h"
 #include "support/WindowHarness.h"

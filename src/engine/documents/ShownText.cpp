@@ -1,9 +1,9 @@
-#include "engine/documents/ShownText.h"
-
+// The ramp's page as the window's preview shows it.
 #include <new>
 
 #include "base/Error.h"
-#include "engine/documents/TerminalDocument.h"
+#include "engine/Documents.h"
+#include "engine/documents/CellLineWriting.h"
 
 namespace tessaro {
 namespace {
@@ -13,11 +13,13 @@ std::uint32_t Narrow(std::size_t n) {
     return static_cast<std::uint32_t>(n);
 }
 
-void ShowRow(const Raster& picture, int y, const GlyphRamp& ramp, bool coloured, ShownLine& line) {
-    line.text.reserve(static_cast<std::size_t>(picture.Width()));
-    ForEachRun(picture, y, [&](Pixel colour, std::size_t start, std::size_t count) {
-        line.text.append(count, ramp[static_cast<std::size_t>(RampSlotOf(colour))]);
-        if (coloured) line.runs.push_back({Narrow(start), Narrow(count), colour});
+void ShowLine(const Cell* cells, std::size_t columns, bool coloured, ShownLine& line) {
+    line.text.reserve(columns);
+    ForEachColourRun(cells, columns, [&](const Cell& run, std::size_t start, std::size_t count) {
+        // The ramp's glyphs are printable ASCII, one byte each.
+        for (std::size_t x = start; x < start + count; ++x)
+            line.text += static_cast<char>(cells[x].glyph);
+        if (coloured) line.runs.push_back({Narrow(start), Narrow(count), run.foreground});
     });
     if (!coloured && !line.text.empty()) line.runs.push_back({0, Narrow(line.text.size()), kBlack});
 }
@@ -27,9 +29,12 @@ void ShowRow(const Raster& picture, int y, const GlyphRamp& ramp, bool coloured,
 std::vector<ShownLine> ShowDocumentBody(const Raster& picture, const GlyphRamp& ramp,
                                         DocumentMode mode) {
     try {
-        std::vector<ShownLine> lines(static_cast<std::size_t>(picture.Height()));
-        for (int y = 0; y < picture.Height(); ++y) {
-            ShowRow(picture, y, ramp, IsColoured(mode), lines[static_cast<std::size_t>(y)]);
+        const RampCellLines cells(picture, ramp, IsColoured(mode));
+        std::vector<Cell> scratch(static_cast<std::size_t>(cells.Columns()));
+        std::vector<ShownLine> lines(static_cast<std::size_t>(cells.Lines()));
+        for (int y = 0; y < cells.Lines(); ++y) {
+            ShowLine(cells.LineCells(y, scratch.data()), scratch.size(), IsColoured(mode),
+                     lines[static_cast<std::size_t>(y)]);
         }
         return lines;
     } catch (const std::bad_alloc&) {

@@ -7,8 +7,8 @@
 #include "base/Clamp.h"
 #include "base/Error.h"
 #include "base/Lightness.h"
+#include "engine/Palette.h"
 #include "engine/PaletteStep.h"
-#include "engine/documents/TerminalDocument.h"
 
 namespace tessaro {
 namespace {
@@ -50,16 +50,16 @@ class RampDither {
             colour_.StartLine(y);
             const bool forward = style_.dither != Dither::Diffusion || tone_.LeftToRight();
             for (int k = 0; k < grid_.Columns(); ++k)
-                Cell(forward ? k : grid_.Columns() - 1 - k, y);
+                DrawCell(forward ? k : grid_.Columns() - 1 - k, y);
         }
         return std::move(grid_);
     }
 
   private:
-    void Cell(int x, int y) {
+    void DrawCell(int x, int y) {
         const Pixel p = picture_.At(x, y);
-        StyledCell& cell = grid_.At(x, y);
-        cell.symbol = static_cast<unsigned char>(Glyph(p, x, y));
+        Cell& cell = grid_.At(x, y);
+        cell.glyph = static_cast<unsigned char>(Glyph(p, x, y));
         if (!style_.coloured) return;
         cell.foregroundSet = true;
         cell.foreground = Colour(p, x, y);
@@ -80,7 +80,7 @@ class RampDither {
     }
 
     Pixel Colour(Pixel p, int x, int y) {
-        if (style_.palette == Palette::Full || style_.dither == Dither::None)
+        if (style_.palette == TerminalColours::Full || style_.dither == Dither::None)
             return NearestInPalette(p, style_.palette);
         double offset[3] = {0, 0, 0};
         if (style_.dither == Dither::Ordered) {
@@ -114,7 +114,33 @@ class RampDither {
     DiffusionErrors colour_;
 };
 
+bool PrintableAscii(char c) {
+    return c >= ' ' && c <= '~';
+}
+
 }  // namespace
+
+RampCellLines::RampCellLines(const Raster& picture, const GlyphRamp& ramp, bool coloured)
+    : picture_(picture), coloured_(coloured) {
+    static_assert(std::tuple_size_v<decltype(glyphs_)> == GlyphRamp::kSlots);
+    for (std::size_t i = 0; i < GlyphRamp::kSlots; ++i)
+        glyphs_[i] = PrintableAscii(ramp[i]) ? ramp[i] : '?';
+}
+
+const Cell* RampCellLines::LineCells(int line, Cell* scratch) const {
+    const auto width = static_cast<std::size_t>(picture_.Width());
+    const Pixel* row = picture_.Row(line);
+    for (std::size_t x = 0; x < width; ++x) {
+        const Pixel p = row[x];
+        Cell& cell = scratch[x];
+        cell.glyph = static_cast<unsigned char>(glyphs_[static_cast<std::size_t>(RampSlotOf(p))]);
+        cell.foreground = coloured_ ? p : kBlack;
+        cell.background = kBlack;
+        cell.foregroundSet = coloured_;
+        cell.backgroundSet = false;
+    }
+    return scratch;
+}
 
 std::vector<RampLevel> RampLevels(const GlyphRamp& ramp) {
     std::vector<RampLevel> levels;

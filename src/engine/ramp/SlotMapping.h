@@ -14,9 +14,4 @@ namespace tessaro {
 // possible sum M + m (0 to 510) of the largest and smallest channel: t = ⌊32 · (M + m) / 255⌋.
 const std::array<unsigned char, 511>& SlotBySum();
 
-// The text a ramp character stands for in the document: the character itself, or its HTML entity
-// for space, double quote, ampersand, apostrophe, less-than and greater-than. The view refers to
-// static storage.
-std::string_view SlotText(char c);
-
 }  // namespace tessaro

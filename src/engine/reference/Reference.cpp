@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/HtmlEscape.h"
 #include "engine/ramp/SlotMapping.h"
 
 namespace tessaro {
@@ -50,7 +51,8 @@ void AppendColourText(std::string& out, Pixel p) {
 EncodedCell EncodeCell(const Raster& picture, int x, int y, const GlyphRamp& ramp) {
     const Pixel p = picture.At(x, y);
     EncodedCell cell;
-    cell.text = SlotText(ramp[static_cast<std::size_t>(LightnessSlot(p))]);
+    cell.text =
+        HtmlTextOf(ramp[static_cast<std::size_t>(LightnessSlot(p))], HtmlEntities::RampPage);
     AppendColourText(cell.colour, p);
     return cell;
 }

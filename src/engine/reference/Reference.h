@@ -1,7 +1,7 @@
 #pragma once
 // The documented forms of what the engine computes through tables: the slot from HSL lightness,
 // the colour text digit by digit, one cell at a time. Built only into the tests, which prove
-// that the fast forms (SlotBySum, EncodeHtmlRow) agree with these for every input.
+// that the fast forms (SlotBySum, the ramp page's writer) agree with these for every input.
 
 #include <string>
 #include <string_view>

@@ -13,7 +13,7 @@
 #include "engine/PaletteStep.h"
 #include "engine/Palette.h"
 #include "engine/Symbols.h"
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 #include "engine/symbols/Dither.h"
 
 namespace tessaro {
@@ -445,7 +445,7 @@ Pixel PixelOf(const Colour& c) {
                      static_cast<std::uint8_t>(ClampToByte(c.b)));
 }
 
-Pixel Quantise(const Colour& c, const double* offset, Palette palette) {
+Pixel Quantise(const Colour& c, const double* offset, TerminalColours palette) {
     return NearestInPalette(MakePixel(static_cast<std::uint8_t>(ClampToByte(c.r + offset[0])),
                                       static_cast<std::uint8_t>(ClampToByte(c.g + offset[1])),
                                       static_cast<std::uint8_t>(ClampToByte(c.b + offset[2]))),
@@ -495,7 +495,7 @@ class SymbolLines::Matcher {
         double wanted = 0;
         double shown = 0;
         const int s = tone_.Match(samples_, shift, wanted, shown);
-        grid_.At(column, line).symbol = table_.symbols[static_cast<std::size_t>(s)].code;
+        grid_.At(column, line).glyph = table_.symbols[static_cast<std::size_t>(s)].code;
         if (style_.dither == Dither::Diffusion) {
             const double left[3] = {wanted - shown, 0, 0};
             errors_.Spread(column, left);
@@ -506,11 +506,11 @@ class SymbolLines::Matcher {
         const Colour backdrop = ColourOf(colours_.background);
         const Fit fit =
             style_.foregroundOnly ? FitForeground(samples_, table_, backdrop) : FitBothColours();
-        StyledCell& cell = grid_.At(column, line);
-        cell.symbol = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
+        Cell& cell = grid_.At(column, line);
+        cell.glyph = table_.symbols[static_cast<std::size_t>(fit.symbol)].code;
         cell.foregroundSet = true;
         cell.backgroundSet = !style_.foregroundOnly;
-        if (style_.palette == Palette::Full) {
+        if (style_.palette == TerminalColours::Full) {
             cell.foreground = PixelOf(fit.foreground);
             cell.background = PixelOf(fit.background);
         } else {
@@ -526,7 +526,7 @@ class SymbolLines::Matcher {
         return ink_.Improve(samples_, shaped, explained);
     }
 
-    void Quantised(const Fit& fit, int column, int line, StyledCell& cell) {
+    void Quantised(const Fit& fit, int column, int line, Cell& cell) {
         double offset[3] = {0, 0, 0};
         if (style_.dither == Dither::Ordered) {
             offset[0] = offset[1] = offset[2] =
@@ -572,8 +572,7 @@ SymbolLines::SymbolLines(const SymbolTable& table, const SymbolStyle& style)
 SymbolLines::~SymbolLines() = default;
 
 std::uint64_t SymbolLines::HeldBytes(std::uint64_t columns, std::uint64_t lines) {
-    const std::uint64_t cells =
-        SaturatingProduct(SaturatingProduct(columns, lines), sizeof(StyledCell));
+    const std::uint64_t cells = SaturatingProduct(SaturatingProduct(columns, lines), sizeof(Cell));
     // DiffusionErrors: two lines of three channels, a cell beyond each end.
     const std::uint64_t errors =
         SaturatingProduct(SaturatingSum(columns, 2), 2 * 3 * sizeof(double));

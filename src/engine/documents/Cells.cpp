@@ -1,4 +1,4 @@
-#include "engine/documents/CellGrid.h"
+#include "engine/Cells.h"
 
 #include <new>
 

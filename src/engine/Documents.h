@@ -1,0 +1,117 @@
+#pragma once
+// The document writers, one per format, and what is built on them: the page in memory (the
+// clipboard), the page as the preview shows it, and the window's save. Each writer reads lines of
+// cells (engine/Cells.h): the ramp's picture as RampCellLines, the symbol styles' and the ramp's
+// dithered cells as a CellGrid.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Cells.h"
+#include "engine/DocumentMode.h"
+#include "engine/Raster.h"
+#include "engine/Symbols.h"
+
+namespace tessaro {
+
+struct GlyphRamp;
+class GlyphSource;
+
+// Every writer writes UTF-8, one line per line of cells, and flushes out at the end. It raises
+// IoError at the first failing write (naming `name`, the file out writes, when given) and
+// ResourceError when memory runs out; out keeps what it took before, and is neither opened nor
+// closed here.
+
+// Bare glyphs, each line ended by LF.
+void WriteText(std::FILE* out, const CellLines& lines, const std::string& name = {});
+
+// For a terminal, each line ended by LF. Each run of cells with the same colours opens with one
+// SGR sequence where it changes what the terminal shows, setting its foreground (38) and
+// background (48) as `colours` names them (Full: 24-bit; Xterm256: 38;5/48;5 with the palette
+// entry nearest the colour, so neighbours with one entry share a sequence; Basic16: 30–37/90–97
+// and 40–47/100–107). A colour the run leaves unset where the one before set it goes back to the
+// terminal's (39, 49). A line that set any colour ends with the reset, so every line leaves the
+// terminal as it found it. With None, or cells without colours, the bare glyphs of WriteText.
+void WriteAnsi(std::FILE* out, const CellLines& lines, TerminalColours colours,
+               const std::string& name = {});
+
+// What a styled page needs to know beyond its cells: which symbol sets it shows (its font stack
+// names a font that has each) and what lies behind them (the page's own colours).
+struct StyledPage {
+    SymbolSets sets;
+    Backdrop backdrop = Backdrop::Light;
+};
+
+// Which of the two pages an HTML document is. Without a style it is the ramp's page as it has
+// always been written: no head, each run with a foreground a <font color="#RRGGBB"> tag (its
+// cells have no background, and a background is not shown there), spaces and apostrophes as
+// &nbsp; and &apos;. With one, a head that declares UTF-8 and fixes the character
+// cell so that block symbols tile without gaps, each coloured run a <span> with its color and
+// background-color, spaces bare and the apostrophe as &#39;. Either way CR LF ends every line,
+// runs are those of equal colours, cells without colours are bare text, and &<>" are entities.
+struct HtmlPage {
+    HtmlPage() = default;
+    // Implicit: a styled page is an HTML page.
+    HtmlPage(StyledPage styled) : style(std::move(styled)) {}
+
+    std::optional<StyledPage> style;
+};
+
+void WriteHtml(std::FILE* out, const CellLines& lines, const HtmlPage& page,
+               const std::string& name = {});
+
+// The page WriteHtml writes, as bytes in memory (the clipboard), written by the very code that
+// writes files so that the two cannot drift. Raises ResourceError when memory runs out.
+std::string HtmlBytes(const CellLines& lines, const HtmlPage& page);
+// The ramp's page for picture in mode (coloured unless Monochrome), and a styled page.
+std::string HtmlDocumentBytes(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode);
+std::string StyledHtmlBytes(const CellGrid& grid, const StyledPage& page);
+
+// The CSS font families a styled page names, in order, for the sets it shows.
+std::string FontStackFor(SymbolSets sets);
+
+// A run of equal cells as the ramp's page shows it: `length` characters of its line from
+// `start`, in `colour`. A photograph makes nearly every character a run of its own, so a run is
+// kept small; a line is never longer than a picture is wide, which fits 32 bits.
+struct ShownRun {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    Pixel colour = kBlack;
+
+    friend bool operator==(const ShownRun&, const ShownRun&) = default;
+};
+
+// One line of the ramp's page: its characters as a reader sees them (the ramp's own characters,
+// no entities, no tags) and its runs, which cover the text from left to right without a gap.
+struct ShownLine {
+    std::string text;
+    std::vector<ShownRun> runs;
+};
+
+// The body of the ramp's page for the same arguments, one line per pixel row, grouped into runs
+// exactly as the page's colour tags are. Monochrome has no tags: each line is one run in black,
+// the colour a page gives plain text. A picture without columns gives lines without text or
+// runs. Raises ResourceError when memory runs out.
+std::vector<ShownLine> ShowDocumentBody(const Raster& picture, const GlyphRamp& ramp,
+                                        DocumentMode mode);
+
+// The main window's save command from the file onwards. fileName is the name already given its
+// ".html". Creates or replaces the file, writes the ramp page's opening lines, builds the ramp
+// for mode, takes the picture from copyPicture, writes the rows and the closing lines, closes the
+// file and hands its absolute path to openDocument (the window shows it with the desktop's
+// opener). Any failure (IoError of a file step, ConversionError of copyPicture, the font's Error)
+// stops the save where it happens: the file keeps the lines written so far and openDocument is
+// not called. letterSeed fixes the letters of the Letters mode; without it every save draws new ones.
+// It lives in the engine, not with the windows, so the converter's tests hold their documents
+// against it in every build.
+void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
+                      const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
+                      const std::function<void(const std::string&)>& openDocument,
+                      std::optional<std::uint64_t> letterSeed = std::nullopt);
+
+}  // namespace tessaro

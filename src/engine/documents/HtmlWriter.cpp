@@ -1,0 +1,152 @@
+// The HTML pages: the ramp's page as it has always been written, and the styled page.
+#include "engine/documents/HtmlWriter.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/Format.h"
+#include "base/HtmlEscape.h"
+#include "engine/documents/CellLineWriting.h"
+
+namespace tessaro {
+namespace {
+
+constexpr std::string_view kDoctype =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+    "\"http://www.w3.org/TR/html4/strict.dtd\">";
+constexpr std::array<std::string_view, 4> kClosing = {"</code>", "</pre>", "</body>", "</html>"};
+
+// The ramp's page marks a coloured run with a font tag, which names a foreground only: its cells
+// have no other colour. The styled page marks it with a span naming either colour or both.
+constexpr std::string_view kFontOpen = "<font color=\"";
+constexpr std::string_view kFontClose = "</font>";
+constexpr std::string_view kSpanOpen = "<span style=\"";
+constexpr std::string_view kSpanForeground = "color:";
+constexpr std::string_view kSpanBackground = "background-color:";
+constexpr std::string_view kSpanClose = "</span>";
+constexpr std::string_view kTagEnd = "\">";
+
+// The most a cell can cost on each page, a run of its own with all the colours the page names
+// and its longest entity, and the slack the last cell's padded copy needs.
+constexpr std::size_t kLongestText = 6;
+constexpr std::size_t kFontCellRoom =
+    kFontOpen.size() + kHexColourSize + kTagEnd.size() + kFontClose.size() + kLongestText;
+constexpr std::size_t kSpanCellRoom = kSpanOpen.size() + kSpanForeground.size() + kHexColourSize +
+                                      1 + kSpanBackground.size() + kHexColourSize + kTagEnd.size() +
+                                      kSpanClose.size() + kLongestText;
+static_assert(kLongestText >= kGlyphRoom);
+
+char* PutTexts(char* out, const Cell* cells, std::size_t count, const HtmlTextTable& texts) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t glyph = cells[i].glyph;
+        if (glyph < 0x80) {
+            // All eight padded bytes move and the line advances by the text's length: no branch
+            // on the text, and the padding lands where the next text goes.
+            const HtmlTextTable::Text& text = texts.texts[glyph];
+            std::memcpy(out, text.bytes.data(), kHtmlTextRoom);
+            out += text.size;
+        } else {
+            out = PutGlyph(out, glyph);
+        }
+    }
+    return out;
+}
+
+void EncodeHtmlLine(const Cell* cells, std::size_t columns, bool styled, std::string& line) {
+    const HtmlTextTable& texts =
+        HtmlTexts(styled ? HtmlEntities::StyledPage : HtmlEntities::RampPage);
+    char* out = Reserve(line, columns * (styled ? kSpanCellRoom : kFontCellRoom) + kHtmlTextRoom);
+    ForEachColourRun(cells, columns, [&](const Cell& run, std::size_t start, std::size_t count) {
+        const bool foreground = run.foregroundSet;
+        const bool background = styled && run.backgroundSet;
+        const bool tagged = foreground || background;
+        if (tagged && styled) {
+            out = Put(out, kSpanOpen);
+            if (foreground) out = PutHexColour(Put(out, kSpanForeground), run.foreground);
+            if (foreground && background) *out++ = ';';
+            if (background) out = PutHexColour(Put(out, kSpanBackground), run.background);
+            out = Put(out, kTagEnd);
+        } else if (tagged) {
+            out = Put(PutHexColour(Put(out, kFontOpen), run.foreground), kTagEnd);
+        }
+        out = PutTexts(out, cells + start, count, texts);
+        if (tagged) out = Put(out, styled ? kSpanClose : kFontClose);
+    });
+    CutAt(line, out);
+}
+
+std::string HexText(Pixel p) {
+    std::string text(kHexColourSize, '\0');
+    PutHexColour(text.data(), p);
+    return text;
+}
+
+std::string StyleLine(const StyledPage& page) {
+    // 12 px DejaVu Sans Mono is 7.2 px wide and, from its ascent to its descent, 14 px high: a
+    // line of 14 px makes the block symbols of neighbouring lines meet.
+    const DefaultColours colours = DefaultColoursOn(page.backdrop);
+    return Format(
+        "<style type=\"text/css\">body{background-color:%s;color:%s}"
+        "pre,code{font-family:%s;font-size:12px;line-height:14px;letter-spacing:0;margin:0;"
+        "font-variant-ligatures:none}</style>",
+        HexText(colours.background).c_str(), HexText(colours.ink).c_str(),
+        FontStackFor(page.sets).c_str());
+}
+
+}  // namespace
+
+std::string FontStackFor(SymbolSets sets) {
+    // DejaVu Sans Mono has ASCII, the blocks and the quadrants. Braille comes from DejaVu Sans;
+    // the sextants (Unicode 13's "Symbols for Legacy Computing") from Cascadia Mono where it is
+    // installed, else from GNU Unifont's upper planes (Debian's fonts-unifont).
+    std::string stack = "\"DejaVu Sans Mono\"";
+    if (sets.Has(SymbolSetName::Braille)) stack += ",\"DejaVu Sans\"";
+    if (sets.Has(SymbolSetName::Sextant)) stack += ",\"Cascadia Mono\",\"Unifont Upper\"";
+    return stack + ",monospace";
+}
+
+void WriteHtmlOpening(DocumentStream& stream, const HtmlPage& page) {
+    stream.Line(kDoctype);
+    stream.Line("<html>");
+    if (page.style) {
+        stream.Line("<head>");
+        stream.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+        stream.Line(StyleLine(*page.style));
+        stream.Line("</head>");
+    }
+    for (std::string_view line : {"<body>", "<pre>", "<code>"}) stream.Line(line);
+}
+
+void WriteHtmlLines(DocumentStream& stream, const CellLines& lines, const HtmlPage& page) {
+    const bool styled = page.style.has_value();
+    WriteCellLines(stream, lines, [&](const Cell* cells, std::size_t columns, std::string& line) {
+        EncodeHtmlLine(cells, columns, styled, line);
+    });
+}
+
+void WriteHtmlClosing(DocumentStream& stream) {
+    for (std::string_view line : kClosing) stream.Line(line);
+}
+
+void WriteHtml(std::FILE* out, const CellLines& lines, const HtmlPage& page,
+               const std::string& name) {
+    DocumentStream stream(out, name);
+    WriteHtmlOpening(stream, page);
+    WriteHtmlLines(stream, lines, page);
+    WriteHtmlClosing(stream);
+    stream.Flush();
+}
+
+std::string HtmlBytes(const CellLines& lines, const HtmlPage& page) {
+    return BytesWrittenBy([&](std::FILE* out) { WriteHtml(out, lines, page); });
+}
+
+std::string HtmlDocumentBytes(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode) {
+    return HtmlBytes(RampCellLines(picture, ramp, IsColoured(mode)), HtmlPage());
+}
+
+std::string StyledHtmlBytes(const CellGrid& grid, const StyledPage& page) {
+    return HtmlBytes(grid, page);
+}
+
+}  // namespace tessaro
