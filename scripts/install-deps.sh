@@ -10,6 +10,9 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libjpeg-turbo-progs libtiff-dev
   libwebp-dev libgif-dev libisal-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35 fonts-dejavu-core fonts-unifont
+  # the fonts a page embeds: the cell font built with fontTools, subsets by HarfBuzz, WOFF2 by
+  # brotli (libwoff2's decoder reads them back in the tests)
+  python3-fonttools libharfbuzz-dev libbrotli-dev libwoff-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils
   # update check
