@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/Error.h"
+#include "engine/fonts/Sfnt.h"
 
 namespace tessaro::fonts {
 namespace {
@@ -25,41 +26,6 @@ constexpr std::uint8_t kNullGlyfTransform = 3u << 6;
 constexpr std::size_t kSfntHeader = 12;
 constexpr std::size_t kSfntEntry = 16;
 constexpr std::size_t kWoff2Header = 48;
-// No font a page embeds comes near: a bound that keeps every sum below far from overflowing.
-constexpr std::uint64_t kMostTableBytes = std::uint64_t{256} << 20;
-
-struct Table {
-    std::string_view tag;
-    std::span<const std::uint8_t> data;
-};
-
-[[noreturn]] void Damaged() {
-    throw Error("Font file is damaged", {ErrorReason::FontUnusable, {}, 0, {}});
-}
-
-std::uint32_t Read32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-           std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-std::vector<Table> TablesOf(std::span<const std::uint8_t> sfnt) {
-    if (sfnt.size() < kSfntHeader) Damaged();
-    const std::size_t count = std::size_t{sfnt[4]} << 8 | sfnt[5];
-    if (count == 0 || sfnt.size() < kSfntHeader + count * kSfntEntry) Damaged();
-    std::vector<Table> tables;
-    std::uint64_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = kSfntHeader + i * kSfntEntry;
-        const std::uint64_t offset = Read32(sfnt, entry + 8);
-        const std::uint64_t length = Read32(sfnt, entry + 12);
-        total += length;
-        if (offset + length > sfnt.size() || total > kMostTableBytes) Damaged();
-        tables.push_back(
-            {{reinterpret_cast<const char*>(&sfnt[entry]), 4},
-             sfnt.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))});
-    }
-    return tables;
-}
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -81,9 +47,9 @@ void PutBase128(std::vector<std::uint8_t>& out, std::uint32_t v) {
     }
 }
 
-std::vector<std::uint8_t> Directory(const std::vector<Table>& tables) {
+std::vector<std::uint8_t> Directory(const std::vector<SfntTable>& tables) {
     std::vector<std::uint8_t> out;
-    for (const Table& t : tables) {
+    for (const SfntTable& t : tables) {
         std::uint8_t flags = kArbitraryTag;
         for (std::size_t k = 0; k < kKnownTags.size(); ++k)
             if (kKnownTags[k] == t.tag) flags = static_cast<std::uint8_t>(k);
@@ -95,12 +61,12 @@ std::vector<std::uint8_t> Directory(const std::vector<Table>& tables) {
     return out;
 }
 
-std::vector<std::uint8_t> Compressed(const std::vector<Table>& tables) {
+std::vector<std::uint8_t> Compressed(const std::vector<SfntTable>& tables) {
     std::vector<std::uint8_t> stream;
     std::size_t size = 0;
-    for (const Table& t : tables) size += t.data.size();
+    for (const SfntTable& t : tables) size += t.data.size();
     stream.reserve(size);
-    for (const Table& t : tables) stream.insert(stream.end(), t.data.begin(), t.data.end());
+    for (const SfntTable& t : tables) stream.insert(stream.end(), t.data.begin(), t.data.end());
     std::size_t length = BrotliEncoderMaxCompressedSize(stream.size());
     if (length == 0) throw ResourceError();
     std::vector<std::uint8_t> out(length);
@@ -114,18 +80,18 @@ std::vector<std::uint8_t> Compressed(const std::vector<Table>& tables) {
 }  // namespace
 
 std::vector<std::uint8_t> Woff2Of(std::span<const std::uint8_t> sfnt) {
-    const std::vector<Table> tables = TablesOf(sfnt);
+    const std::vector<SfntTable> tables = ReadSfnt(sfnt).tables;
     const std::vector<std::uint8_t> directory = Directory(tables);
     const std::vector<std::uint8_t> data = Compressed(tables);
     std::uint64_t sfntSize = kSfntHeader + tables.size() * kSfntEntry;
-    for (const Table& t : tables) sfntSize += (t.data.size() + 3) / 4 * 4;
+    for (const SfntTable& t : tables) sfntSize += (t.data.size() + 3) / 4 * 4;
     // The compressed stream ends the file, padded to four bytes.
     const std::size_t end = (kWoff2Header + directory.size() + data.size() + 3) / 4 * 4;
 
     std::vector<std::uint8_t> out;
     out.reserve(end);
     Put32(out, 0x774F4632u);  // 'wOF2'
-    Put32(out, Read32(sfnt, 0));
+    Put32(out, Get32(sfnt, 0));
     Put32(out, static_cast<std::uint32_t>(end));
     Put16(out, static_cast<std::uint32_t>(tables.size()));
     Put16(out, 0);
