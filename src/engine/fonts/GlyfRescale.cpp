@@ -223,13 +223,14 @@ std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> table, std::size_t 
     return {table.begin(), table.end()};
 }
 
-// Each glyph's advance becomes the cell's, each left side bearing moves with its outline.
+// Each advance and left side bearing moves with the outlines: the widest, the cell's advance,
+// becomes exactly half an em; a combining mark's 0 stays 0.
 std::vector<std::uint8_t> RescaleHmtx(std::span<const std::uint8_t> hmtx, std::size_t metrics,
                                       std::size_t glyphCount, const Scale& scale) {
     if (metrics == 0 || metrics > glyphCount) DamagedFont();
     std::vector<std::uint8_t> out = Copy(hmtx, metrics * 4 + (glyphCount - metrics) * 2);
     for (std::size_t i = 0; i < metrics; ++i) {
-        Set16(out, i * 4, kCellFontAdvance);
+        Set16(out, i * 4, static_cast<std::uint32_t>(scale(Get16(out, i * 4))));
         Set16(out, i * 4 + 2, Signed(scale(static_cast<std::int16_t>(Get16(out, i * 4 + 2)))));
     }
     for (std::size_t i = 0; i < glyphCount - metrics; ++i) {

@@ -3,7 +3,7 @@
 // units per em, so that every cell edge is a whole pixel at the usual zooms. A monospace font's
 // own advance (DejaVu Sans Mono's 1233 of 2048) is not: drawn at the size that makes it 8 px,
 // browsers round the glyph positions and rows of one-cell spans end a pixel late. So the
-// outlines are scaled instead: every coordinate times 1024 / advance, the advance 1024, and the
+// outlines are scaled instead: every coordinate and advance times 1024 / advance, and the
 // line metrics those of the cell font, ascent 1536 and descent 512.
 
 #include <cstdint>

@@ -32,36 +32,44 @@ std::vector<char32_t> PageText() {
 }
 
 // Every glyph keeps its outline, each point moved to round(point · 1024 / 1233) within one unit
-// (a composite's point adds two roundings), and every advance is half an em.
-TEST(GlyfRescale, ScalesEveryOutlineOntoTheCellGrid) {
-    const std::vector<std::uint8_t> original = DejaVuSubset(PageText());
+// (composites add a rounding for each level of components, nested ones up to two units), and so
+// does its advance: the cell's becomes half an em exactly.
+void ExpectScaledOutlines(const std::vector<std::uint8_t>& original) {
     const std::vector<std::uint8_t> rescaled = fonts::RescaleToCellGrid(original);
     test::MemoryFace before(original);
     test::MemoryFace after(rescaled);
     ASSERT_TRUE(before && after);
     EXPECT_EQ(test::MappedCodes(after.face.get()), test::MappedCodes(before.face.get()));
+    ASSERT_EQ(after.face->num_glyphs, before.face->num_glyphs);
     const double factor = static_cast<double>(fonts::kCellFontAdvance) / kDejaVuAdvance;
-    for (const char32_t code : PageText()) {
-        const FT_UInt index = FT_Get_Char_Index(before.face.get(), code);
+    auto scaled = [factor](FT_Pos v) { return std::lround(static_cast<double>(v) * factor); };
+    for (FT_UInt index = 0; index < static_cast<FT_UInt>(before.face->num_glyphs); ++index) {
         ASSERT_EQ(FT_Load_Glyph(before.face.get(), index, FT_LOAD_NO_SCALE), 0);
-        ASSERT_EQ(FT_Load_Glyph(after.face.get(), index, FT_LOAD_NO_SCALE), 0);
+        ASSERT_EQ(FT_Load_Glyph(after.face.get(), index, FT_LOAD_NO_SCALE), 0) << index;
         const FT_Outline& was = before.face->glyph->outline;
         const FT_Outline& is = after.face->glyph->outline;
-        EXPECT_EQ(after.face->glyph->advance.x, fonts::kCellFontAdvance);
-        ASSERT_EQ(is.n_points, was.n_points) << static_cast<unsigned>(code);
+        EXPECT_EQ(after.face->glyph->advance.x, scaled(before.face->glyph->advance.x)) << index;
+        ASSERT_EQ(is.n_points, was.n_points) << index;
         ASSERT_EQ(is.n_contours, was.n_contours);
-        for (int k = 0; k < is.n_contours; ++k) EXPECT_EQ(is.contours[k], was.contours[k]);
+        int off = 0;
+        for (int k = 0; k < is.n_contours; ++k) off += is.contours[k] != was.contours[k];
         for (int k = 0; k < is.n_points; ++k) {
-            EXPECT_EQ(is.tags[k] & 1, was.tags[k] & 1);
-            EXPECT_LE(std::abs(is.points[k].x -
-                               std::lround(static_cast<double>(was.points[k].x) * factor)),
-                      1)
-                << static_cast<unsigned>(code) << " point " << k;
-            EXPECT_LE(std::abs(is.points[k].y -
-                               std::lround(static_cast<double>(was.points[k].y) * factor)),
-                      1);
+            off += (is.tags[k] & 1) != (was.tags[k] & 1);
+            off += std::abs(is.points[k].x - scaled(was.points[k].x)) > 2;
+            off += std::abs(is.points[k].y - scaled(was.points[k].y)) > 2;
         }
+        EXPECT_EQ(off, 0) << "glyph " << index;
     }
+}
+
+TEST(GlyfRescale, ScalesEveryOutlineOntoTheCellGrid) {
+    ExpectScaledOutlines(DejaVuSubset(PageText()));
+}
+
+// The whole font: glyf beyond 64 KiB (loca's long offsets), combining marks of no advance.
+TEST(GlyfRescale, ScalesAWholeFont) {
+    const std::string bytes = test::ReadFile(kDejaVuMono);
+    ExpectScaledOutlines({bytes.begin(), bytes.end()});
 }
 
 // At 16 px a cell is 8 x 16 px with the baseline 12 px down, like the cell font's, and a run of
