@@ -41,6 +41,13 @@ void ExpectScaledOutlines(const std::vector<std::uint8_t>& original) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(test::MappedCodes(after.face.get()), test::MappedCodes(before.face.get()));
     ASSERT_EQ(after.face->num_glyphs, before.face->num_glyphs);
+    // loca's long offsets rise and end at glyf's end (FreeType forgives a loca that does not).
+    const fonts::Sfnt written = fonts::ReadSfnt(rescaled);
+    const std::span<const std::uint8_t> loca = written.Table("loca");
+    ASSERT_EQ(loca.size(), 4 * (static_cast<std::size_t>(before.face->num_glyphs) + 1));
+    for (std::size_t at = 4; at < loca.size(); at += 4)
+        ASSERT_LE(fonts::Get32(loca, at - 4), fonts::Get32(loca, at)) << at / 4;
+    EXPECT_EQ(fonts::Get32(loca, loca.size() - 4), written.Table("glyf").size());
     const double factor = static_cast<double>(fonts::kCellFontAdvance) / kDejaVuAdvance;
     auto scaled = [factor](FT_Pos v) { return std::lround(static_cast<double>(v) * factor); };
     for (FT_UInt index = 0; index < static_cast<FT_UInt>(before.face->num_glyphs); ++index) {
