@@ -300,19 +300,34 @@ TEST(GifFramesTest, DurationsAndPlaysAsBrowsersTakeThem) {
 // ---- Hostile and damaged files ----
 
 TEST(GifFramesTest, ScreensOverTheLimitsAreRefusedBeforeTheCanvas) {
+    // What a 100 × 100 screen holds: giflib, a row of a frame's widest indices, two canvases.
+    const std::uint64_t twoCanvases = 64 * 1024 + 65535 + 2 * 100 * 100 * 4;
     struct Case {
         unsigned side;
-        ErrorReason reason;
+        std::uint64_t memory;
+        ErrorReason reason;  // Unspecified: read
     };
-    for (const Case& c :
-         {Case{65535, ErrorReason::PictureTooLarge}, Case{16000, ErrorReason::MemoryBudgetOver}}) {
+    const Case cases[] = {
+        {65535, DecodeBudget::kDefaultMemoryBytes, ErrorReason::PictureTooLarge},
+        {16000, DecodeBudget::kDefaultMemoryBytes, ErrorReason::MemoryBudgetOver},
+        {100, twoCanvases - 1, ErrorReason::MemoryBudgetOver},
+        {100, twoCanvases, ErrorReason::Unspecified},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
+        DecodeBudget budget;
+        budget.memoryBytes = c.memory;
         const Bytes bytes = Gif(c.side, c.side, {Image({1, -1, 10, 0, 0, 1, 1, {1}})});
-        const std::int64_t growth = PeakGrowthOf([&] { ReadFrames(bytes); });
-        const Animation result = ReadFrames(bytes);
+        const std::int64_t growth = PeakGrowthOf([&] { ReadFrames(bytes, budget); });
+        const Animation result = ReadFrames(bytes, budget);
+        if (c.reason == ErrorReason::Unspecified) {
+            EXPECT_EQ(result.error, nullptr);
+            EXPECT_EQ(result.count, 1u);
+            continue;
+        }
         ASSERT_NE(result.error, nullptr);
         EXPECT_EQ(result.error->Reason(), c.reason);
-        EXPECT_TRUE(result.frames.empty());
+        EXPECT_EQ(result.count, 0u);
         EXPECT_LT(growth, 16 << 20);
     }
 }
