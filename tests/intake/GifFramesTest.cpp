@@ -297,6 +297,22 @@ TEST(GifFramesTest, DurationsAndPlaysAsBrowsersTakeThem) {
     }
 }
 
+TEST(GifFramesTest, NothingAfterTheTrailerIsRead) {
+    // Browsers stop at the trailer; bytes after it (here one more frame) are no part of the GIF.
+    Bytes bytes = Gif(2, 2, {Image({1, -1, 10, 0, 0, 1, 1, {1}})});
+    const Bytes more = Image({1, -1, 10, 0, 0, 2, 2, Bytes(4, 2)});
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        ::fmemopen(bytes.data(), bytes.size(), "rb"), &std::fclose);
+    GifReader reader;
+    FrameReader* frames = reader.Frames();
+    frames->Start(file.get());
+    AnimationFrame frame;
+    EXPECT_TRUE(frames->Next(frame));
+    EXPECT_FALSE(frames->Next(frame));
+    EXPECT_FALSE(frames->Next(frame));
+}
+
 // ---- Hostile and damaged files ----
 
 TEST(GifFramesTest, ScreensOverTheLimitsAreRefusedBeforeTheCanvas) {
