@@ -34,7 +34,7 @@ endif()
 # headers of every type that crosses between them. The digest keeps builds reproducible, unlike a
 # random or dated tag.
 set(tessaro_module_headers base/Error.h engine/PictureSize.h intake/BudgetError.h
-    intake/DecodeBudget.h intake/KindTable.h intake/PictureReader.h intake/ReaderModuleEntry.h
+    intake/DecodeBudget.h intake/FrameReader.h intake/KindTable.h intake/PictureReader.h intake/ReaderModuleEntry.h
     intake/RowSink.h)
 set(tessaro_header_digests)
 foreach(header IN LISTS tessaro_module_headers)

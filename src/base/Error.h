@@ -31,6 +31,7 @@ enum class ErrorReason {
     MemoryBudgetOver,  // needed, allowed: bytes of working memory over the budget
     ScanBudgetOver,    // needed, allowed: JPEG scan blocks over the budget
     CellBudgetOver,    // needed, allowed: characters of the converter's document over the budget
+    FrameBudgetOver,   // needed, allowed: an animation's canvas pixels, summed over its frames
     CannotScaleKind,   // subject: the kind's extension (icon, metafile)
     CannotCopyKind,    // subject: the kind's extension (metafile)
     NegativeWidth,

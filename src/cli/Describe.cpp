@@ -80,6 +80,9 @@ std::string DescribeForConverter(const Error& error) {
             return "document would have " + std::to_string(error.Needed()) +
                    " characters, over the limit of " + std::to_string(error.Allowed()) +
                    " (raise it with --cell-limit)";
+        case ErrorReason::FrameBudgetOver:
+            return "animation has too many frames: " + std::to_string(error.Needed()) +
+                   " pixels of frames, over the limit of " + std::to_string(error.Allowed());
         case ErrorReason::CannotScaleKind:
             if (IsMetafile(subject))
                 return "vector metafiles (." + subject + ") cannot be rendered";

@@ -31,9 +31,15 @@ struct DecodeBudget {
     // to about 30 bytes a cell where every character has its own colour.
     static constexpr std::uint64_t kDefaultCells = std::uint64_t{100} << 20;
 
+    // The canvas pixels of every frame of an animation, summed: the compositing work, and the
+    // pixels a player or a page goes on to sample. A few hundred bytes of GIF can hold a hundred
+    // thousand frames of a large screen. 2^30 is 500 frames of 1920 × 1080.
+    static constexpr std::uint64_t kDefaultFramePixels = std::uint64_t{1} << 30;
+
     std::uint64_t memoryBytes = kDefaultMemoryBytes;
     std::uint64_t scanBlocks = kDefaultScanBlocks;
     std::uint64_t cells = kDefaultCells;
+    std::uint64_t framePixels = kDefaultFramePixels;
 };
 
 }  // namespace tessaro

@@ -6,6 +6,7 @@
 
 #include "engine/PictureSize.h"
 #include "intake/DecodeBudget.h"
+#include "intake/FrameReader.h"
 #include "intake/RowSink.h"
 
 namespace tessaro {
@@ -38,6 +39,11 @@ class PictureReader {
     // only at full size.
     using ScaleChooser = std::function<int(ImageSize)>;
     virtual bool SetScaleChooser(ScaleChooser) { return false; }
+
+    // Readers of kinds that can move (GIF): the picture frame by frame, composited as browsers
+    // play it, held to this reader's budget as it stands when Frames is called. The reader owns
+    // it; nullptr from a reader of stills only. Read still gives the first frame alone.
+    virtual FrameReader* Frames() { return nullptr; }
 
   protected:
     DecodeBudget budget_;

@@ -45,6 +45,9 @@ TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
     EXPECT_EQ(message(BudgetError(ErrorReason::CellBudgetOver, 256000000, 104857600)),
               "document would have 256000000 characters, over the limit of 104857600 (raise it "
               "with --cell-limit)");
+    EXPECT_EQ(message(BudgetError(ErrorReason::FrameBudgetOver, 1073750016, 1073741824)),
+              "animation has too many frames: 1073750016 pixels of frames, over the limit of "
+              "1073741824");
 }
 
 // A picture of 1 × 40000 pixels asks for 3.2 million lines at the default 80 columns: the

@@ -1,7 +1,5 @@
 #include "intake/gif/GifReader.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -10,50 +8,21 @@
 #include "base/Error.h"
 #include "intake/BoundedFile.h"
 #include "intake/BudgetError.h"
+#include "intake/gif/GifFile.h"
+#include "intake/gif/GifFrames.h"
 #include "intake/readers/ParkedRows.h"
 
 namespace tessaro {
 namespace {
 
-// giflib's decoder state: the LZW prefix, suffix and stack tables, the colour maps and the
-// file record, rounded up.
-constexpr std::uint64_t kGiflibStateBytes = 64 * 1024;
-
 // Nothing there: the screen around the frame and the frame's transparent colour.
 constexpr std::uint8_t kClear[4] = {255, 255, 255, 0};
-
-[[noreturn]] void Fail(int code) {
-    const char* text = GifErrorString(code);
-    throw DecodeError(text != nullptr ? text : "Failed to read GIF file");
-}
-
-// giflib pulls its bytes through this: straight from the stream, no copy of the file.
-int ReadFromStream(GifFileType* gif, GifByteType* out, int count) {
-    if (count <= 0) return 0;
-    auto* file = static_cast<std::FILE*>(gif->UserData);
-    return static_cast<int>(std::fread(out, 1, static_cast<std::size_t>(count), file));
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int ignored = 0;
-        DGifCloseFile(gif, &ignored);
-    }
-};
-using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
-
-GifPtr Open(std::FILE* file) {
-    int error = 0;
-    GifPtr gif(DGifOpen(file, ReadFromStream, &error));
-    if (!gif) Fail(error);
-    return gif;
-}
 
 // Skips the blocks of one extension, keeping the transparent colour of a graphic control block.
 void ReadExtension(GifFileType* gif, int& transparent) {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) Fail(gif->Error);
+    if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) FailGif(gif->Error);
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
         GraphicsControlBlock control{};
         if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
@@ -61,7 +30,7 @@ void ReadExtension(GifFileType* gif, int& transparent) {
         }
     }
     while (block != nullptr) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) Fail(gif->Error);
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) FailGif(gif->Error);
     }
 }
 
@@ -71,18 +40,18 @@ int SeekFirstFrame(GifFileType* gif) {
     int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR) Fail(gif->Error);
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) FailGif(gif->Error);
         switch (record) {
             case IMAGE_DESC_RECORD_TYPE:
-                if (DGifGetImageDesc(gif) == GIF_ERROR) Fail(gif->Error);
+                if (DGifGetImageDesc(gif) == GIF_ERROR) FailGif(gif->Error);
                 return transparent;
             case EXTENSION_RECORD_TYPE:
                 ReadExtension(gif, transparent);
                 break;
             case TERMINATE_RECORD_TYPE:
-                Fail(D_GIF_ERR_NO_IMAG_DSCR);
+                FailGif(D_GIF_ERR_NO_IMAG_DSCR);
             default:
-                Fail(D_GIF_ERR_WRONG_RECORD);
+                FailGif(D_GIF_ERR_WRONG_RECORD);
         }
     }
 }
@@ -102,10 +71,10 @@ Frame DescribeFrame(const GifFileType* gif, ImageSize screen, int transparent) {
     if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
         std::uint64_t(desc.Left) + std::uint64_t(desc.Width) > screen.width ||
         std::uint64_t(desc.Top) + std::uint64_t(desc.Height) > screen.height) {
-        Fail(D_GIF_ERR_IMAGE_DEFECT);
+        FailGif(D_GIF_ERR_IMAGE_DEFECT);
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-    if (map == nullptr || map->Colors == nullptr) Fail(D_GIF_ERR_NO_COLOR_MAP);
+    if (map == nullptr || map->Colors == nullptr) FailGif(D_GIF_ERR_NO_COLOR_MAP);
 
     Frame frame{std::uint32_t(desc.Left), std::uint32_t(desc.Top), std::uint32_t(desc.Width),
                 std::uint32_t(desc.Height), desc.Interlace};
@@ -150,7 +119,7 @@ void DecodeRowInto(GifFileType* gif, const Frame& frame, std::vector<std::uint8_
                    std::uint8_t* screenRow) {
     if (frame.width > 0 &&
         DGifGetLine(gif, indices.data(), static_cast<int>(frame.width)) == GIF_ERROR) {
-        Fail(gif->Error);
+        FailGif(gif->Error);
     }
     std::uint8_t* out = screenRow + std::size_t{frame.left} * 4;
     for (std::uint32_t x = 0; x < frame.width; ++x, out += 4) {
@@ -161,7 +130,7 @@ void DecodeRowInto(GifFileType* gif, const Frame& frame, std::vector<std::uint8_
 }  // namespace
 
 void GifReader::Read(std::FILE* file, RowSink& sink) {
-    GifPtr gif = Open(file);
+    GifPtr gif = OpenGif(file);
     const ImageSize screen{static_cast<std::uint32_t>(std::max(gif->SWidth, 0)),
                            static_cast<std::uint32_t>(std::max(gif->SHeight, 0))};
     if (!PictureSizeAllowed(screen.width, screen.height)) {
@@ -202,6 +171,18 @@ void GifReader::Read(std::FILE* file, RowSink& sink) {
         DecodeRowInto(gif.get(), frame, indices, row);
     }
     parked.Deliver();
+}
+
+}  // namespace tessaro
+
+namespace tessaro {
+
+GifReader::GifReader() = default;
+GifReader::~GifReader() = default;
+
+FrameReader* GifReader::Frames() {
+    frames_ = std::make_unique<GifFrames>(budget_);
+    return frames_.get();
 }
 
 }  // namespace tessaro
