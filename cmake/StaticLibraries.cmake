@@ -6,7 +6,11 @@
 # cli/RampCache), which cost more than that.
 #
 # TESSARO_STATIC_CONVERTER links it from the static archives of the same Debian packages instead,
-# so that it maps only the C library: for those who build their own copy for a batch farm. The
+# so that it maps only the C library: for those who build their own copy for a batch farm. One
+# exception: HarfBuzz's subsetter, which cuts the fonts a styled page embeds, stays shared, since
+# Debian ships no archive of libharfbuzz-subset (nor of libharfbuzz); such a converter maps it,
+# libharfbuzz and what they bring (GLib, graphite2). Their calls into FreeType reach the copy
+# linked into the program, which defines every FreeType symbol they ask for. The
 # desktop program always keeps the shared libraries: Qt itself loads libpng, FreeType and
 # fontconfig, and a second copy inside the program would shadow them.
 #
@@ -21,7 +25,8 @@ option(TESSARO_STATIC_CONVERTER
 add_library(tessaro_static_archives INTERFACE)
 if(TESSARO_STATIC_CONVERTER)
   pkg_check_modules(TESSARO_STATIC REQUIRED
-                    libpng libjpeg libtiff-4 zlib libwebp libwebpdemux freetype2 fontconfig)
+                    libpng libjpeg libtiff-4 zlib libwebp libwebpdemux freetype2 fontconfig
+                    libbrotlienc)
   set(archives)
   foreach(lib IN LISTS TESSARO_STATIC_STATIC_LIBRARIES ITEMS gif)
     # The C library's parts stay shared.
@@ -53,6 +58,10 @@ tessaro_library_group(tessaro_tiff_libraries TIFF::TIFF ZLIB::ZLIB)
 tessaro_library_group(tessaro_webp_libraries PkgConfig::WEBP)
 tessaro_library_group(tessaro_gif_libraries GIF::GIF)
 tessaro_library_group(tessaro_font_libraries Freetype::Freetype Fontconfig::Fontconfig)
+# The compression of the fonts a page embeds; HarfBuzz's subsetter is linked shared by every
+# program (see above), by the fonts library itself.
+pkg_check_modules(BROTLI_ENCODE REQUIRED IMPORTED_TARGET libbrotlienc)
+tessaro_library_group(tessaro_page_font_libraries PkgConfig::BROTLI_ENCODE)
 
 # Marks `target` as a program that takes the archives, with the C++ runtime linked in as well.
 # Under the sanitizers (our preset, or the fuzz preset's flags) the C++ runtime stays shared: their
