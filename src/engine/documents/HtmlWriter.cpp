@@ -93,17 +93,26 @@ std::string StyleLine(const StyledPage& page) {
         FontStackFor(page.sets).c_str());
 }
 
-// The page's own cell, 8 × 16 px with the baseline 12 px down, as the embedded fonts draw it:
-// the cell font's and the rescaled text font's advance is half an em, their ascent three
-// quarters of one. The overrides repeat what the fonts' metrics say, for an engine that
+// The page's own cell (PageCell), as the embedded fonts draw it: the cell font's and the rescaled
+// text font's advance is half an em and their ascent the baseline's share of the em, so the font
+// size is the cell's height. The overrides repeat what the fonts' metrics say, for an engine that
 // ignores one of them.
 constexpr std::string_view kTextFamily = "\"Tessaro Text\"";
 constexpr std::string_view kCellFamily = "\"Tessaro Cells\"";
-constexpr std::string_view kTextFaceMetrics =
-    "ascent-override:75%;descent-override:25%;line-gap-override:0%";
-constexpr std::string_view kCellRule =
-    "font-size:16px;line-height:16px;letter-spacing:0;margin:0;font-kerning:none;"
-    "font-variant-ligatures:none;font-synthesis:none";
+static_assert(PageCell::kWidth * 2 == PageCell::kHeight, "the fonts' advance is half an em");
+constexpr int kAscentPercent = 100 * PageCell::kBaseline / PageCell::kHeight;
+
+std::string TextFaceMetrics() {
+    return Format("ascent-override:%d%%;descent-override:%d%%;line-gap-override:0%%",
+                  kAscentPercent, 100 - kAscentPercent);
+}
+
+std::string CellRule() {
+    return Format(
+        "font-size:%dpx;line-height:%dpx;letter-spacing:0;margin:0;font-kerning:none;"
+        "font-variant-ligatures:none;font-synthesis:none",
+        PageCell::kHeight, PageCell::kHeight);
+}
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -157,12 +166,12 @@ void WriteEmbeddedStyle(DocumentStream& stream, const StyledPage& page) {
     const DefaultColours colours = DefaultColoursOn(page.backdrop);
     stream.Line("<style type=\"text/css\">");
     if (!page.fonts->text.empty())
-        stream.Line(FontFace(kTextFamily, page.fonts->text, kTextFaceMetrics));
+        stream.Line(FontFace(kTextFamily, page.fonts->text, TextFaceMetrics()));
     stream.Line(FontFace(kCellFamily, page.fonts->cells, {}));
     stream.Line(Format("body{background-color:%s;color:%s}", HexText(colours.background).c_str(),
                        HexText(colours.ink).c_str()));
     stream.Line(
-        Format("pre,code{font-family:%s;%s}", EmbeddedStack(page).c_str(), kCellRule.data()));
+        Format("pre,code{font-family:%s;%s}", EmbeddedStack(page).c_str(), CellRule().c_str()));
     stream.Line("</style>");
 }
 
