@@ -106,8 +106,7 @@ const std::vector<std::uint8_t>* CellPainter::InkOf(char32_t code) {
     if (const auto found = ink_.find(code); found != ink_.end()) return &found->second;
     std::vector<std::uint8_t> ink = ShapeCoverage(code, page_.cell);
     if (ink.empty()) {
-        if (!text_)
-            text_ = std::make_unique<TextFace>(page_.textFontPath, page_.textFontFace, page_.cell);
+        if (!text_) text_ = std::make_unique<TextFace>(page_.textFont, page_.cell);
         ink = text_->Coverage(code);
     }
     // A picture holds few distinct characters; a page of every code point would still keep

@@ -86,6 +86,9 @@ void WritePng(std::FILE* out, const CellLines& lines, const PicturePage& page,
               const std::string& name) {
     // Before anything is allocated: the size a picture's cells ask for may be any.
     const PictureExtent extent = ExtentOf(lines, page.cell);
+    // A PNG has at least one pixel; the converter never makes a picture without.
+    if (extent.width == 0 || extent.height == 0)
+        throw Error("Image has no pixels", {ErrorReason::InvalidOperation, {}, 0, {}});
     const auto columns = static_cast<std::size_t>(lines.Columns());
     const std::size_t stride = std::size_t{3} * extent.width;
     try {

@@ -13,24 +13,6 @@
 namespace tessaro {
 namespace {
 
-// Fontconfig's monospace font as the ascii symbols' shapes are measured from it.
-std::string MonospaceFontFile(const char* family, int& index) {
-    PatternPtr pattern(FcPatternCreate());
-    if (!pattern ||
-        !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family)))
-        throw ResourceError();
-    FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        return {};
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    return reinterpret_cast<const char*>(file);
-}
-
 [[noreturn]] void ThrowNoFont(const std::string& file) {
     throw Error(Format("No monospace font for the picture's characters (%s)",
                        file.empty() ? "fontconfig offers none" : file.c_str()),
@@ -116,22 +98,16 @@ int BaselineOf(const ExportCell& cell) {
     return (2 * PageCell::kBaseline * cell.height + PageCell::kHeight) / (2 * PageCell::kHeight);
 }
 
-TextFace::TextFace(const std::string& path, unsigned faceIndex, const ExportCell& cell)
+TextFace::TextFace(const TextFontFile& font, const ExportCell& cell)
     : cell_(cell), baseline_(BaselineOf(cell)) {
-    file_ = path;
-    faceIndex_ = faceIndex;
-    if (file_.empty()) {
-        int index = 0;
-        file_ = MonospaceFontFile("DejaVu Sans Mono", index);
-        if (file_.empty()) file_ = MonospaceFontFile("monospace", index);
-        faceIndex_ = static_cast<unsigned>(std::max(0, index));
-    }
+    const TextFontFile chosen = font.path.empty() ? MatchedTextFont() : font;
+    file_ = chosen.path;
+    faceIndex_ = chosen.faceIndex;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw ResourceError();
     library_.reset(library);
     FT_Face face = nullptr;
-    if (file_.empty() ||
-        FT_New_Face(library, file_.c_str(), static_cast<FT_Long>(faceIndex_), &face) != 0)
+    if (file_.empty() || FT_New_Face(library, file_.c_str(), faceIndex_, &face) != 0)
         ThrowNoFont(file_);
     face_.reset(face);
     if (!FT_IS_SCALABLE(face)) ThrowNoFont(file_);

@@ -14,9 +14,9 @@ namespace tessaro {
 
 class TextFace {
   public:
-    // Opens face `faceIndex` of `path`; an empty path takes fontconfig's monospace font as the
-    // matcher does. Raises Error (NoFont) when there is none or it cannot be read.
-    TextFace(const std::string& path, unsigned faceIndex, const ExportCell& cell);
+    // Opens the font's face; a font without a path is fontconfig's choice (MatchedTextFont).
+    // Raises Error (NoFont) when there is none or it cannot be read.
+    TextFace(const TextFontFile& font, const ExportCell& cell);
 
     // The glyph's smoothed ink over one cell, cell.width × cell.height bytes row by row, standing
     // on the baseline at round(12/16 · height) and cut off at the cell's edges. All zero for a
@@ -28,13 +28,13 @@ class TextFace {
     std::string OutlinePath(char32_t code);
 
     const std::string& File() const { return file_; }
-    unsigned FaceIndex() const { return faceIndex_; }
+    int FaceIndex() const { return faceIndex_; }
 
   private:
+    std::string file_;
+    int faceIndex_ = 0;
     LibraryPtr library_;
     FacePtr face_;
-    std::string file_;
-    unsigned faceIndex_ = 0;
     ExportCell cell_;
     int baseline_ = 0;
     double scaleX_ = 1;  // pixels per font unit across
