@@ -293,5 +293,89 @@ TEST(SeedLooks, ShowTheirCharactersOnThePagesWhite) {
     }
 }
 
+// A picture of every kind of cell: blocks, quadrants, sextants, shades, braille and text, in
+// colours of their own, some cells on the page's background.
+CellGrid Mixed(int columns, int lines) {
+    static constexpr char32_t kKinds[] = {U'\u2580', U'\u2596', U'\U0001FB00', U'\u2800',
+                                          U'A',      U'g',      U'\u2591',     U'#',
+                                          U'\u2588', U'\u2845', U'&',          U'<'};
+    CellGrid grid(columns, lines);
+    for (int y = 0; y < lines; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const char32_t kind = kKinds[(x + 3 * y) % std::size(kKinds)];
+            const bool braille = kind >= U'\u2800' && kind <= U'\u28FF';
+            grid.At(x, y) = {braille ? kind + static_cast<char32_t>((7 * x + y) % 256) : kind,
+                             Colour(x + y, 11), Colour(2 * x + y, 171), true, x % 5 != 0};
+        }
+    }
+    return grid;
+}
+
+// What rsvg-convert (librsvg, without any font: it would ignore the SVG's own) draws of the SVG
+// is what the PNG export paints, but for the smoothing of edges.
+TEST(Svg, RendersAsThePngShowsIt) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    const test::TempDir folder;
+    test::WriteFile(folder / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                               folder.path() + "/cache</cachedir></fontconfig>\n");
+    for (const ExportCell cell : {ExportCell{8, 16}, ExportCell{11, 19}}) {
+        const CellGrid grid = Mixed(40, 10);
+        const PicturePage page = PageOf(cell);
+        test::WriteFile(folder / "picture.svg",
+                        Written([&](std::FILE* f) { WriteSvg(f, grid, page); }));
+        const std::string command = "FONTCONFIG_FILE='" + (folder / "fonts.conf") +
+                                    "' rsvg-convert -o '" + (folder / "rendered.png") + "' '" +
+                                    (folder / "picture.svg") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Picture rendered = ReadPng(test::ReadFile(folder / "rendered.png"));
+        const Picture painted = Png(grid, page);
+        ASSERT_EQ(rendered.width, painted.width);
+        ASSERT_EQ(rendered.height, painted.height);
+        double difference = 0;
+        int far = 0;
+        for (std::size_t i = 0; i < painted.rgb.size(); ++i) {
+            const int d = std::abs(painted.rgb[i] - rendered.rgb[i]);
+            difference += d;
+            far += d > 48;
+        }
+        // Measured: 0.19 on average at 8x16, no channel more than 13 apart.
+        EXPECT_LT(difference / static_cast<double>(painted.rgb.size()), 1.0)
+            << cell.width << "x" << cell.height;
+        EXPECT_LT(far, static_cast<int>(painted.rgb.size() / 1000))
+            << cell.width << "x" << cell.height;
+    }
+}
+
+std::vector<std::string> AllOf(const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+         ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+// Each line's characters stay selectable as one invisible text of the line's width, escaped
+// for XML; each text glyph is outlined once and used once per cell that shows it.
+TEST(Svg, KeepsEachLinesTextAndOutlinesEachGlyphOnce) {
+    const CellGrid grid = Mixed(12, 3);
+    const std::string svg = Written([&](std::FILE* f) { WriteSvg(f, grid, PageOf({8, 16})); });
+    const std::vector<std::string> texts = AllOf(svg, "<text [^>]*>([^<]*)</text>");
+    ASSERT_EQ(texts.size(), 3u);
+    // ▀ ▖ 🬀 ⠕ A g ░ # █ ⢄ & <
+    EXPECT_EQ(texts[0],
+              "\xe2\x96\x80\xe2\x96\x96\xf0\x9f\xac\x80\xe2\xa0\x95"
+              "Ag\xe2\x96\x91#\xe2\x96\x88\xe2\xa2\x84&amp;&lt;");
+    EXPECT_EQ(AllOf(svg, "<text [^>]*textLength=\"([0-9]+)\""),
+              (std::vector<std::string>{"96", "96", "96"}));
+    EXPECT_EQ(AllOf(svg, "<text [^>]*fill-opacity=\"([0-9.]+)\""),
+              (std::vector<std::string>{"0", "0", "0"}));
+    EXPECT_EQ(AllOf(svg, "<path id=\"(g[0-9A-F]+)\""),
+              (std::vector<std::string>{"g23", "g26", "g3C", "g41", "g67"}));
+    // 'A', 'g', '#', '&' and '<' are 5 of every 12 cells: 15 in 36.
+    EXPECT_EQ(AllOf(svg, "<use (x)link:href").size(), 15u);
+}
+
 }  // namespace
 }  // namespace tessaro

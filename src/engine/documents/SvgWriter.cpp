@@ -149,7 +149,7 @@ class SvgPicture {
             if (code == U' ' || DrawnByGeometry(code)) continue;
             std::string d = Text().OutlinePath(code);
             if (d.empty()) continue;
-            out += "<path id=\"" + GlyphId(code) + "\" d=\"" + d + "\"/>\n";
+            out += "<path id=\"" + GlyphId(code) + "\" d=\"" + d + "\"/>";
             outlined_.insert(code);
             stream_.EndLine();
         }
