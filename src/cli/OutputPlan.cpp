@@ -55,15 +55,6 @@ Target TargetFor(const RunRequest& o, const std::string& input, bool outputIsFol
     return {false, WithDocumentExtension(input, FileFormat(o)), {}};
 }
 
-// A PNG's document named for its picture is the picture's own name: it would replace the
-// picture it is made from. Only a name the user gave (-o FILE) may be any.
-void RefuseReplacingPicture(const RunRequest& o, const std::string& input, const Target& target) {
-    if (target.toStdout || input == "-" || (o.output && !IsFolder(*o.output))) return;
-    if (IdentityOf(target.path) == IdentityOf(input))
-        throw UsageError("the document of " + input +
-                         " would replace the picture itself: name another folder with -o");
-}
-
 void MarkSameFiles(std::vector<Target>& targets) {
     std::map<std::string, std::size_t> firstWriter;
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -100,10 +91,7 @@ std::vector<Target> PlanTargets(const RunRequest& o) {
             "with several pictures, -o must name a folder: an existing one, or one ending in /");
     std::vector<Target> targets;
     targets.reserve(o.inputs.size());
-    for (const auto& input : o.inputs) {
-        targets.push_back(TargetFor(o, input, outputIsFolder));
-        RefuseReplacingPicture(o, input, targets.back());
-    }
+    for (const auto& input : o.inputs) targets.push_back(TargetFor(o, input, outputIsFolder));
     MarkSameFiles(targets);
     return targets;
 }

@@ -32,9 +32,8 @@ bool WritesToStandardOutput(const RunRequest& request, const std::string& input)
 // - "-o FILE": that file (only with one picture);
 // - no -o: beside the picture, its extension changed to .html (.ans, .txt); standard input, and
 //   with --fit-terminal every picture, to standard output.
-// Throws UsageError when several pictures meet an -o that is not a folder, when a folder named
-// with a trailing "/" cannot be created, or when a document named for its picture would be the
-// picture itself (a PNG's, beside it or in the picture's own folder). A file is named for the format -f asks for, else html:
+// Throws UsageError when several pictures meet an -o that is not a folder, or when a folder named
+// with a trailing "/" cannot be created. A file is named for the format -f asks for, else html:
 // the terminal chooses the format only of what goes to it, so the plan reads the request, and
 // its errors come before the terminal is asked anything.
 std::vector<Target> PlanTargets(const RunRequest& request);
