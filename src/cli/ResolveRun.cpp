@@ -24,8 +24,7 @@ bool GoesToTerminal(const RunRequest& r, const TerminalFacts& terminal) {
 }
 
 bool TakesTerminalDefaults(const RunRequest& r, const TerminalFacts& terminal) {
-    return GoesToTerminal(r, terminal) &&
-           r.format.value_or(OutputFormat::Ansi) != OutputFormat::Html;
+    return GoesToTerminal(r, terminal) && !IsPageFormat(r.format.value_or(OutputFormat::Ansi));
 }
 
 // -m, --ramp-kind, --chars, --invert and --symbols ("none" too) choose the look.
@@ -58,7 +57,11 @@ Look ChooseLook(const RunRequest& r, const SymbolSets& drawn) {
 // The aspect of the cells the document is drawn in, where --cell-aspect names none.
 double CellAspectOf(const RunDescription& run, bool terminalDefaults) {
     if (terminalDefaults) return kTerminalCellAspect;
-    return DrawnInPageCells(run.format, run.look) ? PageCell::kAspect : 1.0;
+    if (!DrawnInPageCells(run.format, run.look)) return 1.0;
+    // A picture's cells are of the size --cell-size gives, the page's own by default.
+    if (IsPictureFormat(run.format))
+        return static_cast<double>(run.cellSize.width) / run.cellSize.height;
+    return PageCell::kAspect;
 }
 
 RasterShape ChooseShape(const RunRequest& r, const RunDescription& run,
@@ -81,6 +84,8 @@ bool ChooseColoured(const RunRequest& r, OutputFormat format, DocumentMode mode,
     if (!IsColoured(mode)) return false;
     switch (format) {
         case OutputFormat::Html:
+        case OutputFormat::Png:
+        case OutputFormat::Svg:
             return true;
         case OutputFormat::Text:
             return false;
@@ -129,13 +134,20 @@ void CheckForegroundOnlyTakes(const RunRequest& r, const RunDescription& run) {
 // Every set but ascii is written in UTF-8. A page declares UTF-8 itself, so only ansi and text
 // documents ask the locale.
 void CheckSymbolsFitLocale(const RunDescription& run, bool utf8Locale) {
-    if (run.look != Look::Symbols || run.sets.AsciiOnly() || utf8Locale ||
-        run.format == OutputFormat::Html)
+    if (run.look != Look::Symbols || run.sets.AsciiOnly() || utf8Locale || IsPageFormat(run.format))
         return;
     throw UsageError(
         "--symbols: block, quad, sextant, octant and braille are written in UTF-8, and this "
         "locale's character set is not UTF-8 (set LANG to a UTF-8 locale such as C.UTF-8, or "
         "use --symbols ascii)");
+}
+
+// A terminal shows a PNG's bytes as a stream of control characters: it goes to a file or a pipe.
+void CheckPictureFitsOutput(const RunDescription& run, bool toTerminal) {
+    if (run.format == OutputFormat::Png && toTerminal)
+        throw UsageError(
+            "--format png writes a picture's bytes, which a terminal cannot show: name a file "
+            "with -o, or pipe the output");
 }
 
 }  // namespace
@@ -176,6 +188,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.look = ChooseLook(r, drawn);
     if (run.look == Look::Symbols) run.sets = drawn;
     run.mode = r.mode.value_or(DocumentMode::Letters);
+    run.cellSize = r.cellSize.value_or(ExportCell{});
     run.shape = ChooseShape(r, run, terminal, defaults);
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
@@ -194,6 +207,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.jobs = r.jobs;
     run.quiet = r.quiet;
     run.open = r.open;
+    CheckPictureFitsOutput(run, toTerminal);
     CheckForegroundOnlyTakes(r, run);
     CheckDitherHasTones(r.dither, run.look, run.ramp);
     CheckSymbolsFitLocale(run, terminal.utf8);
