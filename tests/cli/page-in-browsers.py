@@ -147,6 +147,17 @@ def faults_of(shot, image, least_ssim):
                    f"{max(ends) - min(ends)} px, SSIM {score:.3f}"
 
 
+def control_page(work):
+    """A page that names a font only the second configuration has: it must look different
+    under the two, or the browser did not see the configurations and their sameness proves
+    nothing."""
+    path = os.path.join(work, "control.html")
+    with open(path, "w") as page:
+        page.write('<!DOCTYPE html><html><body style="background:#fff"><pre style="font-family:'
+                   "'Liberation Mono';font-size:32px\">Wg@ iIl 0O %&amp;</pre></body></html>\n")
+    return path
+
+
 def differing_share(a, b):
     """The share of pixels that differ by more than a trace between two screenshots."""
     if a.shape != b.shape:
@@ -174,10 +185,13 @@ def main():
             print(f"{symbols}: drawn exactly, as a terminal shows them, the cells score SSIM "
                   f"{exact:.3f}")
         shots = {}
+        pages["control"] = control_page(work)
         for config, fonts in FONT_CONFIGURATIONS.items():
             environment = dict(os.environ, FONTCONFIG_FILE=font_configuration(work, config, fonts))
             for renderer in (PageRenderer, FirefoxRenderer):
                 with renderer(environment) as browser:
+                    shots[browser.name, "control", config] = browser.screenshot(
+                        pages["control"], WINDOW)
                     for symbols in SYMBOL_SETS:
                         shot = browser.screenshot(pages[symbols], WINDOW)
                         shots[browser.name, symbols, config] = shot
@@ -191,6 +205,13 @@ def main():
                 continue
             share = differing_share(shots[browser, symbols, first],
                                     shots[browser, symbols, second])
+            if symbols == "control":
+                seen = share > SAME_MOST_DIFFERING
+                failures += not seen
+                print(f"{'ok' if seen else 'FAIL'}: {browser} sees the font configurations: a page "
+                      f"naming Liberation Mono differs in {share:.2%} of the pixels (more than "
+                      f"{SAME_MOST_DIFFERING:.1%})")
+                continue
             same = share <= SAME_MOST_DIFFERING
             failures += not same
             print(f"{'ok' if same else 'FAIL'}: {symbols} in {browser}: {share:.2%} of the pixels "
