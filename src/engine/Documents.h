@@ -40,6 +40,17 @@ void WriteText(std::FILE* out, const CellLines& lines, const std::string& name =
 void WriteAnsi(std::FILE* out, const CellLines& lines, TerminalColours colours,
                const std::string& name = {});
 
+// The character cell of a styled page, in CSS pixels: every cell of the page's fonts is this
+// wide and tall, its baseline this far below its top. The page's fonts, its pictures (PNG, SVG)
+// and the aspect a styled page is matched at all read it here, so that they cannot disagree.
+struct PageCell {
+    static constexpr int kWidth = 8;
+    static constexpr int kHeight = 16;
+    static constexpr int kBaseline = 12;
+    // Width over height: the cell aspect a picture is sampled at to look right on the page.
+    static constexpr double kAspect = static_cast<double>(kWidth) / kHeight;
+};
+
 // What a styled page needs to know beyond its cells: which symbol sets it shows (its font stack
 // names a font that has each) and what lies behind them (the page's own colours).
 struct StyledPage {

@@ -32,9 +32,10 @@ enum class SymbolSetName {
     Block,    // the space, the full block, halves, quarters and eighths that fall on the grid
     Quad,     // the sixteen 2 × 2 quadrant patterns
     Sextant,  // the sixty-four 2 × 3 sextant patterns (Unicode 13)
+    Octant,   // the 256 2 × 4 octant patterns (Unicode 16; 26 of them older characters)
     Braille,  // the 256 braille patterns of 2 × 4 dots
 };
-inline constexpr std::size_t kSymbolSetCount = 5;
+inline constexpr std::size_t kSymbolSetCount = 6;
 
 // A choice of sets, one bit per SymbolSetName.
 class SymbolSets {
@@ -56,13 +57,13 @@ class SymbolSets {
     unsigned bits_ = 0;
 };
 
-// "ascii", "block", "quad", "sextant", "braille"; nothing for any other name.
+// "ascii", "block", "quad", "sextant", "octant", "braille"; nothing for any other name.
 std::optional<SymbolSetName> SymbolSetFromName(std::string_view name);
 std::string_view NameOf(SymbolSetName set);
 
 // Every set is matched on this grid of sub-samples per cell: 8 columns give the halves, quarters
 // and eighths across, 12 rows the halves and quarters down, the sextants' thirds (4 rows) and
-// the braille dots' quarters (3 rows).
+// the octants' and braille dots' quarters (3 rows).
 inline constexpr SubsampleGrid kSymbolGrid{8, 12};
 inline constexpr int kMaskRows = 12;
 inline constexpr int kMaskBits = 96;
@@ -106,7 +107,7 @@ struct Symbol {
 
 // The symbols one style chooses from, each shape once: where two symbols ink the same
 // sub-samples (the quadrant set's halves are the block set's), the first set's symbol stays.
-// Sets come in the order ascii, block, quad, sextant, braille.
+// Sets come in the order ascii, block, quad, sextant, octant, braille.
 struct SymbolTable {
     std::vector<Symbol> symbols;
     // How many symbols, at the start of the table, ink parts of sub-samples (the ascii set's
@@ -128,7 +129,7 @@ SymbolTable BuildSymbolTable(SymbolSets sets, CellGlyphSource* glyphs);
 
 // How the parts a symbol inks are drawn.
 enum class PartStroke : std::uint8_t {
-    Fill,  // each inked part wholly: the block elements, quadrants and sextants
+    Fill,  // each inked part wholly: the block elements, quadrants, sextants and octants
     Dot,   // a round dot in the middle of each inked part: the braille patterns
 };
 
@@ -176,8 +177,8 @@ struct GeometrySymbol {
 };
 
 // The symbols drawn on one grid of parts. A geometry that a symbol set draws from is named as the
-// set is ("block", "quad", "sextant", "braille") and lists its symbols in the order the set
-// offers them to the matcher, each shape once; the others ("eighths", "shade") are the rest of
+// set is ("block", "quad", "sextant", "octant", "braille") and lists its symbols in the order the
+// set offers them to the matcher, each shape once; the others ("eighths", "shade") are the rest of
 // the block elements, which documents may hold (from a ramp's characters) and which no set
 // matches with.
 struct SymbolGeometry {
@@ -202,16 +203,15 @@ std::span<const SymbolGeometry> SymbolGeometries();
 const SymbolGeometry* GeometryNamed(std::string_view name);
 
 // The shape of any geometric symbol: a block element (U+2580 to U+259F), an eighths block of
-// U+1FB82 to U+1FB8B, a quadrant, a sextant or a braille pattern, or the space (no parts, as
-// every set has it); nothing for any other character.
+// U+1FB82 to U+1FB8B, a quadrant, a sextant, an octant (U+1CD00 to U+1CDE5 and the six quarter
+// blocks of U+1CEA0 to U+1CEAB and U+1FBE6, U+1FBE7 that octants share) or a braille pattern, or
+// the space (no parts, as every set has it); nothing for any other character.
 std::optional<SymbolParts> SymbolPartsOf(char32_t code);
 
 // ---- The ascii set's shapes, from a font ----
 
 // The shapes of the printable ASCII characters, for the ascii symbol set: how much of each
-// sub-sample of a terminal's cell each inks. The cell is the font's advance wide and its line
-// (ascent + descent) high, the character standing on its baseline as a terminal or a browser
-// draws it.
+// sub-sample of a character cell each inks, the character standing on the cell's baseline.
 class CellGlyphSource {
   public:
     virtual ~CellGlyphSource() = default;
@@ -225,8 +225,11 @@ class CellGlyphSource {
 };
 
 // The cell shapes of the monospace font a terminal and the styled pages show (fontconfig's
-// "DejaVu Sans Mono", else its "monospace"), drawn by FreeType with smoothing at three pixels per
-// sub-sample across. The font is opened at the first Cover and held until destruction. Raises
+// "DejaVu Sans Mono", else its "monospace"), measured where a styled page draws them: in its
+// cell (PageCell in engine/Documents.h) drawn three times as large, 24 × 48 pixels with the
+// baseline 36 below the top, the font scaled (not to whole pixels per em) so that its advance is
+// exactly the cell's width, and rendered by FreeType unhinted with smoothing: 3 × 4 pixels per
+// sub-sample. Ink beyond the cell is not counted. The font is opened at the first Cover and held until destruction. Raises
 // Error (ErrorReason::NoFont) when fontconfig offers no font file, or one that cannot be read.
 class FontconfigCellGlyphSource : public CellGlyphSource {
   public:

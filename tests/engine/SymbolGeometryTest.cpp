@@ -1,5 +1,5 @@
 // The table of symbol shapes read both ways: from every code point to its shape and back, each
-// shape once in its geometry, the sextants' run and the four patterns it leaves to older
+// shape once in its geometry, the sextants' and octants' runs and the patterns they leave to older
 // characters, a few shapes' sub-samples against masks worked out by hand, and the rectangles a
 // drawing of a shape is made of.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(SymbolGeometry, EverySymbolReadsBothWaysAndEachShapeIsOnceInItsGeometry) {
             EXPECT_EQ(InkOf(*anywhere), InkOf(shape));
         }
     }
-    EXPECT_EQ(symbols, 15 + 16 + 64 + 256 + 15 + 3);
+    EXPECT_EQ(symbols, 15 + 16 + 64 + 256 + 256 + 15 + 3);
 }
 
 TEST(SymbolGeometry, EachGeometricSetHasAGeometryAndAsciiNone) {
@@ -109,6 +109,74 @@ TEST(SymbolGeometry, TheSextantRunLeavesOutExactlyThePatternsOlderCharactersDraw
     EXPECT_EQ(sextant.PartsOf(U'\U0001FB14')->parts, 22u);
 }
 
+// The octants' parts are numbered as text is read, 1 2 / 3 4 / 5 6 / 7 8, and a character's
+// name lists the parts it inks. U+1CD00 to U+1CDE5 take the patterns in order of their value,
+// skipping the 26 that older characters draw; those keep their characters.
+TEST(SymbolGeometry, EachOctantInksThePartsItsNameLists) {
+    const struct {
+        char32_t code;
+        const char* parts;
+    } cases[] = {
+        // Along the run, with what it skips before each.
+        {U'\U0001CD00', "3"},
+        {U'\U0001CD20', "146"},
+        {U'\U0001CD45', "157"},
+        {U'\U0001CD98', "12468"},
+        {U'\U0001CDE5', "2345678"},
+        // The older characters: the space, the quadrants two parts high, the quarter blocks.
+        {U' ', ""},
+        {U'\u2598', "13"},
+        {U'\u259D', "24"},
+        {U'\u2580', "1234"},
+        {U'\u2596', "57"},
+        {U'\u258C', "1357"},
+        {U'\u259E', "2457"},
+        {U'\u259B', "123457"},
+        {U'\u2597', "68"},
+        {U'\u259A', "1368"},
+        {U'\u2590', "2468"},
+        {U'\u259C', "123468"},
+        {U'\u2584', "5678"},
+        {U'\u2599', "135678"},
+        {U'\u259F', "245678"},
+        {U'\u2588', "12345678"},
+        {U'\U0001FB82', "12"},
+        {U'\u2582', "78"},
+        {U'\U0001FB85', "123456"},
+        {U'\u2586', "345678"},
+        {U'\U0001CEA8', "1"},
+        {U'\U0001CEAB', "2"},
+        {U'\U0001CEA3', "7"},
+        {U'\U0001CEA0', "8"},
+        {U'\U0001FBE6', "35"},
+        {U'\U0001FBE7', "46"},
+    };
+    const SymbolGeometry& octant = *GeometryNamed("octant");
+    ASSERT_EQ(octant.symbols.size(), 256u);
+    std::set<char32_t> older;
+    for (const auto& c : cases) {
+        std::uint64_t parts = 0;
+        for (const char* d = c.parts; *d != '\0'; ++d) parts |= std::uint64_t{1} << (*d - '1');
+        const SymbolParts shape{2, 4, PartStroke::Fill, 255, parts};
+        EXPECT_EQ(octant.PartsOf(c.code), shape) << Hex(c.code);
+        EXPECT_EQ(octant.CodeOf(shape), c.code) << Hex(c.code);
+        // Wherever another geometry has it first, it is drawn the same.
+        EXPECT_EQ(InkOf(*SymbolPartsOf(c.code)), InkOf(shape)) << Hex(c.code);
+        if (c.code < U'\U0001CD00' || c.code > U'\U0001CDE5') older.insert(c.code);
+    }
+    EXPECT_EQ(older.size(), 26u);
+    // Every other octant lies in the run, which has no gap and nothing either side of it.
+    char32_t expected = U'\U0001CD00';
+    for (const GeometrySymbol& s : octant.symbols) {
+        if (older.count(s.code) == 0) {
+            EXPECT_EQ(s.code, expected++) << "pattern " << s.parts;
+        }
+    }
+    EXPECT_EQ(expected, U'\U0001CDE6');
+    EXPECT_EQ(SymbolPartsOf(U'\U0001CCFF'), std::nullopt);
+    EXPECT_EQ(SymbolPartsOf(U'\U0001CDE6'), std::nullopt);
+}
+
 // Masks on the 8 × 12 sub-samples, worked out by hand from what each character looks like.
 TEST(SymbolGeometry, MasksOfHandCheckedSymbols) {
     const struct {
@@ -123,6 +191,10 @@ TEST(SymbolGeometry, MasksOfHandCheckedSymbols) {
         // Braille dots 1, 4 and 8: the middle two columns of each half, in the middle row of the
         // dot's three (rows 1 and 10).
         {U'\u2889', {0x00, 0x66, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x60, 0x00}},
+        // Octant 12468: the top row and the right column, three sub-sample rows a part.
+        {U'\U0001CD98', {0xFF, 0xFF, 0xFF, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}},
+        // Middle left one quarter (octant 35): the left half of rows 3 to 8.
+        {U'\U0001FBE6', {0, 0, 0, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0, 0, 0}},
         // Lower one quarter: the bottom three rows.
         {U'\u2582', {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}},
         // Left three eighths: three columns all the way down.

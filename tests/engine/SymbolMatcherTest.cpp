@@ -157,11 +157,12 @@ INSTANTIATE_TEST_SUITE_P(Sets, EverySymbol,
                                          SetCase{"block", {SymbolSetName::Block}},
                                          SetCase{"quad", {SymbolSetName::Quad}},
                                          SetCase{"sextant", {SymbolSetName::Sextant}},
+                                         SetCase{"octant", {SymbolSetName::Octant}},
                                          SetCase{"braille", {SymbolSetName::Braille}},
                                          SetCase{"all",
                                                  {SymbolSetName::Ascii, SymbolSetName::Block,
                                                   SymbolSetName::Quad, SymbolSetName::Sextant,
-                                                  SymbolSetName::Braille}}),
+                                                  SymbolSetName::Octant, SymbolSetName::Braille}}),
                          test::CaseName<SetCase>);
 
 TEST(SymbolSets, GeometricSetsHaveEveryPatternOnceWithItsCodePoint) {
@@ -177,6 +178,9 @@ TEST(SymbolSets, GeometricSetsHaveEveryPatternOnceWithItsCodePoint) {
         {SymbolSetName::Sextant,
          64,
          {{U'\U0001FB00', {{0, 0}, {3, 3}}}, {U'\U0001FB3B', {{7, 0}, {0, 11}}}}},
+        {SymbolSetName::Octant,
+         256,
+         {{U'\U0001CD00', {{0, 3}, {3, 5}}}, {U'\U0001CEA0', {{4, 9}, {7, 11}}}}},
         {SymbolSetName::Braille, 256, {{U'\u2801', {{1, 1}}}, {U'\u28C0', {{1, 10}, {5, 10}}}}},
     };
     for (const Expected& e : table) {
@@ -232,7 +236,7 @@ TEST(SymbolSets, EveryBraillePatternInksTheDotsItsCodePointRaises) {
 }
 
 TEST(SymbolSets, NamesGoBothWays) {
-    for (const char* name : {"ascii", "block", "quad", "sextant", "braille"}) {
+    for (const char* name : {"ascii", "block", "quad", "sextant", "octant", "braille"}) {
         const auto set = SymbolSetFromName(name);
         ASSERT_TRUE(set.has_value()) << name;
         EXPECT_EQ(NameOf(*set), name);
@@ -249,10 +253,13 @@ TEST(SymbolSets, AsciiShapesAreDrawnAndDistinguishable) {
     const Symbol* space = Find(table, U' ');
     ASSERT_NE(space, nullptr);
     EXPECT_EQ(space->mask.Count(), 0);
-    const Symbol* underscore = Find(table, U'_');
-    ASSERT_NE(underscore, nullptr);
-    EXPECT_TRUE(underscore->mask.Test(4, 11) || underscore->mask.Test(4, 10));
-    EXPECT_FALSE(underscore->mask.Test(4, 2));
+    // A page draws the underscore as a hairline at the bottom of its cell, below the baseline:
+    // ink in the bottom row, none in the top half. Thinner than half a sub-sample, it inks no
+    // sub-sample at least half, so the space, first with that empty mask, stands for it.
+    const SubsampleInk underscore = glyphs.Cover('_');
+    EXPECT_GT(underscore[11 * kSymbolGrid.x + 4], 0);
+    EXPECT_EQ(underscore[2 * kSymbolGrid.x + 4], 0);
+    EXPECT_EQ(Find(table, U'_'), nullptr);
 }
 
 TEST(MatchSymbols, CellsFollowTheGridAndAnEmptyTableGivesSpaces) {

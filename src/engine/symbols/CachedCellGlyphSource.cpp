@@ -8,7 +8,7 @@
 namespace tessaro {
 namespace {
 
-constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 1", CachedCellGlyphSource::kCharacters,
+constexpr FontCacheLayout kCellLayout{"tessaro cell glyphs 2", CachedCellGlyphSource::kCharacters,
                                       2 * kMaskBits};
 
 std::string LineOf(const SubsampleInk& cell) {

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/Documents.h"
 #include "engine/FontChoice.h"
 #include "engine/FreeTypeHandles.h"
 #include "engine/Symbols.h"
@@ -11,9 +12,28 @@
 namespace tessaro {
 namespace {
 
-// Pixels per sub-sample across: enough that a stroke's smoothed edges average out.
-constexpr int kPixelsPerColumn = 3;
-constexpr int kCellWidth = kPixelsPerColumn * kSymbolGrid.x;
+// The glyphs are measured where a styled page draws them: in its cell (PageCell), the font
+// scaled so that its advance is the cell's width, standing on the cell's baseline. The cell is
+// drawn three times larger, so that a stroke's smoothed edges average out and every sub-sample
+// is whole pixels: 3 across and 4 down.
+constexpr int kScale = 3;
+constexpr int kCellWidth = kScale * PageCell::kWidth;
+constexpr int kCellHeight = kScale * PageCell::kHeight;
+constexpr int kBaseline = kScale * PageCell::kBaseline;
+constexpr int kPixelsPerColumn = kCellWidth / kSymbolGrid.x;
+constexpr int kPixelsPerRow = kCellHeight / kSymbolGrid.y;
+static_assert(kPixelsPerColumn * kSymbolGrid.x == kCellWidth &&
+              kPixelsPerRow * kSymbolGrid.y == kCellHeight);
+
+// The character size, in 26.6 points at 72 dpi (pixels per em), that makes an advance of
+// `advance` font units kCellWidth pixels wide: the page rescales its text font's outlines so, and
+// rounding to whole pixels per em, as a terminal does, would make the glyphs up to a pixel in 24
+// narrower or wider than the page's.
+FT_F26Dot6 CharSizeFor(const FT_Face face) {
+    const long advance = face->max_advance_width > 0 ? face->max_advance_width : 1;
+    const long size = (kCellWidth * 64L * face->units_per_EM + advance / 2) / advance;
+    return std::max(1L, size);
+}
 
 std::string MatchedFontFile(const char* family, int& index) {
     PatternPtr pattern(FcPatternCreate());
@@ -44,8 +64,6 @@ std::string MatchedFontFile(const char* family, int& index) {
 struct FontconfigCellGlyphSource::Font {
     LibraryPtr library;
     FacePtr face;
-    int ascent = 0;      // baseline, in pixels from the cell's top
-    int cellHeight = 1;  // ascent + descent, in pixels
     std::string file;
 };
 
@@ -73,33 +91,26 @@ SubsampleInk FontconfigCellGlyphSource::Cover(char c) {
         if (file.empty() || FT_New_Face(library, file.c_str(), index, &face) != 0)
             ThrowNoFont(file);
         font->face.reset(face);
-        const FT_Pos advance = face->max_advance_width > 0 ? face->max_advance_width : 1;
-        const auto ppem = static_cast<FT_UInt>(std::max<long>(
-            1, (kCellWidth * static_cast<long>(face->units_per_EM) + advance / 2) / advance));
-        if (FT_Set_Pixel_Sizes(face, 0, ppem) != 0) ThrowNoFont(file);
-        font->ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-        const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-        font->cellHeight = std::max(kMaskRows, font->ascent + descent);
+        if (FT_Set_Char_Size(face, 0, CharSizeFor(face), 72, 72) != 0) ThrowNoFont(file);
         font->file = file;
         font_ = std::move(font);
     }
     FT_Face face = font_->face.get();
     SubsampleInk coverage{};
-    if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) return coverage;
+    // Unhinted: the page's text font carries no hinting, and hints for this size would move
+    // stems where no browser draws them.
+    if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+        return coverage;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2) return coverage;
-    // Ink per sub-sample, each pixel row given to the sub-sample row its centre falls in.
+    // Ink per sub-sample; what lies outside the cell the page does not show either.
     std::array<unsigned, kMaskBits> ink{};
-    std::array<unsigned, kMaskRows> rowPixels{};
-    const int height = font_->cellHeight;
-    for (int y = 0; y < height; ++y)
-        ++rowPixels[static_cast<std::size_t>((2 * y + 1) * kMaskRows / (2 * height))];
     const int left = face->glyph->bitmap_left;
-    const int top = font_->ascent - face->glyph->bitmap_top;
+    const int top = kBaseline - face->glyph->bitmap_top;
     for (unsigned by = 0; by < bitmap.rows; ++by) {
         const int y = top + static_cast<int>(by);
-        if (y < 0 || y >= height) continue;
-        const int sy = (2 * y + 1) * kMaskRows / (2 * height);
+        if (y < 0 || y >= kCellHeight) continue;
+        const int sy = y / kPixelsPerRow;
         const unsigned char* row = BitmapRow(bitmap, by);
         for (unsigned bx = 0; bx < bitmap.width; ++bx) {
             const int x = left + static_cast<int>(bx);
@@ -108,12 +119,9 @@ SubsampleInk FontconfigCellGlyphSource::Cover(char c) {
                 row[bx] * 255u / static_cast<unsigned>(bitmap.num_grays - 1);
         }
     }
-    for (int i = 0; i < kMaskBits; ++i) {
-        const unsigned pixels = rowPixels[static_cast<std::size_t>(i / kSymbolGrid.x)] *
-                                static_cast<unsigned>(kPixelsPerColumn);
-        coverage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-            pixels == 0 ? 0 : std::min(255u, ink[static_cast<std::size_t>(i)] / pixels));
-    }
+    constexpr unsigned kPixels = kPixelsPerColumn * kPixelsPerRow;
+    for (std::size_t i = 0; i < ink.size(); ++i)
+        coverage[i] = static_cast<std::uint8_t>(std::min(255u, ink[i] / kPixels));
     return coverage;
 }
 

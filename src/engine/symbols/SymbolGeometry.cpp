@@ -125,6 +125,44 @@ constexpr auto kSextant = RunOfPatterns<6>(U'\U0001FB00', ReadingOrder<6>(),
                                                {U'\u2588', 0b111111},  // full block
                                            });
 
+// The 256 octant patterns (Unicode 16), 2 × 4 parts numbered as text is read, 1 2 / 3 4 / 5 6 /
+// 7 8, bit k for part k + 1 (not braille's order: its dots go down the left column first). The
+// run U+1CD00 to U+1CDE5 leaves out the 26 patterns the space, the quadrants and the quarter
+// blocks of either kind draw already.
+constexpr auto kOctant = RunOfPatterns<8>(U'\U0001CD00', ReadingOrder<8>(),
+                                          {
+                                              {U' ', 0},
+                                              {U'\u2598', 0x05},      // quadrant upper left
+                                              {U'\u259D', 0x0A},      // quadrant upper right
+                                              {U'\u2580', 0x0F},      // upper half
+                                              {U'\u2596', 0x50},      // quadrant lower left
+                                              {U'\u258C', 0x55},      // left half
+                                              {U'\u259E', 0x5A},      // upper right, lower left
+                                              {U'\u259B', 0x5F},      // all but lower right
+                                              {U'\u2597', 0xA0},      // quadrant lower right
+                                              {U'\u259A', 0xA5},      // upper left, lower right
+                                              {U'\u2590', 0xAA},      // right half
+                                              {U'\u259C', 0xAF},      // all but lower left
+                                              {U'\u2584', 0xF0},      // lower half
+                                              {U'\u2599', 0xF5},      // all but upper right
+                                              {U'\u259F', 0xFA},      // all but upper left
+                                              {U'\u2588', 0xFF},      // full block
+                                              {U'\U0001FB82', 0x03},  // upper one quarter
+                                              {U'\u2582', 0xC0},      // lower one quarter
+                                              {U'\U0001FB85', 0x3F},  // upper three quarters
+                                              {U'\u2586', 0xFC},      // lower three quarters
+                                              {U'\U0001CEA8', 0x01},  // left half upper quarter
+                                              {U'\U0001CEAB', 0x02},  // right half upper quarter
+                                              {U'\U0001CEA3', 0x40},  // left half lower quarter
+                                              {U'\U0001CEA0', 0x80},  // right half lower quarter
+                                              {U'\U0001FBE6', 0x14},  // middle left one quarter
+                                              {U'\U0001FBE7', 0x28},  // middle right one quarter
+                                          });
+
+// The matcher inks a set's symbols on its sub-samples (SymbolSet.h): an octant's part must be
+// whole sub-samples, or its edges would blur and two patterns could come to share a mask.
+static_assert(kSymbolGrid.x % 2 == 0 && kSymbolGrid.y % 4 == 0);
+
 // The 256 braille patterns: bit k of the offset from U+2800 raises dot k + 1, and braille
 // numbers its dots down the left column first, 1 2 3 on the left and 4 5 6 on the right, then
 // 7 and 8 below them.
@@ -132,10 +170,11 @@ constexpr auto kBraille = RunOfPatterns<8>(U'\u2800', {0, 2, 4, 1, 3, 5, 6, 7}, 
 
 // The sets' geometries first, in the sets' order, so a code point two geometries share (the
 // half blocks) takes its shape from the block set, as the matcher does.
-constexpr std::array<SymbolGeometry, 6> kGeometries = {{
+constexpr std::array<SymbolGeometry, 7> kGeometries = {{
     {"block", 8, 8, PartStroke::Fill, kBlock},
     {"quad", 2, 2, PartStroke::Fill, kQuad},
     {"sextant", 2, 3, PartStroke::Fill, kSextant},
+    {"octant", 2, 4, PartStroke::Fill, kOctant},
     {"braille", 2, 4, PartStroke::Dot, kBraille},
     {"eighths", 8, 8, PartStroke::Fill, kEighths},
     {"shade", 1, 1, PartStroke::Fill, kShade},

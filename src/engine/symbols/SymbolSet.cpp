@@ -8,8 +8,8 @@
 namespace tessaro {
 namespace {
 
-constexpr std::array<std::string_view, kSymbolSetCount> kNames = {"ascii", "block", "quad",
-                                                                  "sextant", "braille"};
+constexpr std::array<std::string_view, kSymbolSetCount> kNames = {"ascii",   "block",  "quad",
+                                                                  "sextant", "octant", "braille"};
 
 // The ink of the filled parts: each sub-sample by the share of it the parts cover. Measured in
 // units that divide both grids: a cell is 8 · columns units wide and 12 · rows high, a
@@ -116,7 +116,7 @@ SymbolTable BuildSymbolTable(SymbolSets sets, CellGlyphSource* glyphs) {
     if (sets.Has(SymbolSetName::Ascii) && glyphs) AddUnique(table, AsciiSymbols(*glyphs));
     table.graded = static_cast<int>(table.symbols.size());
     for (SymbolSetName set : {SymbolSetName::Block, SymbolSetName::Quad, SymbolSetName::Sextant,
-                              SymbolSetName::Braille})
+                              SymbolSetName::Octant, SymbolSetName::Braille})
         if (sets.Has(set)) AddUnique(table, GeometricSymbols(set));
     return table;
 }
