@@ -47,7 +47,7 @@ SSIM_MARGIN = 0.03
 SAME_PIXEL_LEVELS = 8
 SAME_MOST_DIFFERING = 0.001
 
-SYMBOL_SETS = ["block", "quad", "sextant", "braille"]
+SYMBOL_SETS = ["block", "quad", "sextant", "braille", "octant"]
 
 
 @dataclass
