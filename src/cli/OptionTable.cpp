@@ -55,8 +55,8 @@ std::vector<OptionRow> MakeRows() {
          .apply = [](RunRequest& o, std::string_view v) { o.cellAspect = ParseCellAspect(v); },
          .suggestions = {"0.5", "1"},
          .help = "lines per pixel row of the scaled picture, above 0 and\n"
-                 "at most 10; 0.5 suits a terminal's tall cells (default 1,\n"
-                 "on a terminal 0.5)"},
+                 "at most 10; 0.5 suits a terminal's tall cells (default 1;\n"
+                 "0.5 on a terminal and on a styled page)"},
         {.longName = "sample",
          .valueLabel = "HOW",
          .apply = [](RunRequest& o,
@@ -92,13 +92,14 @@ std::vector<OptionRow> MakeRows() {
         {.longName = "symbols",
          .valueLabel = "SETS",
          .apply = [](RunRequest& o, std::string_view v) { o.symbols = ParseSymbols(v); },
-         .suggestions = {"ascii", "block", "quad", "sextant", "braille", "block,sextant", "none"},
+         .suggestions = {"ascii", "block", "quad", "sextant", "octant", "braille", "block,sextant",
+                         "none"},
          .help = "draw shapes that follow the picture, each cell a symbol\n"
                  "in two colours: a comma list of ascii, block, quad,\n"
                  "sextant (a page shows them with the font of Debian's\n"
-                 "fonts-unifont) and braille; none is the ramp's own look,\n"
-                 "as a page has it, on a terminal too; UTF-8 output; -m\n"
-                 "mono draws the shapes in tone alone"},
+                 "fonts-unifont), octant and braille; none is the ramp's\n"
+                 "own look, as a page has it, on a terminal too; UTF-8\n"
+                 "output; -m mono draws the shapes in tone alone"},
         {.longName = "fg-only",
          .apply = [](RunRequest& o, std::string_view) { o.foregroundOnly = true; },
          .help = "colour only the symbols, leaving the background to the\n"

@@ -55,7 +55,14 @@ Look ChooseLook(const RunRequest& r, const SymbolSets& drawn) {
     return Look::SeedRamp;
 }
 
-RasterShape ChooseShape(const RunRequest& r, const TerminalFacts& terminal, bool terminalDefaults) {
+// The aspect of the cells the document is drawn in, where --cell-aspect names none.
+double CellAspectOf(const RunDescription& run, bool terminalDefaults) {
+    if (terminalDefaults) return kTerminalCellAspect;
+    return DrawnInPageCells(run.format, run.look) ? PageCell::kAspect : 1.0;
+}
+
+RasterShape ChooseShape(const RunRequest& r, const RunDescription& run,
+                        const TerminalFacts& terminal, bool terminalDefaults) {
     RasterShape shape;
     if (r.fitTerminal || (terminalDefaults && !r.width)) {
         shape.width = terminal.columns;
@@ -63,7 +70,7 @@ RasterShape ChooseShape(const RunRequest& r, const TerminalFacts& terminal, bool
         shape.maxLines = std::max(1, terminal.rows - 1);
     } else {
         shape.width = r.width.value_or(kDefaultWidth);
-        shape.cellAspect = r.cellAspect.value_or(terminalDefaults ? kTerminalCellAspect : 1.0);
+        shape.cellAspect = r.cellAspect.value_or(CellAspectOf(run, terminalDefaults));
     }
     return shape;
 }
@@ -126,9 +133,9 @@ void CheckSymbolsFitLocale(const RunDescription& run, bool utf8Locale) {
         run.format == OutputFormat::Html)
         return;
     throw UsageError(
-        "--symbols: block, quad, sextant and braille are written in UTF-8, and this locale's "
-        "character set is not UTF-8 (set LANG to a UTF-8 locale such as C.UTF-8, or use "
-        "--symbols ascii)");
+        "--symbols: block, quad, sextant, octant and braille are written in UTF-8, and this "
+        "locale's character set is not UTF-8 (set LANG to a UTF-8 locale such as C.UTF-8, or "
+        "use --symbols ascii)");
 }
 
 }  // namespace
@@ -169,7 +176,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.look = ChooseLook(r, drawn);
     if (run.look == Look::Symbols) run.sets = drawn;
     run.mode = r.mode.value_or(DocumentMode::Letters);
-    run.shape = ChooseShape(r, terminal, defaults);
+    run.shape = ChooseShape(r, run, terminal, defaults);
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
     run.background = ResolveBackground(r, terminal.background, defaults && !SeedLookNamed(r));

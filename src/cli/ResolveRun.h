@@ -21,10 +21,11 @@ namespace tessaro::cli {
 //
 // Beyond them: the format is -f, else ansi on a terminal, else html. --fit-terminal takes the
 // terminal's size whatever the output, a cell aspect of 0.5 unless one is given, and leaves a
-// line for the prompt; otherwise -w (80) and --cell-aspect (1). Colours: only html and ansi,
-// never in mono; in ansi --color=never none, auto none when NO_COLOR is set. Without --symbols,
-// a --dither other than none or a --palette other than full, the seed's ramp documents stay
-// exactly as they are. On a dark background a ramp turns round by itself.
+// line for the prompt; otherwise -w (80) and --cell-aspect, by default 1, or the page cell's
+// 0.5 for a page drawn in it (DrawnInPageCells: symbols or ramp cells in html). Colours: only html
+// and ansi, never in mono; in ansi --color=never none, auto none when NO_COLOR is set. Without
+// --symbols, a --dither other than none or a --palette other than full, the seed's ramp documents
+// stay exactly as they are. On a dark background a ramp turns round by itself.
 //
 // A pure function: the terminal is known only through `terminal`, whose background is the one
 // it reported, if it was asked (WantsTerminalBackground) and answered. Throws UsageError for a

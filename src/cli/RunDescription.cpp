@@ -2,6 +2,10 @@
 
 namespace tessaro::cli {
 
+bool DrawnInPageCells(OutputFormat format, Look look) {
+    return format == OutputFormat::Html && look != Look::SeedRamp;
+}
+
 SymbolStyle SymbolStyleOf(const RunDescription& run) {
     return {.monochrome = !run.coloured,
             .foregroundOnly = run.foregroundOnly,

@@ -65,6 +65,11 @@ struct RunDescription {
     bool open = false;
 };
 
+// Whether a document of this format and look is drawn in the page's own character cell
+// (PageCell, engine/Documents.h): the styled page, which sets its cell's size, unlike the seed's
+// page or a terminal. Its pictures are sampled at that cell's aspect unless one is given.
+bool DrawnInPageCells(OutputFormat format, Look look);
+
 // The ways the engine's writers and matchers take the description's choices.
 SymbolStyle SymbolStyleOf(const RunDescription& run);
 RampStyle RampStyleOf(const RunDescription& run);

@@ -75,7 +75,7 @@ std::string NameIn(const Choice<T> (&choices)[N], T value) {
 std::string SetsName(SymbolSets sets) {
     std::string names;
     for (auto n : {SymbolSetName::Ascii, SymbolSetName::Block, SymbolSetName::Quad,
-                   SymbolSetName::Sextant, SymbolSetName::Braille})
+                   SymbolSetName::Sextant, SymbolSetName::Octant, SymbolSetName::Braille})
         if (sets.Has(n)) names += (names.empty() ? "" : "+") + std::string(NameOf(n));
     return names;
 }
@@ -221,6 +221,30 @@ TEST(ResolveRun, WhereTheDocumentGoesAndWhatTheUserGave) {
         // Without the terminal: -w (80) and --cell-aspect (1).
         {Tty(), {}, "-w 33 a.png", "html 33x1 full | ramp letters"},
         {Tty(), {}, "--cell-aspect 0.5 a.png", "html 80x0.5 full | ramp letters"},
+        // A styled page draws its cells 8 x 16 px: symbols and ramp cells take that aspect
+        // unless one is given; the seed's page, ansi and text files keep 1.
+        {Pipe(), {}, "--symbols octant a.png", "html 80x0.5 full | symbols octant colour on light"},
+        {Tty(),
+         {},
+         "-o - -f html --symbols block a.png",
+         "html 80x0.5 full | symbols block colour on light"},
+        {Pipe(), {}, "-m mono --symbols quad a.png", "html 80x0.5 - | symbols quad tone on light"},
+        {Pipe(), {}, "-m ascii --dither diffusion a.png", "html 80x0.5 full | ramp cells measured"},
+        {Pipe(),
+         {},
+         "--symbols braille --cell-aspect 1 a.png",
+         "html 80x1 full | symbols braille colour on light"},
+        {Pipe(),
+         {},
+         "--symbols sextant --cell-aspect 0.6 -w 40 a.png",
+         "html 40x0.6 full | symbols sextant colour on light"},
+        {Pipe(), {}, "--symbols none a.png", "html 80x1 full | ramp letters"},
+        {Pipe(),
+         {},
+         "-f ansi --symbols octant a.png",
+         "ansi 80x1 full | symbols octant colour on light"},
+        {Pipe(), {}, "-f text --symbols block a.png", "text 80x1 - | symbols block tone on light"},
+        {Pipe(), {}, "-f ansi -m ascii --palette 16 a.png", "ansi 80x1 16 | ramp cells measured"},
         // Colours of an ansi file: the terminal's palette; none in mono, whatever --color says;
         // NO_COLOR stops auto but not always; never is never. A page's follow the mode alone.
         {Tty(), {}, "-f ansi a.png", "ansi 80x1 full | ramp letters"},
@@ -242,7 +266,7 @@ TEST(ResolveRun, WhereTheDocumentGoesAndWhatTheUserGave) {
         {Tty256(),
          {},
          "-m ascii --palette full --dither ordered a.png",
-         "html 80x1 full | ramp cells measured"},
+         "html 80x0.5 full | ramp cells measured"},
         {Tty256(),
          {},
          "-o - --symbols quad --palette 16 a.png",

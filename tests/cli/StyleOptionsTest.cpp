@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--symbols= a.png", "--symbols needs at least one symbol set"},
         Refused{"--symbols , a.png", "--symbols needs at least one symbol set"},
         Refused{"--symbols block,dots a.png",
-                "--symbols must be a list of ascii, block, quad, sextant or braille separated by "
-                "commas, or none alone, not 'dots'"},
+                "--symbols must be a list of ascii, block, quad, sextant, octant or braille "
+                "separated by commas, or none alone, not 'dots'"},
         // none is the ramp's look: it cannot be drawn beside a set of symbols.
         Refused{"--symbols ascii,none a.png",
                 "--symbols takes none alone, not in a list of sets: 'ascii,none'"},

@@ -193,7 +193,8 @@ AXES = [
                     ("chars=two", ["--chars", "ab"]), ("chars=space", ["--chars", " "]),
                     ("chars=printable", ["--chars", PRINTABLE])]),
     ("invert", [("invert", ["--invert"]), ("invert-ascii", ["--invert", "-m", "ascii"])]),
-    ("symbols", choices("--symbols", ["none", "ascii", "block", "quad", "sextant", "braille"])),
+    ("symbols", choices("--symbols", ["none", "ascii", "block", "quad", "sextant", "octant",
+                                      "braille"])),
     ("dither", choices("--dither", ["none", "ordered", "diffusion"])),
     ("dither-ascii", [(f"ascii-{label}", ["-m", "ascii"] + args)
                       for label, args in choices("--dither", ["ordered", "diffusion"])]),

@@ -114,18 +114,27 @@ class CellPaintingTest : public QObject {
         QCOMPARE(image.pixel(at), inked ? kRedRgb : kBlueRgb);
     }
 
-    // The preview draws each of the 60 sextants exactly as the symbol the engine matched: each
+    // The preview draws each symbol of the mosaic sets exactly as the engine matched it: each
     // sub-sample of the engine's mask is a 4 x 4 patch of texels, wholly inked where the mask
-    // inks it and wholly empty elsewhere.
-    void everySextantIsDrawnAsTheEngineMatchesIt() {
+    // inks it and wholly empty elsewhere. (The space is the page font's to draw.)
+    void everyMosaicSymbolIsDrawnAsTheEngineMatchesIt_data() {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("sextants") << int(SymbolSetName::Sextant) << 63;
+        QTest::newRow("octants") << int(SymbolSetName::Octant) << 255;
+    }
+
+    void everyMosaicSymbolIsDrawnAsTheEngineMatchesIt() {
+        QFETCH(int, set);
+        QFETCH(int, drawn);
         static_assert(kShapeColumns % kSymbolGrid.x == 0 && kShapeRows % kSymbolGrid.y == 0);
         constexpr int kAcross = kShapeColumns / kSymbolGrid.x;
         constexpr int kDown = kShapeRows / kSymbolGrid.y;
-        const SymbolTable table = BuildSymbolTable({SymbolSetName::Sextant}, nullptr);
-        int sextants = 0;
+        const SymbolTable table = BuildSymbolTable({static_cast<SymbolSetName>(set)}, nullptr);
+        int symbols = 0;
         for (const Symbol& symbol : table.symbols) {
-            if (symbol.code < U'\U0001FB00' || symbol.code > U'\U0001FB3B') continue;
-            ++sextants;
+            if (symbol.code == U' ') continue;
+            ++symbols;
             const std::optional<SymbolShape> shape = ShapeOfSymbol(symbol.code);
             QVERIFY(shape.has_value());
             int wrong = -1;  // the first texel that differs
@@ -139,7 +148,7 @@ class CellPaintingTest : public QObject {
                                                .arg(wrong % kShapeColumns)
                                                .arg(wrong / kShapeColumns)));
         }
-        QCOMPARE(sextants, 60);
+        QCOMPARE(symbols, drawn);
     }
 
     // ASCII comes from the font: the cell is its background with the glyph's ink in the

@@ -25,10 +25,10 @@ constexpr int kPixelsPerRow = kCellHeight / kSymbolGrid.y;
 static_assert(kPixelsPerColumn * kSymbolGrid.x == kCellWidth &&
               kPixelsPerRow * kSymbolGrid.y == kCellHeight);
 
-// The character size, in 26.6 points at 72 dpi (pixels per em), that makes an advance of
-// `advance` font units kCellWidth pixels wide: the page rescales its text font's outlines so, and
-// rounding to whole pixels per em, as a terminal does, would make the glyphs up to a pixel in 24
-// narrower or wider than the page's.
+// The character size, in 26.6 points at 72 dpi (pixels per em), that makes the font's advance
+// (its widest, as the page's rescaling takes it) kCellWidth pixels wide. The page scales its text
+// font's outlines so; rounding to whole pixels per em, as a terminal does, would draw the glyphs
+// up to a pixel in 24 narrower or wider than the page does.
 FT_F26Dot6 CharSizeFor(const FT_Face face) {
     const long advance = face->max_advance_width > 0 ? face->max_advance_width : 1;
     const long size = (kCellWidth * 64L * face->units_per_EM + advance / 2) / advance;
