@@ -39,15 +39,18 @@ WINDOW = (800, 600)
 PAGE_BACKGROUND = (255, 255, 255)
 ASPECT_TOLERANCE = 0.02
 ROW_END_TOLERANCE = 1  # px
-# The browsers smooth what the terminal renderer draws hard-edged (braille's round dots, glyph
-# edges), which costs a page a little against the photo; a page whose cells do not tile, whose
-# colours go astray or which shows tofu costs far more.
-SSIM_MARGIN = 0.03
+# A page's cells are drawn exactly too, so it scores as the terminal's drawing does (measured:
+# equal to 0.001 for the rectangle sets in both browsers; braille's round dots 0.01 above the
+# terminal's square ones). The margin leaves room for a browser's anti-aliasing to change; a page
+# whose cells do not tile, bleed, or show tofu or another font's glyphs costs more.
+SSIM_MARGIN = 0.01
 # Two screenshots look the same when this few of their pixels differ by more than a trace.
 SAME_PIXEL_LEVELS = 8
 SAME_MOST_DIFFERING = 0.001
 
-SYMBOL_SETS = ["block", "quad", "sextant", "braille", "octant"]
+# Every set of mosaic characters, and letters beside quadrants: the text font's glyphs must keep
+# to the cell as the cell font's do.
+SYMBOL_SETS = ["block", "quad", "sextant", "braille", "octant", "ascii,quad"]
 
 
 @dataclass
@@ -106,16 +109,22 @@ def photo():
     return Image.fromarray(np.clip(rgb, 20, 215).astype(np.uint8))
 
 
-def convert(tool, source, out, symbols, form, environment=None):
-    subprocess.run([tool, "-q", "-f", form, "--symbols", symbols, "-w", str(COLUMNS),
-                    "--cell-aspect", "0.5", "--color", "always", "-o", out, source], check=True,
-                   env=dict(environment or os.environ, LC_ALL="C.UTF-8", COLORTERM="truecolor"))
+def convert(tool, source, out, symbols, form, work):
+    """A page samples the picture at its own cell's aspect, 1/2, by default; the terminal form is
+    told the same, so both draw the same grid. The converter chooses its text font among the
+    fresh set-up's fonts and keeps its caches in the work folder."""
+    aspect = ["--cell-aspect", "0.5", "--color", "always"] if form == "ansi" else []
+    fonts = font_configuration(work, "converter fonts", FRESH_FONTS)
+    subprocess.run([tool, "-q", "-f", form, "--symbols", symbols, "-w", str(COLUMNS), *aspect,
+                    "-o", out, source], check=True,
+                   env=dict(os.environ, LC_ALL="C.UTF-8", COLORTERM="truecolor",
+                            FONTCONFIG_FILE=fonts, XDG_CACHE_HOME=os.path.join(work, "cache")))
 
 
 def terminal_score(tool, image, source, work, symbols):
     """The SSIM of the same cells drawn exactly, as a terminal would."""
     text = os.path.join(work, f"{symbols}.ans")
-    convert(tool, source, text, symbols, "ansi")
+    convert(tool, source, text, symbols, "ansi", work)
     drawn = draw(open(text, encoding="utf-8").read(), Terminal())
     return ssim(drawn, reference(image, (drawn.shape[1], drawn.shape[0])))
 
@@ -179,7 +188,7 @@ def main():
         pages, floors = {}, {}
         for symbols in SYMBOL_SETS:
             pages[symbols] = os.path.join(work, f"{symbols}.html")
-            convert(tool, source, pages[symbols], symbols, "html")
+            convert(tool, source, pages[symbols], symbols, "html", work)
             exact = terminal_score(tool, image, source, work, symbols)
             floors[symbols] = exact - SSIM_MARGIN
             print(f"{symbols}: drawn exactly, as a terminal shows them, the cells score SSIM "
