@@ -111,6 +111,9 @@ void WriteSeedDocument(std::FILE* out, const Raster& picture, const GlyphRamp& r
         case OutputFormat::Html:
             WriteHtml(out, RampCellLines(picture, ramp, IsColoured(run.mode)), HtmlPage(), name);
             return;
+        case OutputFormat::Png:
+        case OutputFormat::Svg:
+            break;
     }
 }
 
@@ -126,7 +129,29 @@ void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run
         case OutputFormat::Html:
             WriteHtml(out, cells, page, name);
             return;
+        case OutputFormat::Png:
+        case OutputFormat::Svg:
+            break;
     }
+}
+
+// A picture of the page, PNG or SVG, of any look's cells, in the text font of the run's pages.
+// The seed's ramp shows on the page's white as its page does; cells on the page's backdrop.
+void WritePicture(std::FILE* out, const CellLines& lines, Backdrop backdrop,
+                  const RunDescription& run, const RunResources& resources,
+                  const std::string& name) {
+    PicturePage page;
+    page.cell = run.cellSize;
+    page.backdrop = backdrop;
+    if (resources.pageFonts) page.textFont = resources.pageFonts->text;
+    if (run.format == OutputFormat::Png) {
+        WritePng(out, lines, page, name);
+        return;
+    }
+    if (resources.pageFonts)
+        page.fonts = std::make_shared<const PageFonts>(
+            PageFontsFor(lines, page.textFont, resources.pageFonts->cache));
+    WriteSvg(out, lines, page, name);
 }
 
 // Why a page names its text font instead of carrying it, if it does.
@@ -171,7 +196,13 @@ Converted ConvertPicture(const std::string& input, const Target& target, const R
         converted.fontNotEmbedded = NotEmbedded(*page.fonts);
     }
     auto write = [&](std::FILE* out, const std::string& name) {
-        if (cells)
+        if (IsPictureFormat(run.format) && cells)
+            WritePicture(out, *cells, run.background, run, resources, name);
+        else if (IsPictureFormat(run.format))
+            WritePicture(out,
+                         RampCellLines(std::get<Raster>(drawing), ramp(), IsColoured(run.mode)),
+                         Backdrop::Light, run, resources, name);
+        else if (cells)
             WriteCells(out, *cells, run, page, name);
         else
             WriteSeedDocument(out, std::get<Raster>(drawing), ramp(), run, name);

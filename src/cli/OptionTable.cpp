@@ -38,10 +38,16 @@ std::vector<OptionRow> MakeRows() {
          .apply = [](RunRequest& o,
                      std::string_view v) { o.format = ParseChoice(kFormatChoices, v); },
          .choices = ChoiceNames(kFormatChoices),
-         .help = "html (the page), ansi (coloured text for a terminal) or\n"
-                 "text (bare characters, one line per row); default ansi\n"
-                 "when the document goes to standard output and that is a\n"
-                 "terminal, else html"},
+         .help = "html (the page), ansi (coloured text for a terminal),\n"
+                 "text (bare characters, one line per row), or the page as\n"
+                 "a picture: png or svg; default ansi when the document\n"
+                 "goes to standard output and that is a terminal, else html"},
+        {.longName = "cell-size",
+         .valueLabel = "WxH",
+         .apply = [](RunRequest& o, std::string_view v) { o.cellSize = ParseCellSize(v); },
+         .suggestions = {"8x16", "16x32"},
+         .help = "pixels of one cell of a png or svg picture, W from 1\n"
+                 "to 64 and H from 1 to 128 (default 8x16, the page's cell)"},
         {.longName = "color",
          .valueLabel = "WHEN",
          .apply = [](RunRequest& o,

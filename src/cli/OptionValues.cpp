@@ -26,6 +26,19 @@ int ParseWidth(std::string_view text) {
     return static_cast<int>(*value);
 }
 
+ExportCell ParseCellSize(std::string_view text) {
+    const auto x = text.find('x');
+    const auto width = ParseWhole<int>(text.substr(0, x));
+    const auto height =
+        x == std::string_view::npos ? std::nullopt : ParseWhole<int>(text.substr(x + 1));
+    if (!width || !height || *width < 1 || *width > ExportCell::kMaxWidth || *height < 1 ||
+        *height > ExportCell::kMaxHeight)
+        throw UsageError("must be WxH with W from 1 to " + std::to_string(ExportCell::kMaxWidth) +
+                         " and H from 1 to " + std::to_string(ExportCell::kMaxHeight) +
+                         " pixels, such as 8x16, not " + Quoted(text));
+    return {*width, *height};
+}
+
 double ParseCellAspect(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();

@@ -35,8 +35,11 @@ struct Choice {
 inline constexpr Choice<DocumentMode> kModeChoices[] = {{"mono", DocumentMode::Monochrome},
                                                         {"acgt", DocumentMode::Letters},
                                                         {"ascii", DocumentMode::Characters}};
-inline constexpr Choice<OutputFormat> kFormatChoices[] = {
-    {"html", OutputFormat::Html}, {"ansi", OutputFormat::Ansi}, {"text", OutputFormat::Text}};
+inline constexpr Choice<OutputFormat> kFormatChoices[] = {{"html", OutputFormat::Html},
+                                                          {"ansi", OutputFormat::Ansi},
+                                                          {"text", OutputFormat::Text},
+                                                          {"png", OutputFormat::Png},
+                                                          {"svg", OutputFormat::Svg}};
 inline constexpr Choice<ColourChoice> kColourChoices[] = {
     {"auto", ColourChoice::Auto}, {"always", ColourChoice::Always}, {"never", ColourChoice::Never}};
 inline constexpr Choice<Sampling> kSamplingChoices[] = {{"centre", Sampling::Centre},
@@ -74,6 +77,7 @@ T ParseChoice(const Choice<T> (&choices)[N], std::string_view text) {
 
 int ParseWidth(std::string_view text);
 double ParseCellAspect(std::string_view text);
+ExportCell ParseCellSize(std::string_view text);
 std::string ParseChars(std::string_view text);
 unsigned ParseJobs(std::string_view text);
 std::uint64_t ParseLetterSeed(std::string_view text);

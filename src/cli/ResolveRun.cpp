@@ -24,8 +24,7 @@ bool GoesToTerminal(const RunRequest& r, const TerminalFacts& terminal) {
 }
 
 bool TakesTerminalDefaults(const RunRequest& r, const TerminalFacts& terminal) {
-    return GoesToTerminal(r, terminal) &&
-           r.format.value_or(OutputFormat::Ansi) != OutputFormat::Html;
+    return GoesToTerminal(r, terminal) && !IsPageFormat(r.format.value_or(OutputFormat::Ansi));
 }
 
 // -m, --ramp-kind, --chars, --invert and --symbols ("none" too) choose the look.
@@ -81,6 +80,8 @@ bool ChooseColoured(const RunRequest& r, OutputFormat format, DocumentMode mode,
     if (!IsColoured(mode)) return false;
     switch (format) {
         case OutputFormat::Html:
+        case OutputFormat::Png:
+        case OutputFormat::Svg:
             return true;
         case OutputFormat::Text:
             return false;
@@ -129,13 +130,20 @@ void CheckForegroundOnlyTakes(const RunRequest& r, const RunDescription& run) {
 // Every set but ascii is written in UTF-8. A page declares UTF-8 itself, so only ansi and text
 // documents ask the locale.
 void CheckSymbolsFitLocale(const RunDescription& run, bool utf8Locale) {
-    if (run.look != Look::Symbols || run.sets.AsciiOnly() || utf8Locale ||
-        run.format == OutputFormat::Html)
+    if (run.look != Look::Symbols || run.sets.AsciiOnly() || utf8Locale || IsPageFormat(run.format))
         return;
     throw UsageError(
         "--symbols: block, quad, sextant, octant and braille are written in UTF-8, and this "
         "locale's character set is not UTF-8 (set LANG to a UTF-8 locale such as C.UTF-8, or "
         "use --symbols ascii)");
+}
+
+// A terminal shows a PNG's bytes as a stream of control characters: it goes to a file or a pipe.
+void CheckPictureFitsOutput(const RunDescription& run, bool toTerminal) {
+    if (run.format == OutputFormat::Png && toTerminal)
+        throw UsageError(
+            "--format png writes a picture's bytes, which a terminal cannot show: name a file "
+            "with -o, or pipe the output");
 }
 
 }  // namespace
@@ -177,6 +185,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     if (run.look == Look::Symbols) run.sets = drawn;
     run.mode = r.mode.value_or(DocumentMode::Letters);
     run.shape = ChooseShape(r, run, terminal, defaults);
+    run.cellSize = r.cellSize.value_or(ExportCell{});
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
     run.background = ResolveBackground(r, terminal.background, defaults && !SeedLookNamed(r));
@@ -194,6 +203,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.jobs = r.jobs;
     run.quiet = r.quiet;
     run.open = r.open;
+    CheckPictureFitsOutput(run, toTerminal);
     CheckForegroundOnlyTakes(r, run);
     CheckDitherHasTones(r.dither, run.look, run.ramp);
     CheckSymbolsFitLocale(run, terminal.utf8);

@@ -124,10 +124,12 @@ std::shared_ptr<const SymbolTable> SymbolsFor(const RunDescription& run, const E
     return std::make_shared<const SymbolTable>(BuildSymbolTable(run.sets, &cached));
 }
 
-// The fonts styled pages carry: the text font is looked up once for the run.
+// The fonts styled pages carry, and the text font pictures of pages are drawn in: the text font
+// is looked up once for the run.
 std::shared_ptr<const PageFontSource> PageFontSourceOf(const RunDescription& run,
                                                        const Environment& env) {
-    if (run.format != OutputFormat::Html || run.look == Look::SeedRamp) return nullptr;
+    const bool styledPage = run.format == OutputFormat::Html && run.look != Look::SeedRamp;
+    if (!styledPage && !IsPictureFormat(run.format)) return nullptr;
     return std::make_shared<const PageFontSource>(
         PageFontSource{env.textFont ? env.textFont() : MatchedTextFont(),
                        PageFontCacheIn(env.pageFontCacheFolder, kVersionText)});

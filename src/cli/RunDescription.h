@@ -36,6 +36,7 @@ struct RunDescription {
     Look look = Look::SeedRamp;
     DocumentMode mode = DocumentMode::Letters;
     RasterShape shape;
+    ExportCell cellSize;  // of a png or svg picture, in pixels
     // Whether the document shows colours at all: never -m mono or -f text, and in ansi only where
     // --color and NO_COLOR allow.
     bool coloured = true;

@@ -98,6 +98,9 @@ void CheckCombination(const RunRequest& o) {
         throw UsageError("--chars is a ramp of its own: leave out --ramp-kind");
     if (o.fitTerminal && o.width)
         throw UsageError("--fit-terminal chooses the width: leave out --width");
+    if (o.cellSize && !(o.format && IsPictureFormat(*o.format)))
+        throw UsageError(
+            "--cell-size is the size of a picture's cell: use it with -f png or -f svg");
     CheckStyle(o);
     if (o.showHelp || o.showVersion || o.printRamp) return;
     if (o.inputs.empty()) throw UsageError("no picture given");
@@ -156,6 +159,10 @@ const char* DocumentExtension(OutputFormat format) {
             return ".ans";
         case OutputFormat::Text:
             return ".txt";
+        case OutputFormat::Png:
+            return ".png";
+        case OutputFormat::Svg:
+            return ".svg";
         case OutputFormat::Html:
             break;
     }

@@ -31,7 +31,19 @@ class UsageError : public std::runtime_error {
 };
 
 // What a document is written as.
-enum class OutputFormat { Html, Ansi, Text };
+enum class OutputFormat { Html, Ansi, Text, Png, Svg };
+
+// Whether a document in this format is the page or a picture of it, not text for a terminal: it
+// declares its own character set, keeps the page's colours and is made to the page's defaults.
+inline bool IsPageFormat(OutputFormat format) {
+    return format == OutputFormat::Html || format == OutputFormat::Png ||
+           format == OutputFormat::Svg;
+}
+
+// Whether a document in this format is a picture of the page (PNG, SVG).
+inline bool IsPictureFormat(OutputFormat format) {
+    return format == OutputFormat::Png || format == OutputFormat::Svg;
+}
 
 // How a cell gets its colour: from the pixel under its centre (the seed's look), or as the average
 // of every pixel under it.
@@ -50,6 +62,7 @@ struct RunRequest {
     std::optional<int> width;            // nothing: 80, or as wide as the terminal
     std::optional<DocumentMode> mode;    // nothing: acgt
     std::optional<OutputFormat> format;  // nothing: ansi on a terminal, else html
+    std::optional<ExportCell> cellSize;  // png and svg only; nothing: the page's cell
     ColourChoice colour = ColourChoice::Auto;
     std::optional<double> cellAspect;  // lines per pixel row; nothing: 1 (0.5 to fit a terminal)
     bool fitTerminal = false;
@@ -97,7 +110,7 @@ std::optional<std::uint64_t> ParseSize(std::string_view text);
 // "mono", "acgt", "ascii" for the three modes.
 const char* ModeName(DocumentMode mode);
 
-// The extension (with its dot) of a document file in this format: .html, .ans, .txt.
+// The extension (with its dot) of a document file in this format: .html, .ans, .txt, .png, .svg.
 const char* DocumentExtension(OutputFormat format);
 
 }  // namespace tessaro::cli

@@ -161,6 +161,52 @@ struct ShownLine {
 std::vector<ShownLine> ShowDocumentBody(const Raster& picture, const GlyphRamp& ramp,
                                         DocumentMode mode);
 
+// ---- The page as a picture: PNG and SVG ----
+
+// The size of one cell of an exported picture, in pixels. The page's own cell by default, so the
+// picture shows what the page shows at 100 %.
+struct ExportCell {
+    static constexpr int kMaxWidth = 64;
+    static constexpr int kMaxHeight = 128;
+
+    int width = PageCell::kWidth;
+    int height = PageCell::kHeight;
+
+    friend bool operator==(const ExportCell&, const ExportCell&) = default;
+};
+
+// What a picture of a page needs beyond its cells. Mosaic symbols (blocks, quadrants, sextants,
+// braille) are drawn from the symbol geometry, exactly in their two colours; every other
+// character from the text font, the very file the matcher measured, scaled so that its advance
+// is the cell's width and its baseline at 12/16 of the cell's height. A cell that sets no colour
+// shows the backdrop's default colours, as the page does.
+struct PicturePage {
+    ExportCell cell;
+    Backdrop backdrop = Backdrop::Light;
+    // The text font's file and face, the one the matcher measured (MatchedTextFont()); an empty
+    // path asks fontconfig for it.
+    TextFontFile textFont;
+    // The SVG's fonts for its selectable text (PageFontsFor of the same lines, through the
+    // caller's cache); made here, without a cache, when not given. The PNG needs none.
+    std::shared_ptr<const PageFonts> fonts;
+};
+
+// The picture's size is checked before anything is allocated: columns · width by lines · height
+// pixels must stay within kMaxPicturePixels (Error with ErrorReason::PictureTooLarge, nothing
+// written). A text font that cannot be read raises Error (NoFont or FontUnusable). Writes fail as
+// every writer's do (IoError naming `name`; ResourceError when memory runs out).
+
+// A PNG (8-bit RGB), painted and written a line of cells at a time: the whole picture is never
+// held.
+void WritePng(std::FILE* out, const CellLines& lines, const PicturePage& page,
+              const std::string& name = {});
+
+// An SVG that shows the same in Chromium, Firefox and librsvg: mosaic cells as rectangles and
+// dots, text glyphs as outline paths (librsvg ignores fonts embedded in an SVG), and each line's
+// text kept selectable, invisible, in the page's embedded text font.
+void WriteSvg(std::FILE* out, const CellLines& lines, const PicturePage& page,
+              const std::string& name = {});
+
 // The main window's save command from the file onwards. fileName is the name already given its
 // ".html". Creates or replaces the file, writes the ramp page's opening lines, builds the ramp
 // for mode, takes the picture from copyPicture, writes the rows and the closing lines, closes the
