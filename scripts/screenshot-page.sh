@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of pages Tessaro wrote, from the sample picture: the seed's look
-# (coloured ASCII) in Chromium; a styled page (symbols in two colours, with its own fonts) as
-# Chromium and as Firefox ESR show it; and the same cells exported as a PNG, when the converter
-# writes one. The browsers see only the fonts of a fresh set-up (fonts-dejavu-core), through a
-# fontconfig file of the script's own, so the pictures do not depend on this machine's fonts.
+# (coloured ASCII) in Chromium, with this machine's fonts, which its page names; a styled page
+# (symbols in two colours, with its own fonts) as Chromium and as Firefox ESR show it, seeing
+# only the fonts of a fresh set-up (fonts-dejavu-core) through a fontconfig file of the
+# script's own; and the same cells exported as a PNG, when the converter writes one.
 # Run after a build.
 #   scripts/screenshot-page.sh [build-dir]   (default build/release)
 #   SYMBOLS=block,quad scripts/screenshot-page.sh   (the styled page's sets; default sextant)
@@ -29,14 +29,21 @@ export LC_ALL=C.UTF-8
 "$convert" -q -m ascii -w 96 -o "$work/seed.html" tests/data/package-check.png
 "$convert" -q --symbols "$symbols" -w 96 -o "$work/styled.html" tests/data/package-check.png
 mkdir -p "$shots"
-if "$convert" -q --symbols "$symbols" -w 96 -f png -o "$shots/page-styled-export.png" \
+if "$convert" -q --symbols "$symbols" -w 96 --cell-aspect 0.5 -f png -o "$shots/page-styled-export.png" \
      tests/data/package-check.png 2>/dev/null; then
   echo "wrote $shots/page-styled-export.png"
 else
   echo "this converter writes no PNG: $shots/page-styled-export.png left as it was" >&2
 fi
 
-# Each page cut to its characters and a margin of the page's white around them.
+# The flags keep Chromium from reaching for the network at start-up; the profile is thrown away.
+chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+  --disable-background-networking --disable-component-update --disable-sync \
+  --user-data-dir="$work/profile" --hide-scrollbars --window-size=820,900 \
+  --screenshot="$PWD/$shots/page.png" "file://$work/seed.html" >/dev/null 2>&1
+echo "wrote $shots/page.png"
+
+# Each styled page cut to its cells and a margin of the page's white around them.
 FONTCONFIG_FILE=$work/fonts.conf /usr/bin/python3 - "$work" "$shots" <<'EOF'
 import os
 import sys
@@ -58,7 +65,6 @@ def save(shot, name):
 
 
 with PageRenderer() as chromium:
-    save(chromium.screenshot(os.path.join(work, "seed.html"), WINDOW), "page.png")
     save(chromium.screenshot(os.path.join(work, "styled.html"), WINDOW), "page-styled-chromium.png")
 with FirefoxRenderer() as firefox:
     save(firefox.screenshot(os.path.join(work, "styled.html"), WINDOW), "page-styled-firefox.png")

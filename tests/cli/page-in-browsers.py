@@ -44,13 +44,16 @@ ROW_END_TOLERANCE = 1  # px
 # terminal's square ones). The margin leaves room for a browser's anti-aliasing to change; a page
 # whose cells do not tile, bleed, or show tofu or another font's glyphs costs more.
 SSIM_MARGIN = 0.01
+# Letters are drawn by another rasteriser in each (FreeType in the browser, Pillow's in the
+# terminal renderer), the page's a little larger (13.3 px against 13): measured 0.007 below.
+TEXT_SSIM_MARGIN = 0.02
 # Two screenshots look the same when this few of their pixels differ by more than a trace.
 SAME_PIXEL_LEVELS = 8
 SAME_MOST_DIFFERING = 0.001
 
-# Every set of mosaic characters, and letters beside quadrants: the text font's glyphs must keep
+# Every set of mosaic characters, and letters: the text font's glyphs must keep
 # to the cell as the cell font's do.
-SYMBOL_SETS = ["block", "quad", "sextant", "braille", "octant", "ascii,quad"]
+SYMBOL_SETS = ["block", "quad", "sextant", "braille", "octant", "ascii"]
 
 
 @dataclass
@@ -190,7 +193,7 @@ def main():
             pages[symbols] = os.path.join(work, f"{symbols}.html")
             convert(tool, source, pages[symbols], symbols, "html", work)
             exact = terminal_score(tool, image, source, work, symbols)
-            floors[symbols] = exact - SSIM_MARGIN
+            floors[symbols] = exact - (TEXT_SSIM_MARGIN if "ascii" in symbols else SSIM_MARGIN)
             print(f"{symbols}: drawn exactly, as a terminal shows them, the cells score SSIM "
                   f"{exact:.3f}")
         shots = {}
