@@ -16,7 +16,8 @@ once with only the fonts a fresh set-up installs and once with several more, and
     page-in-browsers.py TESSARO_CONVERT SCRIPTS_DIR
 
 Fails, naming the Debian package, when a browser or one of the fonts is missing: a test that
-passed for want of a browser would say nothing (scripts/install-deps.sh installs them all)."""
+passed for want of a browser would say nothing (scripts/install-deps.sh installs them all).
+With PAGE_IN_BROWSERS_KEEP=FOLDER, a failing run leaves its pages and screenshots there."""
 import os
 import shutil
 import subprocess
@@ -177,65 +178,89 @@ def differing_share(a, b):
     return float((np.abs(a.astype(np.int16) - b).max(axis=2) > SAME_PIXEL_LEVELS).mean())
 
 
+def make_pages(tool, work, image):
+    """Writes the photo and its page of each set; returns the pages by set, with the control
+    page, and each set's least SSIM."""
+    source = os.path.join(work, "photo.png")
+    image.save(source)
+    pages, floors = {"control": control_page(work)}, {}
+    for symbols in SYMBOL_SETS:
+        pages[symbols] = os.path.join(work, f"{symbols}.html")
+        convert(tool, source, pages[symbols], symbols, "html", work)
+        exact = terminal_score(tool, image, source, work, symbols)
+        floors[symbols] = exact - (TEXT_SSIM_MARGIN if "ascii" in symbols else SSIM_MARGIN)
+        print(f"{symbols}: drawn exactly, as a terminal shows them, the cells score SSIM "
+              f"{exact:.3f}")
+    return pages, floors
+
+
+def photograph(work, image, pages, floors):
+    """Photographs every page in both browsers under both font configurations, checking each
+    set's page on its own; returns the screenshots by (browser, set, configuration) and the
+    number of faults."""
+    shots, failures = {}, 0
+    for config, fonts in FONT_CONFIGURATIONS.items():
+        environment = dict(os.environ, FONTCONFIG_FILE=font_configuration(work, config, fonts))
+        for renderer in (PageRenderer, FirefoxRenderer):
+            with renderer(environment) as browser:
+                shots[browser.name, "control", config] = browser.screenshot(pages["control"],
+                                                                            WINDOW)
+                for symbols in SYMBOL_SETS:
+                    shot = browser.screenshot(pages[symbols], WINDOW)
+                    shots[browser.name, symbols, config] = shot
+                    faults, measures = faults_of(shot, image, floors[symbols])
+                    failures += bool(faults)
+                    print(f"{'FAIL' if faults else 'ok'}: {symbols} in {browser.name} with "
+                          f"{config}: {'; '.join(faults) or measures}")
+    return shots, failures
+
+
+def compare_configurations(shots):
+    """The number of pages that look different under the two font configurations, or of
+    browsers that showed the control page alike under both."""
+    first, second = FONT_CONFIGURATIONS
+    failures = 0
+    for browser, symbols, config in list(shots):
+        if config != first:
+            continue
+        share = differing_share(shots[browser, symbols, first], shots[browser, symbols, second])
+        if symbols == "control":
+            seen = share > SAME_MOST_DIFFERING
+            failures += not seen
+            print(f"{'ok' if seen else 'FAIL'}: {browser} sees the font configurations: a page "
+                  f"naming Liberation Mono differs in {share:.2%} of the pixels (more than "
+                  f"{SAME_MOST_DIFFERING:.1%})")
+            continue
+        same = share <= SAME_MOST_DIFFERING
+        failures += not same
+        print(f"{'ok' if same else 'FAIL'}: {symbols} in {browser}: {share:.2%} of the pixels "
+              f"differ between {first} and {second} (at most {SAME_MOST_DIFFERING:.1%})")
+    return failures
+
+
+def keep(folder, shots, pages):
+    """Leaves the screenshots and pages in folder, for a look at what failed."""
+    os.makedirs(folder, exist_ok=True)
+    for (browser, symbols, config), shot in shots.items():
+        name = f"{browser}-{symbols}-{config}.png".replace(" ", "-")
+        Image.fromarray(shot).save(os.path.join(folder, name))
+    for page in pages.values():
+        shutil.copy(page, folder)
+
+
 def main():
     tool = sys.argv[1]
     missing = missing_packages()
     if missing:
         print(f"FAIL: not installed: {' '.join(missing)} (scripts/install-deps.sh installs them)")
         return 1
-    failures = 0
     with tempfile.TemporaryDirectory(prefix="page-in-browsers-") as work:
         image = photo()
-        source = os.path.join(work, "photo.png")
-        image.save(source)
-        pages, floors = {}, {}
-        for symbols in SYMBOL_SETS:
-            pages[symbols] = os.path.join(work, f"{symbols}.html")
-            convert(tool, source, pages[symbols], symbols, "html", work)
-            exact = terminal_score(tool, image, source, work, symbols)
-            floors[symbols] = exact - (TEXT_SSIM_MARGIN if "ascii" in symbols else SSIM_MARGIN)
-            print(f"{symbols}: drawn exactly, as a terminal shows them, the cells score SSIM "
-                  f"{exact:.3f}")
-        shots = {}
-        pages["control"] = control_page(work)
-        for config, fonts in FONT_CONFIGURATIONS.items():
-            environment = dict(os.environ, FONTCONFIG_FILE=font_configuration(work, config, fonts))
-            for renderer in (PageRenderer, FirefoxRenderer):
-                with renderer(environment) as browser:
-                    shots[browser.name, "control", config] = browser.screenshot(
-                        pages["control"], WINDOW)
-                    for symbols in SYMBOL_SETS:
-                        shot = browser.screenshot(pages[symbols], WINDOW)
-                        shots[browser.name, symbols, config] = shot
-                        faults, measures = faults_of(shot, image, floors[symbols])
-                        failures += bool(faults)
-                        print(f"{'FAIL' if faults else 'ok'}: {symbols} in {browser.name} with "
-                              f"{config}: {'; '.join(faults) or measures}")
-        first, second = FONT_CONFIGURATIONS
-        for browser, symbols, config in list(shots):
-            if config != first:
-                continue
-            share = differing_share(shots[browser, symbols, first],
-                                    shots[browser, symbols, second])
-            if symbols == "control":
-                seen = share > SAME_MOST_DIFFERING
-                failures += not seen
-                print(f"{'ok' if seen else 'FAIL'}: {browser} sees the font configurations: a page "
-                      f"naming Liberation Mono differs in {share:.2%} of the pixels (more than "
-                      f"{SAME_MOST_DIFFERING:.1%})")
-                continue
-            same = share <= SAME_MOST_DIFFERING
-            failures += not same
-            print(f"{'ok' if same else 'FAIL'}: {symbols} in {browser}: {share:.2%} of the pixels "
-                  f"differ between {first} and {second} (at most {SAME_MOST_DIFFERING:.1%})")
+        pages, floors = make_pages(tool, work, image)
+        shots, failures = photograph(work, image, pages, floors)
+        failures += compare_configurations(shots)
         if failures and os.environ.get("PAGE_IN_BROWSERS_KEEP"):
-            keep = os.environ["PAGE_IN_BROWSERS_KEEP"]
-            os.makedirs(keep, exist_ok=True)
-            for (browser, symbols, config), shot in shots.items():
-                name = f"{browser}-{symbols}-{config}.png".replace(" ", "-")
-                Image.fromarray(shot).save(os.path.join(keep, name))
-            for symbols, page in pages.items():
-                shutil.copy(page, keep)
+            keep(os.environ["PAGE_IN_BROWSERS_KEEP"], shots, pages)
     return 1 if failures else 0
 
 
