@@ -11,16 +11,19 @@ packages=(
   libwebp-dev libgif-dev libisal-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-urw-base35 fonts-dejavu-core fonts-unifont
   # the fonts a page embeds: the cell font built with fontTools, subsets by HarfBuzz, WOFF2 by
-  # brotli (libwoff2's decoder reads them back in the tests)
-  python3-fonttools libharfbuzz-dev libbrotli-dev libwoff-dev
+  # brotli (libwoff2's decoder reads them back in the tests; fontTools writes WOFF2 with brotli)
+  python3-fonttools python3-brotli libharfbuzz-dev libbrotli-dev libwoff-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils
   # update check
   libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
-  # drawing and scoring a page in a browser (tests/cli/page-shows-picture.py)
-  python3-pil python3-numpy fonts-dejavu-core chromium
+  # drawing and scoring a page in two browsers (tests/cli/page-shows-picture.py,
+  # page-in-browsers.py), under a fresh set-up's fonts and under more (Liberation, Noto Mono,
+  # URW base35); an SVG export drawn by librsvg
+  python3-pil python3-numpy fonts-dejavu-core chromium firefox-esr
+  fonts-liberation2 fonts-noto-mono librsvg2-bin
   # desktop integration checks and the Debian package
   appstream desktop-file-utils shared-mime-info dpkg-dev file
   # checking the package as a distribution would (lintian; hardening-check is in devscripts)

@@ -10,8 +10,9 @@ What a terminal shows is modelled as:
   foreground colours, reverse video (7 / 27), default colours (39 / 49) and reset;
 - every other escape sequence (cursor, OSC) is skipped without drawing anything.
 
-Block elements (U+2580-U+259F), Unicode 13's sextants (U+1FB00-U+1FB3B) and braille
-(U+2800-U+28FF) are drawn as exact shapes, as terminals with built-in box drawing do, so that a
+Block elements (U+2580-U+259F), Unicode 13's sextants (U+1FB00-U+1FB3B), Unicode 16's octants
+(U+1CD00-U+1CDE5, with the eight one-quarter blocks of other ranges that octant pictures use)
+and braille (U+2800-U+28FF) are drawn as exact shapes, as terminals with built-in box drawing do, so that a
 tool's choice of symbol is judged rather than a font's drawing of it. Every other glyph comes
 from the font, anti-aliased and clipped to its cell. A glyph's coverage mixes the two colours in
 sRGB values, as terminals do.
@@ -187,6 +188,25 @@ def _sextant_bits(cp):
     return n
 
 
+def _octant_patterns():
+    """The eight parts (bit 0 top left, bit 1 top right, ... bit 7 bottom right) each octant
+    character inks, by code point. The octant block gives the patterns in increasing order from
+    U+1CD00, leaving out the 26 that older characters draw: the 16 of the quadrants (each
+    quadrant two parts) and the quarter blocks below, which octant pictures use too."""
+    older = {0x1FB82: 0x03, 0x2582: 0xC0, 0x1FB85: 0x3F, 0x2586: 0xFC, 0x1CEA8: 0x01,
+             0x1CEAB: 0x02, 0x1CEA3: 0x40, 0x1CEA0: 0x80, 0x1FBE6: 0x14, 0x1FBE7: 0x28}
+    quadrants = {sum(part for bit, part in enumerate((0x05, 0x0A, 0x50, 0xA0)) if q >> bit & 1)
+                 for q in range(16)}
+    taken = quadrants | set(older.values())
+    free = [pattern for pattern in range(256) if pattern not in taken]
+    patterns = {0x1CD00 + i: pattern for i, pattern in enumerate(free)}
+    patterns.update((cp, pattern) for cp, pattern in older.items() if cp >= 0x1CD00)
+    return patterns
+
+
+OCTANTS = _octant_patterns()
+
+
 def _grid_mask(width, height, columns, rows, filled):
     """A mask of columns x rows boxes, with edges at the nearest pixels; filled(c, r) says
     whether a box is drawn."""
@@ -243,6 +263,9 @@ class GlyphMasks:
         if 0x1FB00 <= cp <= 0x1FB3B:
             bits = _sextant_bits(cp)
             return _grid_mask(w, h, 2, 3, lambda c, r: bits >> (2 * r + c) & 1)
+        if cp in OCTANTS:
+            bits = OCTANTS[cp]
+            return _grid_mask(w, h, 2, 4, lambda c, r: bits >> (2 * r + c) & 1)
         if 0x2800 <= cp <= 0x28FF:
             return _braille_mask(w, h, cp)
         if char == " ":

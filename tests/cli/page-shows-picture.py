@@ -6,12 +6,13 @@ headless Chromium and cut to its character area, it must look like the picture.
 
 A correctness check, not a quality target (bench/quality measures quality): a page whose lines
 do not tile, whose colours go astray, or which shows nothing, scores far below the threshold.
-The character area must also keep the picture's proportions, as it does when every cell is as
-wide as the font's own and the lines are twice that high; a glyph from a fallback font of
-another width stretches it.
 The page must also resemble its own picture clearly better than the picture upside down, so a
 blank page, or one that looks like any picture alike, does not pass either. Exits 77 (skipped)
-when Chromium is not installed."""
+when Chromium is not installed.
+
+Whether a styled page keeps the picture's proportions and tiles, whatever fonts the machine has,
+is held by page-in-browsers.py: the seed's page names the machine's fonts, so its proportions
+follow whichever monospace font fontconfig picks."""
 import os
 import subprocess
 import sys
@@ -27,9 +28,6 @@ from picture_score import reference, ssim  # noqa: E402
 
 SKIPPED = 77
 COLUMNS, ROWS = 60, 20
-# Browsers round the font's advance and line height, so the area's width to height differs from
-# the picture's by a few per cent: 4 % for the seed's page in DejaVu Sans Mono.
-ASPECT_TOLERANCE = 0.10
 
 
 @dataclass
@@ -74,13 +72,10 @@ def check(case, convert, pages, work):
     size = (shown.shape[1], shown.shape[0])
     score = ssim(shown, reference(image, size))
     upside_down = ssim(shown, reference(image.transpose(Image.FLIP_TOP_BOTTOM), size))
-    stretch = (size[0] / size[1]) / (image.width / image.height) - 1
-    passed = (score >= case.least_ssim and score - upside_down >= case.least_margin
-              and abs(stretch) <= ASPECT_TOLERANCE)
-    print(f"{'ok' if passed else 'FAIL'}: {case.name}: character area {box}, stretched "
-          f"{stretch:+.0%} (at most {ASPECT_TOLERANCE:.0%}), SSIM {score:.3f} (at least "
-          f"{case.least_ssim}), against the picture upside down {upside_down:.3f} (at least "
-          f"{case.least_margin} less)")
+    passed = score >= case.least_ssim and score - upside_down >= case.least_margin
+    print(f"{'ok' if passed else 'FAIL'}: {case.name}: character area {box}, SSIM {score:.3f} "
+          f"(at least {case.least_ssim}), against the picture upside down {upside_down:.3f} "
+          f"(at least {case.least_margin} less)")
     return passed
 
 
