@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,11 +52,61 @@ struct PageCell {
     static constexpr double kAspect = static_cast<double>(kWidth) / kHeight;
 };
 
+
+// What became of the text font a styled page would embed. Whatever became of it, the page
+// embeds the cell font (ours) for its mosaic characters.
+enum class TextFontEmbedding {
+    Embedded,        // the page carries a subset of it
+    LicenceForbids,  // its licence bits forbid embedding a subset: the page names it instead
+    NotTrueType,     // CFF outlines, which are not fitted to the cell: the page names it instead
+    Unreadable,      // missing, damaged or unreadable: the page names it instead
+};
+
+// The fonts a styled page carries, so that it shows alike whatever fonts its reader has: each a
+// WOFF2 subset of just the characters the page shows, the mosaic characters from the cell font
+// and every other from the text font the matcher measured, rescaled so its advance is the cell's
+// width. Where the text font is not embedded, the page names its family before the font stack.
+struct PageFonts {
+    std::vector<std::uint8_t> cells;  // WOFF2; never empty
+    std::vector<std::uint8_t> text;   // WOFF2; empty unless textEmbedding is Embedded
+    TextFontEmbedding textEmbedding = TextFontEmbedding::Embedded;
+    std::string textFamily;  // the text font's family name, as fontconfig gives it
+    std::string textFile;    // the text font's file, for a warning; empty if fontconfig had none
+    int textErrno = 0;       // Unreadable: why the file could not be read; 0 when it is no font
+};
+
+// The font the matcher measures the ASCII symbols in (FontconfigCellGlyphSource), as fontconfig
+// chooses it: "DejaVu Sans Mono", else any monospace font. A page embeds exactly this file.
+struct TextFontFile {
+    std::string path;  // empty when fontconfig offers no font at all
+    int faceIndex = 0;
+    std::string family;
+};
+TextFontFile MatchedTextFont();
+
+// Where made fonts are kept between runs, chosen by the caller (the engine does no lookup of
+// folders). A key is the engine's text naming everything the fonts were made from: the font
+// file's path, size, modification time, inode and face, the characters and the format of the
+// bytes. load gives the bytes stored under the key, or nothing; bytes it gives that do not
+// read back as fonts are a miss, and the fonts are made again and stored. Either may be empty.
+struct PageFontCache {
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& key)> load;
+    std::function<void(const std::string& key, const std::vector<std::uint8_t>& bytes)> store;
+};
+
+// The fonts of the styled page of `lines`, from the text font `text`. A text font that cannot be
+// read is no error: the result says so (Unreadable) and the page names it instead. Raises
+// ResourceError when memory runs out.
+PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
+                       const PageFontCache& cache = {});
+
 // What a styled page needs to know beyond its cells: which symbol sets it shows (its font stack
-// names a font that has each) and what lies behind them (the page's own colours).
+// names a font that has each), what lies behind them (the page's own colours) and, once made for
+// its cells, the fonts it carries. Without fonts the page names fonts only (12 px on 14 px lines).
 struct StyledPage {
     SymbolSets sets;
     Backdrop backdrop = Backdrop::Light;
+    std::shared_ptr<const PageFonts> fonts;
 };
 
 // Which of the two pages an HTML document is. Without a style it is the ramp's page as it has
@@ -160,8 +211,8 @@ void WriteSvg(std::FILE* out, const CellLines& lines, const PicturePage& page,
 // file and hands its absolute path to openDocument (the window shows it with the desktop's
 // opener). Any failure (IoError of a file step, ConversionError of copyPicture, the font's Error)
 // stops the save where it happens: the file keeps the lines written so far and openDocument is
-// not called. letterSeed fixes the letters of the Letters mode; without it every save draws new ones.
-// It lives in the engine, not with the windows, so the converter's tests hold their documents
+// not called. letterSeed fixes the letters of the Letters mode; without it every save draws new
+// ones. It lives in the engine, not with the windows, so the converter's tests hold their documents
 // against it in every build.
 void SaveAsciiGraphic(const std::string& fileName, DocumentMode mode,
                       const std::function<Raster()>& copyPicture, GlyphSource& glyphs,
