@@ -1,8 +1,10 @@
 #include "ui/PreviewPage.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "base/AtomicFile.h"
 #include "base/CellAspect.h"
 #include "base/Error.h"
 #include "intake/Intake.h"
@@ -13,6 +15,22 @@ namespace {
 // "As saved" and "Fitted ramp" keep the saved page's one line per pixel row; these do not.
 RasterShape StyledShape(const PreviewSource& source) {
     return RasterShape{source.picture.Width(), kTerminalCellAspect, 0};
+}
+
+// Every format from the cells and the page they make, by the converter's writers.
+void WriteCells(std::FILE* out, const CellLines& cells, const HtmlPage& page, SaveFormat format,
+                const std::string& name) {
+    switch (format) {
+        case SaveFormat::Html:
+            WriteHtml(out, cells, page, name);
+            return;
+        case SaveFormat::Png:
+            WritePng(out, cells, PicturePage{}, name);
+            return;
+        case SaveFormat::Svg:
+            WriteSvg(out, cells, PicturePage{}, name);
+            return;
+    }
 }
 
 }  // namespace
@@ -78,11 +96,34 @@ void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& c
                         {}, {}, {}, PixelAreas::OfReducedDecode);
     // In colour, on a page's white: each cell's two colours of its own.
     grid_ = MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
-    page_ = StyledPage{sets, Backdrop::Light};
+    // Made once, so that the copy and every save carry the same fonts: the text font the
+    // matcher measured the ASCII shapes in, and the cell font.
+    std::shared_ptr<const PageFonts> fonts;
+    try {
+        fonts = std::make_shared<const PageFonts>(PageFontsFor(grid_, MatchedTextFont()));
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+    page_ = StyledPage{sets, Backdrop::Light, std::move(fonts)};
 }
 
 std::string PreviewPage::DocumentBytes() const {
     return Styled() ? StyledHtmlBytes(grid_, page_) : HtmlDocumentBytes(picture_, ramp_, mode_);
+}
+
+void PreviewPage::Write(std::FILE* out, SaveFormat format, const std::string& name) const {
+    if (Styled()) {
+        WriteCells(out, grid_, page_, format, name);
+    } else {
+        WriteCells(out, RampCellLines(picture_, ramp_, IsColoured(mode_)), HtmlPage(), format,
+                   name);
+    }
+}
+
+void PreviewPage::Save(SaveFormat format, const std::string& path) const {
+    AtomicFile file(path);
+    Write(file.Stream(), format, path);
+    file.Commit();
 }
 
 }  // namespace tessaro
