@@ -40,6 +40,10 @@ enum class ErrorReason {
     NoFont,             // no Courier-compatible font to measure the ramp
     FontUnusable,       // path: the font file that cannot be read or scaled; subject: the character
                         // that cannot be drawn
+    FontNotEmbedded,    // a styled page names its text font instead of carrying it; path: the
+                        // font file (empty: fontconfig offered none); subject: its family; found:
+                        // "licence" (its licence forbids it) or "cff" (CFF outlines); neither:
+                        // the file cannot be read (systemError) or is no font
     TransferFailed,     // an update-check request that did not end in success
     TransferCancelled,  // an update-check request its caller ended
     DecoderUnavailable,  // subject: the kind's name (TIFF); path: the decoder module's file;

@@ -38,7 +38,7 @@ class PictureQueue {
         for (std::size_t i = next_++; i < inputs_.size(); i = next_++) ConvertOne(i);
     }
 
-    BatchResult Result() const { return {converted_.load(), failed_.load()}; }
+    BatchResult Result() const { return {converted_.load(), failed_.load(), warned_.load()}; }
 
   private:
     void ConvertOne(std::size_t i) {
@@ -54,9 +54,9 @@ class PictureQueue {
                  target.path + " is the picture " + ShownInput(*picture, i) + "; not overwritten");
             return;
         }
-        std::optional<std::string> written;
+        Converted converted;
         try {
-            written = ConvertPicture(
+            converted = ConvertPicture(
                 input, target, [this, i]() -> const GlyphRamp& { return ramps_.For(i); }, run_,
                 resources_);
         } catch (...) {
@@ -64,8 +64,22 @@ class PictureQueue {
             return;
         }
         ++converted_;
+        if (converted.fontNotEmbedded) Warn(input, *converted.fontNotEmbedded);
         reporter_.Finished(input);
-        if (written && opener_) Open(*written);
+        if (converted.written && opener_) Open(*converted.written);
+    }
+
+    // A font its licence or outlines keep off the page is the same for every picture of the run:
+    // said once. One that cannot be read was to be embedded and is not: said for each page, and
+    // the run ends in failure although the page is written.
+    void Warn(const std::string& input, const Error& notEmbedded) {
+        if (!notEmbedded.Found().empty()) {
+            if (!fontNoticeGiven_.exchange(true))
+                reporter_.Warned(input, DescribeForConverter(notEmbedded));
+            return;
+        }
+        ++warned_;
+        reporter_.Warned(input, DescribeForConverter(notEmbedded));
     }
 
     // Whether the desktop could show the document is not ours to judge; the file is written.
@@ -99,6 +113,8 @@ class PictureQueue {
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> converted_{0};
     std::atomic<std::size_t> failed_{0};
+    std::atomic<std::size_t> warned_{0};
+    std::atomic<bool> fontNoticeGiven_{false};
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace tessaro::cli {
 struct BatchResult {
     std::size_t converted = 0;
     std::size_t failed = 0;
+    std::size_t warned = 0;  // converted, but short of what was asked (a page without its font)
 };
 
 // Converts every input of the run on up to `jobs` threads, each picking the next unconverted

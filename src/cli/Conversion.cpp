@@ -115,7 +115,7 @@ void WriteSeedDocument(std::FILE* out, const Raster& picture, const GlyphRamp& r
 }
 
 void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run,
-                const std::string& name) {
+                const StyledPage& page, const std::string& name) {
     switch (run.format) {
         case OutputFormat::Ansi:
             WriteAnsi(out, cells, run.palette, name);
@@ -124,33 +124,67 @@ void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run
             WriteText(out, cells, name);
             return;
         case OutputFormat::Html:
-            WriteHtml(out, cells, StyledPageOf(run), name);
+            WriteHtml(out, cells, page, name);
             return;
     }
 }
 
+// Why a page names its text font instead of carrying it, if it does.
+std::optional<Error> NotEmbedded(const PageFonts& fonts) {
+    const char* found = "";
+    switch (fonts.textEmbedding) {
+        case TextFontEmbedding::Embedded:
+            return std::nullopt;
+        case TextFontEmbedding::LicenceForbids:
+            found = "licence";
+            break;
+        case TextFontEmbedding::NotTrueType:
+            found = "cff";
+            break;
+        case TextFontEmbedding::Unreadable:
+            break;
+    }
+    return Error("Font not embedded", {ErrorReason::FontNotEmbedded,
+                                       fonts.textFile,
+                                       fonts.textErrno,
+                                       fonts.textFamily,
+                                       0,
+                                       0,
+                                       {},
+                                       found});
+}
+
 }  // namespace
 
-std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
-                                          const RampGetter& ramp, const RunDescription& run,
-                                          const RunResources& resources) {
+Converted ConvertPicture(const std::string& input, const Target& target, const RampGetter& ramp,
+                         const RunDescription& run, const RunResources& resources) {
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
     const Drawing drawing = Draw(input, ramp, run, resources);
+    const auto* cells = std::get_if<CellGrid>(&drawing);
+    Converted converted;
+    StyledPage page = StyledPageOf(run);
+    if (cells && run.format == OutputFormat::Html && resources.pageFonts) {
+        const PageFontSource& source = *resources.pageFonts;
+        page.fonts =
+            std::make_shared<const PageFonts>(PageFontsFor(*cells, source.text, source.cache));
+        converted.fontNotEmbedded = NotEmbedded(*page.fonts);
+    }
     auto write = [&](std::FILE* out, const std::string& name) {
-        if (const auto* cells = std::get_if<CellGrid>(&drawing))
-            WriteCells(out, *cells, run, name);
+        if (cells)
+            WriteCells(out, *cells, run, page, name);
         else
             WriteSeedDocument(out, std::get<Raster>(drawing), ramp(), run, name);
     };
     if (target.toStdout) {
         write(resources.out, {});
-        return std::nullopt;
+        return converted;
     }
     AtomicFile file(target.path);
     write(file.Stream(), target.path);
     file.Commit();
-    return AbsolutePath(target.path);
+    converted.written = AbsolutePath(target.path);
+    return converted;
 }
 
 }  // namespace tessaro::cli

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Error.h"
 #include "cli/OutputPlan.h"
 #include "cli/RunDescription.h"
 #include "engine/Engine.h"
@@ -13,12 +14,28 @@
 
 namespace tessaro::cli {
 
-// What conversions use beside the run's description: the process's streams, and the symbols of
-// the symbol look, built once for the whole run.
+// Where a styled page's fonts come from: the text font fontconfig chose for the run, and the
+// cache the made fonts are kept in.
+struct PageFontSource {
+    TextFontFile text;
+    PageFontCache cache;
+};
+
+// What conversions use beside the run's description: the process's streams, the symbols of
+// the symbol look and the fonts of styled pages, each found once for the whole run.
 struct RunResources {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
-    std::shared_ptr<const SymbolTable> symbols;  // nothing but for the symbol look
+    std::shared_ptr<const SymbolTable> symbols;       // nothing but for the symbol look
+    std::shared_ptr<const PageFontSource> pageFonts;  // nothing: styled pages carry no fonts
+};
+
+// What became of a picture: where its document went, and, for a styled page that names its text
+// font instead of carrying it, why (an Error of reason FontNotEmbedded, not raised: the page is
+// written all the same).
+struct Converted {
+    std::optional<std::string> written;  // the absolute path; nothing for standard output
+    std::optional<Error> fontNotEmbedded;
 };
 
 // Gives the ramp for the picture being converted; may wait for it to be built.
@@ -28,8 +45,7 @@ using RampGetter = std::function<const GlyphRamp&()>;
 // describes. A file appears under its final name only once complete. Returns the absolute path
 // of the written file, or nothing for standard output. Throws the engine's and intake's errors
 // unchanged.
-std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
-                                          const RampGetter& ramp, const RunDescription& run,
-                                          const RunResources& resources);
+Converted ConvertPicture(const std::string& input, const Target& target, const RampGetter& ramp,
+                         const RunDescription& run, const RunResources& resources);
 
 }  // namespace tessaro::cli

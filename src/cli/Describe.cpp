@@ -38,6 +38,27 @@ std::string WithCause(const std::string& text, int systemError) {
     return systemError != 0 ? text + ": " + SystemMessage(systemError) : text;
 }
 
+// A styled page that names its text font: a warning, since the page is written all the same.
+std::string FontNotEmbedded(const Error& error) {
+    const std::string font =
+        error.Subject().empty() ? error.Path() : error.Subject() + " (" + error.Path() + ")";
+    constexpr const char* kInstead = "; the page names it instead";
+    if (error.Found() == "licence")
+        return "the font " + font + " may not be embedded: its licence forbids it" + kInstead;
+    if (error.Found() == "cff")
+        return "the font " + font +
+               " is not embedded: its outlines are CFF, which are not fitted "
+               "to the page's cells" +
+               kInstead;
+    if (error.Path().empty())
+        return "no monospace font to embed in the page: fontconfig offers none; the page names "
+               "one instead";
+    return WithCause("the font " + error.Path() + " cannot be embedded" +
+                         (error.SystemError() == 0 ? ": it is damaged or no font" : ""),
+                     error.SystemError()) +
+           kInstead;
+}
+
 }  // namespace
 
 std::string DescribeForConverter(const Error& error) {
@@ -101,6 +122,8 @@ std::string DescribeForConverter(const Error& error) {
                 return start + path + " holds the " + error.Found() + " decoder";
             return start + path + " belongs to another build";
         }
+        case ErrorReason::FontNotEmbedded:
+            return FontNotEmbedded(error);
         case ErrorReason::NoFont:
         case ErrorReason::FontUnusable:
         case ErrorReason::TransferFailed:

@@ -24,4 +24,8 @@ std::string CellGlyphCacheFile(const FolderSources& sources) {
     return InCacheFolder(sources, "cell-glyphs-monospace");
 }
 
+std::string PageFontCacheFolder(const FolderSources& sources) {
+    return InCacheFolder(sources, "fonts");
+}
+
 }  // namespace tessaro::cli

@@ -14,4 +14,7 @@ std::string GlyphCacheFile(const FolderSources& sources);
 // Beside it, the cell shapes of the monospace font the ascii symbols are matched against.
 std::string CellGlyphCacheFile(const FolderSources& sources);
 
+// Beside them, the folder of the fonts styled pages embed (cli/PageFontCache).
+std::string PageFontCacheFolder(const FolderSources& sources);
+
 }  // namespace tessaro::cli

@@ -46,6 +46,14 @@ void Reporter::Failed(const std::string& name, const std::string& message) {
     std::fflush(err_);
 }
 
+void Reporter::Warned(const std::string& name, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    ClearLocked();
+    std::fprintf(err_, "tessaro-convert: %s: %s\n", Printable(name).c_str(),
+                 Printable(message).c_str());
+    std::fflush(err_);
+}
+
 void Reporter::Close() {
     std::lock_guard lock(mutex_);
     ClearLocked();

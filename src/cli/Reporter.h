@@ -20,6 +20,8 @@ class Reporter {
 
     void Finished(const std::string& name);
     void Failed(const std::string& name, const std::string& message);
+    // A line like Failed's for a picture that is converted all the same; Finished follows.
+    void Warned(const std::string& name, const std::string& message);
     // Clears the progress line; call once at the end.
     void Close();
 

@@ -15,6 +15,7 @@
 #include "cli/HelpText.h"
 #include "cli/MemoryBudget.h"
 #include "cli/OutputPlan.h"
+#include "cli/PageFontCache.h"
 #include "cli/PictureRamps.h"
 #include "cli/Printable.h"
 #include "cli/Reporter.h"
@@ -123,18 +124,27 @@ std::shared_ptr<const SymbolTable> SymbolsFor(const RunDescription& run, const E
     return std::make_shared<const SymbolTable>(BuildSymbolTable(run.sets, &cached));
 }
 
+// The fonts styled pages carry: the text font is looked up once for the run.
+std::shared_ptr<const PageFontSource> PageFontSourceOf(const RunDescription& run,
+                                                       const Environment& env) {
+    if (run.format != OutputFormat::Html || run.look == Look::SeedRamp) return nullptr;
+    return std::make_shared<const PageFontSource>(
+        PageFontSource{env.textFont ? env.textFont() : MatchedTextFont(),
+                       PageFontCacheIn(env.pageFontCacheFolder, kVersionText)});
+}
+
 int Convert(const RunDescription& run, const std::vector<Target>& targets, GlyphSource& glyphs,
             const Environment& env) {
     const PictureRamps ramps(run.ramp, run.letterSeed, run.inputs.size(), glyphs,
                              run.look != Look::Symbols);
-    const RunResources resources{env.in, env.out, SymbolsFor(run, env)};
+    const RunResources resources{env.in, env.out, SymbolsFor(run, env), PageFontSourceOf(run, env)};
     const ColourResetOnInterrupt reset(run, AnyToStdout(targets), env.out);
     const bool progress = run.inputs.size() > 1 && env.errIsTerminal && !run.quiet;
     Reporter reporter(env.err, progress, run.inputs.size(), env.columns);
     const BatchResult result = RunBatch(run, targets, ramps, resources, JobsFor(run, env), reporter,
                                         run.open ? env.opener : nullptr);
     reporter.Close();
-    if (result.failed == 0) return kExitConverted;
+    if (result.failed == 0 && result.warned == 0) return kExitConverted;
     return result.converted > 0 ? kExitSomeFailed : kExitUsageOrAllFailed;
 }
 

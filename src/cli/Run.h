@@ -30,7 +30,10 @@ struct Environment {
     GlyphSource* glyphs = nullptr;     // nullptr: the system's Courier through fontconfig
     std::string glyphCacheFile;        // where that font's measured ink is kept; "": nowhere
     std::string cellGlyphCacheFile;    // where the ascii symbols' cell shapes are kept; "": nowhere
-    unsigned cores = 0;                // 0: ask the system
+    std::string pageFontCacheFolder;   // where styled pages' fonts are kept; "": nowhere
+    // The text font styled pages embed; empty: the one fontconfig chooses (MatchedTextFont).
+    std::function<TextFontFile()> textFont;
+    unsigned cores = 0;                            // 0: ask the system
     std::optional<std::uint64_t> availableMemory;  // nothing: ask the system
     // Asks the terminal for its background (--background auto); nothing when it cannot tell.
     std::function<std::optional<Backdrop>()> askBackground;

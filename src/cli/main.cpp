@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     env.opener = &opener;
     env.glyphCacheFile = tessaro::cli::GlyphCacheFile(tessaro::SystemFolderSources());
     env.cellGlyphCacheFile = tessaro::cli::CellGlyphCacheFile(tessaro::SystemFolderSources());
+    env.pageFontCacheFolder = tessaro::cli::PageFontCacheFolder(tessaro::SystemFolderSources());
     // The window that standard output shows in; when that is a pipe (into less, say), standard
     // error's, which is usually the same terminal.
     const winsize window = WindowOf({STDOUT_FILENO, STDERR_FILENO});

@@ -106,7 +106,7 @@ PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
 struct StyledPage {
     SymbolSets sets;
     Backdrop backdrop = Backdrop::Light;
-    std::shared_ptr<const PageFonts> fonts;
+    std::shared_ptr<const PageFonts> fonts{};  // initialized: a page braced without it has none
 };
 
 // Which of the two pages an HTML document is. Without a style it is the ramp's page as it has
@@ -114,7 +114,7 @@ struct StyledPage {
 // cells have no background, and a background is not shown there), spaces and apostrophes as
 // &nbsp; and &apos;. With one, a head that declares UTF-8 and fixes the character
 // cell so that block symbols tile without gaps, each coloured run a <span> with its color and
-// background-color, spaces bare and the apostrophe as &#39;. Either way CR LF ends every line,
+// background, spaces bare and the apostrophe as &#39;. Either way CR LF ends every line,
 // runs are those of equal colours, cells without colours are bare text, and &<>" are entities.
 struct HtmlPage {
     HtmlPage() = default;

@@ -171,17 +171,17 @@ TEST_P(Combinations, ConvertAndShowTheirStyle) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Combinations,
     testing::Values(
-        Combination{"--symbols block", "background-color:#", "<font"},
+        Combination{"--symbols block", "background:#", "<font"},
         Combination{"--symbols block -f ansi --palette full", "\x1b[38;2;", ""},
         Combination{"--symbols quad,sextant -f ansi --palette 256 --dither diffusion", "\x1b[38;5;",
                     "38;2;"},
         Combination{"--symbols braille -f ansi --palette 16 --dither ordered", "\x1b[", "38;"},
         Combination{"--symbols ascii --fg-only -f ansi --palette full", "\x1b[38;2;", ";48;2;"},
         Combination{"--symbols ascii,block --fg-only", "<span style=\"color:#",
-                    ";background-color:#"},
+                    ";background:#"},
         // A page's colours follow the mode alone, whatever --color says of ansi documents.
         Combination{"--symbols block --fg-only --color never", "<span style=\"color:#",
-                    ";background-color:#"},
+                    ";background:#"},
         Combination{"--symbols block -m ascii --background dark -f ansi --palette full", "48;2;",
                     ""},
         Combination{"--symbols block,braille -m mono -f ansi --palette full", "\xe2", "\x1b["},

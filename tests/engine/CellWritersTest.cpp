@@ -77,7 +77,7 @@ TEST(CellRuns, UnsetColoursInEveryOrder) {
               "\x1b[38;2;255;0;0ma\x1b[39;48;2;0;0;255mb\x1b[49mce\x1b[38;2;255;0;0md\x1b[0m\n");
     const std::string page = StyledHtmlBytes(Mixed(), {{SymbolSetName::Ascii}, Backdrop::Light});
     EXPECT_NE(page.find("\r\n<span style=\"color:#FF0000\">a</span>"
-                        "<span style=\"background-color:#0000FF\">b</span>ce"
+                        "<span style=\"background:#0000FF\">b</span>ce"
                         "<span style=\"color:#FF0000\">d</span>\r\n"),
               std::string::npos)
         << page;
@@ -107,8 +107,8 @@ TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
         StyledHtmlBytes(grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
     EXPECT_NE(
         page.find(
-            "<span style=\"color:#FF0000;background-color:#0000FF\">\xe2\x96\x80\xe2\x96\x80</span>"
-            "<span style=\"color:#0000FF;background-color:#FF0000\">\xe2\x96\x84</span>&amp;\r\n"),
+            "<span style=\"color:#FF0000;background:#0000FF\">\xe2\x96\x80\xe2\x96\x80</span>"
+            "<span style=\"color:#0000FF;background:#FF0000\">\xe2\x96\x84</span>&amp;\r\n"),
         std::string::npos)
         << page;
     EXPECT_NE(page.find("charset=utf-8"), std::string::npos);

@@ -22,7 +22,7 @@ constexpr std::string_view kFontOpen = "<font color=\"";
 constexpr std::string_view kFontClose = "</font>";
 constexpr std::string_view kSpanOpen = "<span style=\"";
 constexpr std::string_view kSpanForeground = "color:";
-constexpr std::string_view kSpanBackground = "background-color:";
+constexpr std::string_view kSpanBackground = "background:";
 constexpr std::string_view kSpanClose = "</span>";
 constexpr std::string_view kTagEnd = "\">";
 
@@ -93,6 +93,79 @@ std::string StyleLine(const StyledPage& page) {
         FontStackFor(page.sets).c_str());
 }
 
+// The page's own cell, 8 × 16 px with the baseline 12 px down, as the embedded fonts draw it:
+// the cell font's and the rescaled text font's advance is half an em, their ascent three
+// quarters of one. The overrides repeat what the fonts' metrics say, for an engine that
+// ignores one of them.
+constexpr std::string_view kTextFamily = "\"Tessaro Text\"";
+constexpr std::string_view kCellFamily = "\"Tessaro Cells\"";
+constexpr std::string_view kTextFaceMetrics =
+    "ascent-override:75%;descent-override:25%;line-gap-override:0%";
+constexpr std::string_view kCellRule =
+    "font-size:16px;line-height:16px;letter-spacing:0;margin:0;font-kerning:none;"
+    "font-variant-ligatures:none;font-synthesis:none";
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, const std::vector<std::uint8_t>& bytes) {
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6) out += kBase64[(v >> shift) & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest == 0) return;
+    const unsigned v = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0u);
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += rest == 2 ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+}
+
+std::string FontFace(std::string_view family, const std::vector<std::uint8_t>& woff2,
+                     std::string_view descriptors) {
+    std::string rule = "@font-face{font-family:";
+    rule.append(family).append(";src:url(data:font/woff2;base64,");
+    AppendBase64(rule, woff2);
+    rule.append(") format(\"woff2\")");
+    if (!descriptors.empty()) rule.append(";").append(descriptors);
+    return rule + "}";
+}
+
+// A family name fontconfig gives, quoted for CSS inside a style element: what could end the
+// string or the element is left out.
+std::string QuotedFamily(const std::string& family) {
+    std::string quoted = "\"";
+    for (const char c : family)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>')
+            quoted += c;
+    return quoted + "\"";
+}
+
+// The families of a page with fonts: the embedded text font, else the text font by name and
+// today's stack, and the cell font for every mosaic character either way.
+std::string EmbeddedStack(const StyledPage& page) {
+    const PageFonts& fonts = *page.fonts;
+    std::string stack;
+    if (!fonts.text.empty()) return stack.append(kTextFamily).append(",").append(kCellFamily);
+    stack.append(kCellFamily).append(",");
+    if (!fonts.textFamily.empty()) stack.append(QuotedFamily(fonts.textFamily)).append(",");
+    return stack + FontStackFor(page.sets);
+}
+
+void WriteEmbeddedStyle(DocumentStream& stream, const StyledPage& page) {
+    const DefaultColours colours = DefaultColoursOn(page.backdrop);
+    stream.Line("<style type=\"text/css\">");
+    if (!page.fonts->text.empty())
+        stream.Line(FontFace(kTextFamily, page.fonts->text, kTextFaceMetrics));
+    stream.Line(FontFace(kCellFamily, page.fonts->cells, {}));
+    stream.Line(Format("body{background-color:%s;color:%s}", HexText(colours.background).c_str(),
+                       HexText(colours.ink).c_str()));
+    stream.Line(
+        Format("pre,code{font-family:%s;%s}", EmbeddedStack(page).c_str(), kCellRule.data()));
+    stream.Line("</style>");
+}
+
 }  // namespace
 
 std::string FontStackFor(SymbolSets sets) {
@@ -111,7 +184,10 @@ void WriteHtmlOpening(DocumentStream& stream, const HtmlPage& page) {
     if (page.style) {
         stream.Line("<head>");
         stream.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
-        stream.Line(StyleLine(*page.style));
+        if (page.style->fonts)
+            WriteEmbeddedStyle(stream, *page.style);
+        else
+            stream.Line(StyleLine(*page.style));
         stream.Line("</head>");
     }
     for (std::string_view line : {"<body>", "<pre>", "<code>"}) stream.Line(line);

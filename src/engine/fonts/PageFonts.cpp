@@ -51,17 +51,20 @@ bool CellFontDraws(char32_t code) {
 
 }  // namespace
 
+std::vector<std::uint8_t> CellFontFor(std::span<const char32_t> codes) {
+    std::vector<char32_t> cells;
+    for (const char32_t code : codes)
+        if (code == U' ' || CellFontDraws(code)) cells.push_back(code);
+    return Woff2Of(SubsetFont(CellFontBytes(), 0, cells));
+}
+
 PageFonts PageFontsFor(std::span<const std::uint8_t> textFont, unsigned faceIndex,
                        std::span<const char32_t> codes) {
     std::vector<char32_t> text;
-    std::vector<char32_t> cells;
-    for (const char32_t code : codes) {
-        const bool mosaic = CellFontDraws(code);
-        if (mosaic) cells.push_back(code);
-        if (!mosaic || code == U' ') text.push_back(code);
-    }
+    for (const char32_t code : codes)
+        if (code == U' ' || !CellFontDraws(code)) text.push_back(code);
     PageFonts fonts;
-    fonts.cells = Woff2Of(SubsetFont(CellFontBytes(), 0, cells));
+    fonts.cells = CellFontFor(codes);
     if (!MayEmbedSubset(FsTypeOf(textFont, faceIndex))) {
         fonts.textOutcome = TextFontOutcome::LicenceForbids;
         return fonts;

@@ -23,6 +23,10 @@ struct PageFonts {
     std::vector<std::uint8_t> cells;  // WOFF2 of the cell font's characters the page shows
 };
 
+// The cell font's part of a page that shows these characters: its mosaic characters and the
+// space. The page carries it whatever becomes of the text font.
+std::vector<std::uint8_t> CellFontFor(std::span<const char32_t> codes);
+
 // The fonts for a page that shows these characters: those the cell font draws from the cell
 // font, every other from face faceIndex of textFont (the space from both). Raises Error
 // (ErrorReason::FontUnusable) when textFont is no font FreeType and HarfBuzz can read.

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/Format.h"
+#include "engine/Documents.h"
 #include "engine/FontChoice.h"
 #include "engine/FreeTypeHandles.h"
 #include "engine/Symbols.h"
@@ -14,23 +15,6 @@ namespace {
 // Pixels per sub-sample across: enough that a stroke's smoothed edges average out.
 constexpr int kPixelsPerColumn = 3;
 constexpr int kCellWidth = kPixelsPerColumn * kSymbolGrid.x;
-
-std::string MatchedFontFile(const char* family, int& index) {
-    PatternPtr pattern(FcPatternCreate());
-    if (!pattern ||
-        !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family)))
-        throw ResourceError();
-    FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* file = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
-        return {};
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    return reinterpret_cast<const char*>(file);
-}
 
 [[noreturn]] void ThrowNoFont(const std::string& file) {
     throw Error(Format("No monospace font for the ascii symbols (%s); install the Debian package "
@@ -62,9 +46,9 @@ std::string FontconfigCellGlyphSource::FontFile() const {
 
 SubsampleInk FontconfigCellGlyphSource::Cover(char c) {
     if (!font_) {
-        int index = 0;
-        std::string file = MatchedFontFile("DejaVu Sans Mono", index);
-        if (file.empty()) file = MatchedFontFile("monospace", index);
+        const TextFontFile matched = MatchedTextFont();
+        const std::string& file = matched.path;
+        const int index = matched.faceIndex;
         auto font = std::make_unique<Font>();
         FT_Library library = nullptr;
         if (FT_Init_FreeType(&library) != 0) throw ResourceError();
