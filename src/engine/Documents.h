@@ -52,7 +52,6 @@ struct PageCell {
     static constexpr double kAspect = static_cast<double>(kWidth) / kHeight;
 };
 
-
 // What became of the text font a styled page would embed. Whatever became of it, the page
 // embeds the cell font (ours) for its mosaic characters.
 enum class TextFontEmbedding {
@@ -184,9 +183,12 @@ struct ExportCell {
 struct PicturePage {
     ExportCell cell;
     Backdrop backdrop = Backdrop::Light;
-    // The text font's file and face; an empty path asks fontconfig as the matcher does.
-    std::string textFontPath;
-    unsigned textFontFace = 0;
+    // The text font's file and face, the one the matcher measured (MatchedTextFont()); an empty
+    // path asks fontconfig for it.
+    TextFontFile textFont;
+    // The SVG's fonts for its selectable text (PageFontsFor of the same lines, through the
+    // caller's cache); made here, without a cache, when not given. The PNG needs none.
+    std::shared_ptr<const PageFonts> fonts;
 };
 
 // The picture's size is checked before anything is allocated: columns · width by lines · height
