@@ -44,6 +44,10 @@ class PreviewPage {
     bool Styled() const { return IsSymbolStyle(style_); }
     const std::vector<ShownLine>& Lines() const { return lines_; }
     const CellGrid& Cells() const { return grid_; }
+    // What a ramp style's page was made with, so that the frames of a moving picture are made
+    // alike: its ramp and the mode of its colours.
+    const GlyphRamp& Ramp() const { return ramp_; }
+    DocumentMode RampMode() const { return mode_; }
 
     // The whole HTML document of the page, as the converter writes it for the same style; a
     // styled page with the fonts it embeds.

@@ -96,7 +96,11 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
         ownMaker_ = MakeThreadFrameMaker();
         services_.maker = ownMaker_.get();
     }
-    if (!services_.openFrames) services_.openFrames = OpenPreviewFrames;
+    if (!services_.openFrames) {
+        services_.openFrames = [this](const PreviewSource& source, const PreviewPage& page) {
+            return OpenPreviewFrames(source, page, *cellGlyphs_);
+        };
+    }
 }
 
 // The player goes first: its frame maker may still be making a frame for it.
@@ -163,7 +167,7 @@ void PreviewWindow::StartPlayer() {
     player_.reset();
     std::unique_ptr<PreviewFrames> frames;
     try {
-        frames = services_.openFrames(source_, style_);
+        frames = services_.openFrames(source_, page_);
     } catch (const std::exception& e) {
         // The first frame is shown; why the rest cannot be is said under it.
         problemNote_->setText(QString::fromStdString(e.what()));

@@ -34,10 +34,10 @@ class PlayerClock;
 class PreviewFrames;
 struct PreviewFrame;
 
-// Opens the frames of the source's picture in a style when the picture moves; nothing for a
-// still one.
+// Opens the frames of the source's picture in the style of the page shown when the picture
+// moves; nothing for a still one.
 using FramesOpener =
-    std::function<std::unique_ptr<PreviewFrames>(const PreviewSource&, PreviewStyle)>;
+    std::function<std::unique_ptr<PreviewFrames>(const PreviewSource&, const PreviewPage&)>;
 
 struct PreviewServices {
     GlyphSource& glyphs;

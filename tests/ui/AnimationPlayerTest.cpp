@@ -286,7 +286,7 @@ class AnimationPlayerTest : public QObject {
         int opened = 0;
         PreviewWindow preview(
             {h.glyphs, clipboard, h.reporter,
-             [&](const PreviewSource&, PreviewStyle) {
+             [&](const PreviewSource&, const PreviewPage&) {
                  ++opened;
                  return std::make_unique<FakeFrames>(std::vector<std::uint32_t>{100, 100, 100}, 0u);
              },
