@@ -9,6 +9,9 @@
 namespace tessaro {
 namespace {
 
+// As the style's page reads the file: what the converter reads, icons left unscaled.
+constexpr IntakeRules kPreviewRules{KindSet::Converter, false};
+
 // How a style samples its picture, as PreviewPage::Make reads the still.
 FrameSampling SamplingOf(PreviewStyle style, int width) {
     switch (style) {
@@ -74,7 +77,7 @@ std::unique_ptr<PreviewFrames> OpenPreviewFrames(const PreviewSource& source,
     // A still picture's timeline is known without reading it, so a still costs nothing here.
     if (source.fileName.empty()) return nullptr;
     Animation animation(PictureSource::FromPath(source.fileName),
-                        SamplingOf(page.Style(), source.picture.Width()), {}, kConverterRules);
+                        SamplingOf(page.Style(), source.picture.Width()), {}, kPreviewRules);
     if (!animation.Moves()) return nullptr;
     std::optional<SymbolTable> symbols;
     if (page.Styled()) symbols = BuildSymbolTable(SymbolSetsOf(page.Style()), &cellGlyphs);

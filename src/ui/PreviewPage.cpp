@@ -17,6 +17,10 @@ RasterShape StyledShape(const PreviewSource& source) {
     return RasterShape{source.picture.Width(), kTerminalCellAspect, 0};
 }
 
+// The preview reads what the converter reads (GIF and WebP besides the window's kinds), but
+// refuses to scale an icon as the window does.
+constexpr IntakeRules kPreviewRules{KindSet::Converter, false};
+
 // Every format from the cells and the page they make, by the converter's writers.
 void WriteCells(std::FILE* out, const CellLines& cells, const HtmlPage& page, SaveFormat format,
                 const std::string& name) {
@@ -63,10 +67,11 @@ PreviewPage PreviewPage::Make(PreviewStyle style, const PreviewSource& source, G
                               BuildRamp(RampKind::Fitted, glyphs, letterSeed));
             break;
         case PreviewStyle::MonochromeArea:
-            page.MakeRampPage(LoadAreaSampled(PictureSource::FromPath(source.fileName),
-                                              StyledShape(source), SubsampleGrid{1, 1}),
-                              DocumentMode::Monochrome,
-                              BuildGlyphRamp(DocumentMode::Monochrome, glyphs, letterSeed));
+            page.MakeRampPage(
+                LoadAreaSampled(PictureSource::FromPath(source.fileName), StyledShape(source),
+                                SubsampleGrid{1, 1}, {}, kPreviewRules),
+                DocumentMode::Monochrome,
+                BuildGlyphRamp(DocumentMode::Monochrome, glyphs, letterSeed));
             break;
         case PreviewStyle::AsciiTwoColours:
         case PreviewStyle::Blocks:
@@ -93,7 +98,7 @@ void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& c
     // The converter's symbol styles average a JPEG's reduced decode too.
     const Raster subsamples =
         LoadAreaSampled(PictureSource::FromPath(source.fileName), StyledShape(source), kSymbolGrid,
-                        {}, {}, {}, PixelAreas::OfReducedDecode);
+                        {}, kPreviewRules, {}, PixelAreas::OfReducedDecode);
     // In colour, on a page's white: each cell's two colours of its own.
     grid_ = MatchSymbols(subsamples, BuildSymbolTable(sets, &cellGlyphs), SymbolStyle{});
     // Made once, so that the copy and every save carry the same fonts: the text font the

@@ -168,10 +168,9 @@ void PreviewWindow::StartPlayer() {
     std::unique_ptr<PreviewFrames> frames;
     try {
         frames = services_.openFrames(source_, page_);
-    } catch (const std::exception& e) {
-        // The first frame is shown; why the rest cannot be is said under it.
-        problemNote_->setText(QString::fromStdString(e.what()));
-        problemNote_->show();
+    } catch (const std::exception&) {
+        // The page shows the picture as read a moment ago; a file that went or changed since
+        // only keeps it from moving, as a still picture.
         return;
     }
     if (!frames) return;

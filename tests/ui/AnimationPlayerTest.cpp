@@ -1,6 +1,8 @@
 // The preview's player against a clock, a frame maker and frames of the test's own: when each
 // frame is shown, which are passed over, how often the whole plays, and the window that plays.
 
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
 #include <deque>
@@ -12,10 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "intake/Intake.h"
+#include "intake/ReaderModuleDirectory.h"
+#include "support/GifRecords.h"
 #include "support/WindowHarness.h"
 #include "ui/AnimationPlayer.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
+#include "ui/PreviewFrames.h"
+#include "ui/PreviewPage.h"
 #include "ui/PreviewWindow.h"
 
 using namespace tessaro;
@@ -116,6 +123,60 @@ class FakeFrames final : public PreviewFrames {
     int failAt_;
     int next_ = 0;
 };
+
+// 8 × 4, three frames: black; yellow on the left and black on the right; yellow. Delays of 5, 1 and
+// 20 hundredths (a delay of 10 ms or less plays as 100 ms), repeated twice after the first play.
+QString MovingGif(const QTemporaryDir& dir, bool moving = true) {
+    const auto frame = [](unsigned delayCs, auto indexAt) {
+        test::Drawn drawn;
+        drawn.delayCs = delayCs;
+        drawn.width = 8;
+        drawn.height = 4;
+        for (unsigned y = 0; y < 4; ++y) {
+            for (unsigned x = 0; x < 8; ++x) {
+                drawn.indices.push_back(static_cast<std::uint8_t>(indexAt(x, y)));
+            }
+        }
+        return test::Image(drawn);
+    };
+    std::vector<test::Bytes> records{test::Netscape(2),
+                                     frame(5, [](unsigned, unsigned) { return 4; })};
+    if (moving) {
+        records.push_back(frame(1, [](unsigned x, unsigned) { return x < 4 ? 3 : 4; }));
+        records.push_back(frame(20, [](unsigned, unsigned) { return 3; }));
+    }
+    const test::Bytes bytes = test::Gif(8, 4, records);
+    return SaveBytes(dir, moving ? "moving.gif" : "still.gif",
+                     QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                static_cast<qsizetype>(bytes.size())));
+}
+
+// What a frame or a page shows, comparable whichever kind of page it is.
+QString Shown(bool styled, const std::vector<ShownLine>& lines, const CellGrid& cells) {
+    QString text;
+    if (styled) {
+        for (int y = 0; y < cells.Lines(); ++y) {
+            for (int x = 0; x < cells.Columns(); ++x) {
+                const Cell& cell = cells.At(x, y);
+                text += QStringLiteral("%1/%2/%3 ")
+                            .arg(static_cast<std::uint32_t>(cell.glyph))
+                            .arg(cell.foreground, 6, 16)
+                            .arg(cell.background, 6, 16);
+            }
+            text += '\n';
+        }
+        return text;
+    }
+    for (const ShownLine& line : lines) {
+        text += QString::fromStdString(line.text);
+        for (const ShownRun& run : line.runs) {
+            text +=
+                QStringLiteral(" %1+%2:%3").arg(run.start).arg(run.length).arg(run.colour, 6, 16);
+        }
+        text += '\n';
+    }
+    return text;
+}
 
 // "time:frame", one per frame shown.
 using Shows = QStringList;
@@ -275,6 +336,72 @@ class AnimationPlayerTest : public QObject {
         QVERIFY(!rig.clock.due);
     }
 
+    // The frames of a moving picture are made as the style makes its page: the first frame is
+    // the page the preview shows for the file, the others differ from it, each lasts as the file
+    // says, and the file's plays are kept.
+    void framesAreMadeAsTheStylesPage_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("mode");
+        // Whether the style's page tells black from yellow whatever fonts the machine has: the
+        // measured monochrome ramp may give both one character.
+        QTest::addColumn<bool>("tellsApart");
+        QTest::newRow("As saved, all ASCII") << int(PreviewStyle::AsSaved) << 2 << true;
+        QTest::newRow("Fitted ramp, Monochrome") << int(PreviewStyle::FittedRamp) << 0 << true;
+        QTest::newRow("Monochrome, area") << int(PreviewStyle::MonochromeArea) << 1 << false;
+        QTest::newRow("Blocks") << int(PreviewStyle::Blocks) << 1 << true;
+        QTest::newRow("ASCII, two colours") << int(PreviewStyle::AsciiTwoColours) << 2 << true;
+    }
+
+    void framesAreMadeAsTheStylesPage() {
+        QFETCH(int, style);
+        QFETCH(int, mode);
+        QFETCH(bool, tellsApart);
+        QTemporaryDir dir;
+        const std::string path = MovingGif(dir).toStdString();
+        const PreviewSource source{LoadCentreSampled(PictureSource::FromPath(path),
+                                                     RasterShape{8, 1.0, 0}, {}, kConverterRules),
+                                   DocumentModeFromIndex(mode), path};
+        FontconfigGlyphSource glyphs;
+        FontconfigCellGlyphSource cellGlyphs;
+        const PreviewPage page =
+            PreviewPage::Make(PreviewStyle(style), source, glyphs, cellGlyphs, 7);
+        std::unique_ptr<PreviewFrames> frames = OpenPreviewFrames(source, page, cellGlyphs);
+        QVERIFY(frames);
+        QCOMPARE(frames->Plays(), 3u);
+        const QString still = Shown(page.Styled(), page.Lines(), page.Cells());
+        for (int play = 0; play < 2; ++play) {
+            frames->Rewind();
+            QStringList shown;
+            std::vector<std::uint32_t> durations;
+            PreviewFrame frame;
+            while (frames->Next(frame)) {
+                QCOMPARE(frame.styled, page.Styled());
+                shown << Shown(frame.styled, frame.lines, frame.cells);
+                durations.push_back(frame.durationMs);
+            }
+            QCOMPARE(durations, (std::vector<std::uint32_t>{50, 100, 200}));
+            QCOMPARE(shown.at(0), still);
+            if (tellsApart) {
+                QVERIFY(shown.at(1) != shown.at(0));
+                QVERIFY(shown.at(2) != shown.at(1));
+            }
+        }
+    }
+
+    // Nothing plays for a still picture, a GIF of one frame included.
+    void aStillPictureOpensNoFrames() {
+        QTemporaryDir dir;
+        FontconfigGlyphSource glyphs;
+        FontconfigCellGlyphSource cellGlyphs;
+        for (const QString& file : {MovingGif(dir, false), Save(dir, "small.png", Small())}) {
+            const std::string path = file.toStdString();
+            const PreviewSource source{ToRaster(Small()), DocumentMode::Characters, path};
+            const PreviewPage page =
+                PreviewPage::Make(PreviewStyle::AsSaved, source, glyphs, cellGlyphs, 7);
+            QVERIFY(!OpenPreviewFrames(source, page, cellGlyphs));
+        }
+    }
+
     // The window plays what opens as frames from when it is shown, stops when hidden, and plays
     // from the start when shown again; its page stays the first frame's.
     void theWindowPlaysWhileShown() {
@@ -313,5 +440,12 @@ class AnimationPlayerTest : public QObject {
     }
 };
 
-QTEST_MAIN(AnimationPlayerTest)
+// The GIF reader is a module of the build tree.
+int main(int argc, char** argv) {
+    tessaro::SetReaderModuleDirectory(TESSARO_READER_MODULE_BUILD_DIR);
+    QApplication app(argc, argv);
+    AnimationPlayerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "AnimationPlayerTest.moc"
