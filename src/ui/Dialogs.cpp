@@ -7,7 +7,7 @@ namespace tessaro {
 namespace {
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     std::optional<QString> OpenPicture(QWidget* parent, const QStringList& filters,
                                        QString& selectedFilter) override {
         QFileDialog dialog(parent);
@@ -37,6 +37,23 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
+        return dialog.selectedFiles().first();
+    }
+
+    std::optional<QString> SaveFileChoosing(QWidget* parent, const QString& title,
+                                            const QString& proposedName, const QStringList& filters,
+                                            QString& selectedFilter) override {
+        QFileDialog dialog(parent, title);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setNameFilters(filters);
+        if (!selectedFilter.isEmpty()) dialog.selectNameFilter(selectedFilter);
+        if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        selectedFilter = dialog.selectedNameFilter();
         return dialog.selectedFiles().first();
     }
 

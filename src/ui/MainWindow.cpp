@@ -27,6 +27,7 @@
 #include "ui/DroppedFile.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FitText.h"
+#include "ui/PreviewSave.h"
 #include "ui/PreviewWindow.h"
 #include "ui/RasterImage.h"
 #include "ui/widgets/RadioGroup.h"
@@ -334,8 +335,12 @@ void MainWindow::OnSaveClicked() {
     const std::optional<std::string> fileName = AskDocumentName();
     if (!fileName) return;
     const BusyCursor busy;
+    SaveDocument(*fileName);
+}
+
+void MainWindow::SaveDocument(const std::string& fileName) {
     SaveAsciiGraphic(
-        *fileName, DocumentModeFromIndex(modeGroup->ItemIndex()),
+        fileName, DocumentModeFromIndex(modeGroup->ItemIndex()),
         [this] { return picture_.displayed ? CopyPictureToRaster(*picture_.displayed) : Raster(); },
         services_.glyphs, [this](const std::string& path) { services_.opener.Open(path); });
 }
@@ -365,18 +370,26 @@ void MainWindow::OnPreviewStyleChosen(PreviewStyle style) {
 }
 
 void MainWindow::OnPreviewSave() {
+    if (RefusedWithoutPicture()) return;
+    QString filter =
+        previewSaveFilter_.isEmpty() ? SaveFilterOf(SaveFormat::Html) : previewSaveFilter_;
+    const std::optional<QString> chosen = services_.dialogs.SaveFileChoosing(
+        this, QString(), saveDialog->fileName, SaveFilters(), filter);
+    if (!chosen) return;
+    const SaveTarget target = SaveTargetOf(ToPath(*chosen), filter);
+    previewSaveFilter_ = SaveFilterOf(target.format);
+    saveDialog->fileName = FromPath(target.path);
+    const BusyCursor busy;
     // The saved page is the main window's own save, letters drawn afresh and all; every other
-    // style writes the page the preview shows.
-    if (!preview_ || preview_->Style() == PreviewStyle::AsSaved) {
-        OnSaveClicked();
+    // style, and every picture, is written from the page the preview shows.
+    if (target.format == SaveFormat::Html &&
+        (!preview_ || preview_->Style() == PreviewStyle::AsSaved)) {
+        SaveDocument(target.path);
         return;
     }
-    if (RefusedWithoutPicture() || !preview_->HasPage()) return;
-    const std::optional<std::string> fileName = AskDocumentName();
-    if (!fileName) return;
-    const BusyCursor busy;
-    WriteWholeFile(*fileName, preview_->Page().DocumentBytes());
-    services_.opener.Open(*fileName);
+    if (!preview_ || !preview_->HasPage()) return;
+    preview_->Page().Save(target.format, target.path);
+    services_.opener.Open(target.path);
 }
 
 void MainWindow::UpdatePreview() {

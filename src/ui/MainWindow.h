@@ -130,6 +130,8 @@ class MainWindow : public QWidget {
     void OnPreviewSave();
     void OnPreviewStyleChosen(PreviewStyle style);
     std::optional<std::string> AskDocumentName();
+    // The window's save of the page "As saved" shows, to a name already chosen.
+    void SaveDocument(const std::string& fileName);
     bool RefusedWithoutPicture();
     void LoadFile(const QString& fileName);
     void LoadChosenPicture();
@@ -145,6 +147,8 @@ class MainWindow : public QWidget {
     QPointer<QWidget> aboutDialog_;
     PreviewWindow* preview_ = nullptr;
     PreviewStyle previewStyle_ = PreviewStyle::AsSaved;
+    // The format the preview's save wrote last, its filter offered first the next time.
+    QString previewSaveFilter_;
     // Whether the style goes to the settings: one was stored, or one other than "As saved" was
     // chosen. Until then the settings file stays as the window alone writes it.
     bool keepPreviewStyle_ = false;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "ui/PreviewSave.h"
 #include "ui/PreviewStyle.h"
 
 namespace tessaro {
@@ -42,9 +44,23 @@ class PreviewPage {
     bool Styled() const { return IsSymbolStyle(style_); }
     const std::vector<ShownLine>& Lines() const { return lines_; }
     const CellGrid& Cells() const { return grid_; }
+    // What a ramp style's page was made with, so that the frames of a moving picture are made
+    // alike: its ramp and the mode of its colours.
+    const GlyphRamp& Ramp() const { return ramp_; }
+    DocumentMode RampMode() const { return mode_; }
 
-    // The whole HTML document of the page, as the converter writes it for the same style.
+    // The whole HTML document of the page, as the converter writes it for the same style; a
+    // styled page with the fonts it embeds.
     std::string DocumentBytes() const;
+
+    // Writes the page in `format` to out through the converter's writer for it (`name` naming
+    // the file in its errors): the HTML page DocumentBytes gives, or a picture of it at the
+    // page's own cell size.
+    void Write(std::FILE* out, SaveFormat format, const std::string& name = {}) const;
+    // Writes it as the file `path`, under a temporary name renamed onto path once complete: a
+    // write that fails leaves whatever stood there before. Raises the writers' errors and the
+    // IoError of the file.
+    void Save(SaveFormat format, const std::string& path) const;
 
   private:
     void MakeRampPage(const Raster& picture, DocumentMode mode, const GlyphRamp& ramp);

@@ -5,11 +5,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -18,11 +20,13 @@
 
 #include "base/Error.h"
 #include "engine/Engine.h"
+#include "ui/AnimationPlayer.h"
 #include "ui/BusyCursor.h"
 #include "ui/CharacterView.h"
 #include "ui/Clipboard.h"
 #include "ui/DroppedFile.h"
 #include "ui/ErrorReporter.h"
+#include "ui/PreviewFrames.h"
 
 namespace tessaro {
 namespace {
@@ -83,6 +87,25 @@ PreviewWindow::PreviewWindow(PreviewServices services, QWidget* parent)
     connect(saveButton_, &QPushButton::clicked, this, &PreviewWindow::saveRequested);
     connect(fitButton_, &QPushButton::clicked, view_, &CharacterView::FitToWindow);
     connect(view_, &CharacterView::zoomChanged, this, &PreviewWindow::ShowZoom);
+
+    if (!services_.clock) {
+        ownClock_ = MakeSystemPlayerClock();
+        services_.clock = ownClock_.get();
+    }
+    if (!services_.maker) {
+        ownMaker_ = MakeThreadFrameMaker();
+        services_.maker = ownMaker_.get();
+    }
+    if (!services_.openFrames) {
+        services_.openFrames = [this](const PreviewSource& source, const PreviewPage& page) {
+            return OpenPreviewFrames(source, page, *cellGlyphs_);
+        };
+    }
+}
+
+// The player goes first: its frame maker may still be making a frame for it.
+PreviewWindow::~PreviewWindow() {
+    player_.reset();
 }
 
 void PreviewWindow::MakeStyleChoice() {
@@ -137,6 +160,50 @@ void PreviewWindow::ShowPage(const PreviewSource& source) {
                              style_ == PreviewStyle::AsSaved);
     problemNote_->hide();
     copyButton_->setEnabled(true);
+    StartPlayer();
+}
+
+void PreviewWindow::StartPlayer() {
+    player_.reset();
+    std::unique_ptr<PreviewFrames> frames;
+    try {
+        frames = services_.openFrames(source_, page_);
+    } catch (const std::exception&) {
+        // The page shows the picture as read a moment ago; a file that went or changed since
+        // only keeps it from moving, as a still picture.
+        return;
+    }
+    if (!frames) return;
+    player_ = std::make_unique<AnimationPlayer>(
+        std::move(frames), *services_.clock, *services_.maker,
+        [this](const PreviewFrame& frame) { ShowFrame(frame); },
+        [this](const std::string& what) {
+            problemNote_->setText(QString::fromStdString(what));
+            problemNote_->setVisible(!what.empty());
+        });
+    if (isVisible()) player_->Play();
+}
+
+void PreviewWindow::ShowFrame(const PreviewFrame& frame) {
+    if (frame.styled) {
+        view_->SetCells(frame.cells);
+    } else {
+        view_->SetLines(frame.lines);
+    }
+}
+
+bool PreviewWindow::Playing() const {
+    return player_ && player_->Playing();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (player_ && !player_->Playing()) player_->Play();
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (player_) player_->Stop();
 }
 
 void PreviewWindow::Redraw() {
@@ -159,6 +226,7 @@ void PreviewWindow::ShowNoPage(const QString& reason) {
 }
 
 void PreviewWindow::ShowEmpty(const QString& reason) {
+    player_.reset();
     view_->SetLines({});
     page_ = PreviewPage();
     hasPage_ = false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,21 +15,39 @@
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QHideEvent;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 
 namespace tessaro {
 
+class AnimationPlayer;
 class CharacterView;
 class Clipboard;
 class ErrorReporter;
 class GlyphSource;
 
+class FrameMaker;
+class PlayerClock;
+class PreviewFrames;
+struct PreviewFrame;
+
+// Opens the frames of the source's picture in the style of the page shown when the picture
+// moves; nothing for a still one.
+using FramesOpener =
+    std::function<std::unique_ptr<PreviewFrames>(const PreviewSource&, const PreviewPage&)>;
+
 struct PreviewServices {
     GlyphSource& glyphs;
     Clipboard& clipboard;
     ErrorReporter& reporter;
+    // How a moving picture plays; when not given, the file's frames through intake, the steady
+    // clock and a thread that makes the frames. Tests give their own.
+    FramesOpener openFrames = nullptr;
+    PlayerClock* clock = nullptr;
+    FrameMaker* maker = nullptr;
 };
 
 // A window that shows the page the save would write, as a browser shows it, and copies it; or,
@@ -38,6 +57,7 @@ class PreviewWindow : public QWidget {
     Q_OBJECT
   public:
     explicit PreviewWindow(PreviewServices services, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     // Shows the page of the current style for the source, with a ramp built afresh. Raises the
     // errors of making the page (PreviewPage::Make); the window then keeps what it showed
@@ -53,7 +73,12 @@ class PreviewWindow : public QWidget {
     void SetStyle(PreviewStyle style);
     PreviewStyle Style() const { return style_; }
 
-    // The page shown: what "Save…" writes in a style other than "As saved".
+    // Whether a moving picture is playing: from when it is shown until it ends, or the window is
+    // hidden (shown again, it plays from the start).
+    bool Playing() const;
+
+    // The page shown (of a moving picture, its first frame): what "Save…" writes in a style
+    // other than "As saved".
     const PreviewPage& Page() const { return page_; }
     bool HasPage() const { return hasPage_; }
 
@@ -83,6 +108,8 @@ class PreviewWindow : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void MakeStyleChoice();
@@ -91,6 +118,8 @@ class PreviewWindow : public QWidget {
     void ShowEmpty(const QString& reason);
     void CopyAsHtml();
     void ShowZoom(double zoom);
+    void StartPlayer();
+    void ShowFrame(const PreviewFrame& frame);
 
     PreviewServices services_;
     PreviewSource source_;
@@ -100,6 +129,10 @@ class PreviewWindow : public QWidget {
     std::unique_ptr<FontconfigCellGlyphSource> cellGlyphs_;  // opened at the first page
     std::uint64_t letterSeed_;
     bool hasPage_ = false;
+    // The picture's frames while it moves; their seams, the real ones unless services give them.
+    std::unique_ptr<PlayerClock> ownClock_;
+    std::unique_ptr<FrameMaker> ownMaker_;
+    std::unique_ptr<AnimationPlayer> player_;
 };
 
 }  // namespace tessaro

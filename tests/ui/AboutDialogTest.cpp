@@ -56,6 +56,10 @@ class AnsweringDialogs final : public tessaro::Dialogs {
         saveCalls << QStringList{folder, proposedName, defaultSuffix, filters.join('|')};
         return saveAnswer;
     }
+    std::optional<QString> SaveFileChoosing(QWidget*, const QString&, const QString&,
+                                            const QStringList&, QString&) override {
+        return std::nullopt;
+    }
     void Error(QWidget*, const QString&, const QString& text) override { errors << text; }
     void Information(QWidget*, const QString&, const QString& text) override {
         informations << text;

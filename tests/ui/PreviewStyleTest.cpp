@@ -3,6 +3,7 @@
 // of its own that leaves the rest of the settings file as it was.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/CellAspect.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
@@ -23,6 +25,7 @@
 #include "ui/CharacterView.h"
 #include "ui/FormState.h"
 #include "ui/PreviewPage.h"
+#include "ui/PreviewSave.h"
 #include "ui/PreviewSettings.h"
 #include "ui/PreviewStyle.h"
 #include "ui/PreviewWindow.h"
@@ -32,6 +35,7 @@ using namespace tessaro;
 using namespace tessaro::testing;
 
 Q_DECLARE_METATYPE(std::vector<tessaro::PreviewStyle>)
+Q_DECLARE_METATYPE(tessaro::SaveFormat)
 
 namespace {
 
@@ -80,6 +84,32 @@ void Choose(PreviewWindow* preview, PreviewStyle style) {
     const int index = static_cast<int>(style);
     preview->styleBox_->setCurrentIndex(index);
     emit preview->styleBox_->activated(index);
+}
+
+// What the engine's writer of `format` writes for the cells, as the converter calls it.
+QByteArray Written(const QTemporaryDir& dir, const CellLines& cells, SaveFormat format) {
+    const std::string path = dir.filePath("expected.out").toStdString();
+    {
+        AtomicFile file(path);
+        if (format == SaveFormat::Png) WritePng(file.Stream(), cells, PicturePage{});
+        if (format == SaveFormat::Svg) WriteSvg(file.Stream(), cells, PicturePage{});
+        file.Commit();
+    }
+    const QByteArray bytes = ReadFile(QString::fromStdString(path));
+    QFile::remove(QString::fromStdString(path));
+    return bytes;
+}
+
+// What the writer writes for a ramp style's page, its cells made by the test from the window's
+// picture.
+QByteArray RampStyleWritten(const QTemporaryDir& dir, Harness& h, PreviewStyle style, int mode,
+                            SaveFormat format) {
+    const DocumentMode documentMode = DocumentModeFromIndex(mode);
+    const GlyphRamp ramp = style == PreviewStyle::FittedRamp
+                               ? BuildRamp(RampKind::Fitted, h.glyphs, kLetterSeed)
+                               : BuildGlyphRamp(documentMode, h.glyphs, kLetterSeed);
+    const Raster picture = CopyPictureToRaster(*h.form->State().displayed);
+    return Written(dir, RampCellLines(picture, ramp, IsColoured(documentMode)), format);
 }
 
 // A harness whose settings go to `file` as the program's do.
@@ -172,6 +202,133 @@ class PreviewStyleTest : public QObject {
         const bool area = style > int(PreviewStyle::FittedRamp);
         QCOMPARE(canvas.Rows(), area ? 12 : 24);
         QCOMPARE(canvas.Styled(), IsSymbolStyle(PreviewStyle(style)));
+    }
+
+    // --- "Save…" in three formats
+
+    // The name's extension decides the format, else the filter chosen, whose extension the name
+    // gets; the file holds the engine writer's bytes for the cells the page shows, and the HTML
+    // the very bytes "Copy as HTML" puts on the clipboard.
+    void saveWritesTheFormatChosen_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<SaveFormat>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<SaveFormat>("format");
+        const int asSaved = int(PreviewStyle::AsSaved);
+        using F = SaveFormat;
+        QTest::newRow("As saved, Monochrome, PNG by its filter")
+            << asSaved << 0 << F::Png << "picture"
+            << "picture.png" << F::Png;
+        QTest::newRow("As saved, all ASCII, SVG by its filter")
+            << asSaved << 2 << F::Svg << "picture"
+            << "picture.svg" << F::Svg;
+        QTest::newRow("Fitted ramp, letters, PNG")
+            << int(PreviewStyle::FittedRamp) << 1 << F::Png << "picture"
+            << "picture.png" << F::Png;
+        QTest::newRow("Blocks, the extension over the HTML filter")
+            << int(PreviewStyle::Blocks) << 1 << F::Html << "picture.png"
+            << "picture.png" << F::Png;
+        QTest::newRow("Sextants, an extension in capitals")
+            << int(PreviewStyle::Sextants) << 2 << F::Png << "picture.SVG"
+            << "picture.SVG" << F::Svg;
+        QTest::newRow("Blocks, another extension kept and the filter's added")
+            << int(PreviewStyle::Blocks) << 0 << F::Svg << "picture.txt"
+            << "picture.txt.svg" << F::Svg;
+        QTest::newRow("ASCII, two colours, HTML by its filter")
+            << int(PreviewStyle::AsciiTwoColours) << 0 << F::Html << "picture"
+            << "picture.html" << F::Html;
+        QTest::newRow("Fitted ramp, .htm by its extension")
+            << int(PreviewStyle::FittedRamp) << 2 << F::Svg << "picture.htm"
+            << "picture.htm" << F::Html;
+    }
+
+    void saveWritesTheFormatChosen() {
+        QFETCH(int, style);
+        QFETCH(int, mode);
+        QFETCH(SaveFormat, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(SaveFormat, format);
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "mixed.png", Mixed()), 40);
+        h.form->modeGroup->SetItemIndex(mode);
+        h.form->previewButton->click();
+        PreviewWindow* preview = h.form->Preview();
+        preview->SetLetterSeed(kLetterSeed);
+        Choose(preview, PreviewStyle(style));
+
+        h.dialogs.filterToChoose = SaveFilterOf(filter);
+        h.dialogs.saveAnswers.push_back(dir.filePath(typed));
+        preview->saveButton_->click();
+        QVERIFY(h.box.messages.isEmpty());
+        QCOMPARE(h.dialogs.saveCalls.size(), std::size_t{1});
+        QCOMPARE(h.dialogs.saveCalls[0].filters, SaveFilters());
+        QCOMPARE(h.dialogs.saveCalls[0].preselected, SaveFilterOf(SaveFormat::Html));
+        const QString path = dir.filePath(written);
+        QCOMPARE(h.opener.opened, std::vector<std::string>{path.toStdString()});
+        QCOMPARE(h.form->saveDialog->fileName, path);
+
+        const QByteArray bytes = ReadFile(path);
+        QByteArray expected;
+        if (format == SaveFormat::Html) {
+            preview->copyButton_->click();
+            expected = h.clipboard.puts.at(0)->data("text/html");
+            QVERIFY(expected.startsWith("<!DOCTYPE"));
+        } else if (IsSymbolStyle(PreviewStyle(style))) {
+            expected = Written(dir, preview->Page().Cells(), format);
+        } else {
+            expected = RampStyleWritten(dir, h, PreviewStyle(style), mode, format);
+        }
+        QVERIFY(bytes.startsWith(format == SaveFormat::Png   ? QByteArray("\x89PNG\r\n")
+                                 : format == SaveFormat::Svg ? QByteArray("<")
+                                                             : QByteArray("<!DOCTYPE")));
+        QCOMPARE(bytes, expected);
+        if (format == SaveFormat::Svg) QVERIFY(bytes.contains("<svg"));
+
+        // The next save offers the format written first.
+        preview->saveButton_->click();
+        QCOMPARE(h.dialogs.saveCalls.at(1).preselected, SaveFilterOf(format));
+    }
+
+    // A page that cannot be written is reported in the window's words, and what stood at the
+    // name stays as it was: the file is written under another name and renamed when complete.
+    void aFailedSaveLeavesNothingHalfWritten_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("says");
+        // 2,000 × 1,500 cells of 8 × 16 pixels: more than a picture may have.
+        QTest::newRow("a picture too large") << "picture.png" << 2000 << "Image too large to write";
+        QTest::newRow("a folder that is not there")
+            << "gone/picture.png" << 40 << "gone/picture.png kann nicht erstellt";
+    }
+
+    void aFailedSaveLeavesNothingHalfWritten() {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        Harness h(dir);
+        h.Load(Save(dir, "stripes.png", Stripes()), width);
+        h.form->modeGroup->SetItemIndex(0);
+        h.form->previewButton->click();
+        PreviewWindow* preview = h.form->Preview();
+        const QByteArray before = "what stood there";
+        SaveBytes(dir, "picture.png", before);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+
+        h.dialogs.saveAnswers.push_back(dir.filePath(name));
+        preview->saveButton_->click();
+        QCOMPARE(h.box.messages.size(), 1);
+        QVERIFY2(h.box.errorTexts[0].contains(says), qPrintable(h.box.errorTexts[0]));
+        QVERIFY(h.opener.opened.empty());
+        QCOMPARE(ReadFile(dir.filePath("picture.png")), before);
+        // Nothing new but the error's report.
+        QStringList expected = files + QStringList{"bugreport.txt"};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
     }
 
     // A style that reads the file cannot show a picture whose file went: the note says why and

@@ -40,6 +40,8 @@ class ScriptedDialogs final : public Dialogs {
     struct SaveCall {
         QString proposedName;
         QString defaultSuffix;
+        QStringList filters;    // offered by a dialog that lets the user choose among them
+        QString preselected;
     };
     struct Message {
         QString title;
@@ -58,10 +60,21 @@ class ScriptedDialogs final : public Dialogs {
     std::optional<QString> SaveFile(QWidget*, const QString&, const QString&,
                                     const QString& proposedName, const QString& defaultSuffix,
                                     const QStringList&) override {
-        saveCalls.push_back({proposedName, defaultSuffix});
+        saveCalls.push_back({proposedName, defaultSuffix, {}, {}});
         if (saveAnswers.empty()) return std::nullopt;
         auto answer = saveAnswers.front();
         saveAnswers.pop_front();
+        return answer;
+    }
+    // Answers from the same queue as SaveFile; the "user" picks filterToChoose when one is set.
+    std::optional<QString> SaveFileChoosing(QWidget*, const QString&, const QString& proposedName,
+                                            const QStringList& filters,
+                                            QString& selectedFilter) override {
+        saveCalls.push_back({proposedName, QString(), filters, selectedFilter});
+        if (saveAnswers.empty()) return std::nullopt;
+        auto answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        if (answer && !filterToChoose.isEmpty()) selectedFilter = filterToChoose;
         return answer;
     }
     void Error(QWidget*, const QString& title, const QString& text) override {
@@ -74,7 +87,7 @@ class ScriptedDialogs final : public Dialogs {
 
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
-    QString filterToChoose;  // the filter the "user" picks when confirming
+    QString filterToChoose;  // the filter the "user" picks when confirming, in either dialog
     std::vector<OpenCall> openCalls;
     std::vector<SaveCall> saveCalls;
     std::vector<Message> errors;
