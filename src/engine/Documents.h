@@ -40,6 +40,13 @@ void WriteText(std::FILE* out, const CellLines& lines, const std::string& name =
 void WriteAnsi(std::FILE* out, const CellLines& lines, TerminalColours colours,
                const std::string& name = {});
 
+// Appends `count` cells to `out` exactly as WriteAnsi writes a line of them, without the line's
+// end: from the terminal's own colours, each run's SGR where it changes what is shown, and the
+// reset after them if any colour was set. A picture that plays redraws the pieces of its lines
+// that changed with it, so that a frame drawn piece by piece shows what WriteAnsi would draw.
+void AppendAnsiCells(std::string& out, const Cell* cells, std::size_t count,
+                     TerminalColours colours);
+
 // What a styled page needs to know beyond its cells: which symbol sets it shows (its font stack
 // names a font that has each) and what lies behind them (the page's own colours).
 struct StyledPage {
