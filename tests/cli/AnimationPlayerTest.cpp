@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "MovingSquare.h"
 #include "TerminalModel.h"
 #include "base/Error.h"
 #include "cli/AnimationPlayer.h"
@@ -24,69 +25,8 @@ namespace tessaro::cli {
 namespace {
 
 using namespace std::chrono_literals;
+using test::MovingSquare;
 using test::TerminalModel;
-
-// A square that moves one cell right each frame over a striped backdrop, so that every frame
-// differs from the one before and a frame's cells tell which it is.
-class MovingSquare final : public FrameCells {
-  public:
-    MovingSquare(int frames, std::chrono::milliseconds duration)
-        : frames_(frames), duration_(duration) {}
-
-    // Composite the frame `index` that long.
-    void SlowAt(int index, std::chrono::milliseconds time) { slow_ = {index, time}; }
-    // Just before compositing frame `index`, what a test does to the terminal.
-    void At(int index, std::function<void()> act) { act_ = {index, std::move(act)}; }
-
-    bool Next(std::chrono::milliseconds& duration) override {
-        if (next_ == frames_) return false;
-        if (next_ == act_.first && act_.second) act_.second();
-        if (next_ == slow_.first) std::this_thread::sleep_for(slow_.second);
-        duration = duration_;
-        ++next_;
-        return true;
-    }
-    void Draw(CellGrid& cells) override {
-        drawn.push_back(next_ - 1);
-        cells = Frame(next_ - 1, columns_, lines_);
-    }
-    void Restart() override {
-        next_ = 0;
-        ++restarts;
-    }
-    void Refit(int columns, int rows) override {
-        columns_ = columns;
-        lines_ = rows - 1;
-        refits.emplace_back(columns, rows);
-    }
-
-    static CellGrid Frame(int index, int columns, int lines) {
-        CellGrid grid(columns, lines);
-        for (int y = 0; y < lines; ++y)
-            for (int x = 0; x < columns; ++x) {
-                Cell& cell = grid.At(x, y);
-                const bool square = x == index % columns && y == lines / 2;
-                cell.glyph = square ? U'█' : U'▒';
-                cell.foreground = square ? MakePixel(255, 0, 0)
-                                         : MakePixel(0, 0, static_cast<std::uint8_t>(40 * (y % 4)));
-                cell.foregroundSet = true;
-            }
-        return grid;
-    }
-
-    std::vector<int> drawn;
-    int restarts = 0;
-    std::vector<std::pair<int, int>> refits;
-    int columns_ = 10;
-    int lines_ = 4;
-
-  private:
-    int frames_;
-    std::chrono::milliseconds duration_;
-    int next_ = 0;
-    std::pair<int, std::chrono::milliseconds> slow_{-1, 0ms};
-    std::pair<int, std::function<void()>> act_{-1, {}};
-};
 
 std::string ReadWhole(int fd) {
     ::lseek(fd, 0, SEEK_SET);
