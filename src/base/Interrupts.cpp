@@ -81,7 +81,9 @@ StopFarewell& TheStopFarewell() {
 std::atomic<unsigned> stopsSoFar{0};
 std::atomic<bool> windowSizeChanged{false};
 
-void NoteWindowSizeChange(int) { windowSizeChanged = true; }
+void NoteWindowSizeChange(int) {
+    windowSizeChanged = true;
+}
 
 // A query's terminal modes; inForce while the terminal is in `raw`.
 struct QueryMode {
@@ -256,7 +258,9 @@ void SetStopFarewell(int fd, std::string onStop, std::string onContinue) {
     TheStopFarewell() = {fd, std::move(onStop), std::move(onContinue)};
 }
 
-unsigned StopsSoFar() { return stopsSoFar.load(); }
+unsigned StopsSoFar() {
+    return stopsSoFar.load();
+}
 
 void WatchWindowSize() {
     static std::once_flag once;
@@ -269,7 +273,9 @@ void WatchWindowSize() {
     });
 }
 
-bool TakeWindowSizeChange() { return windowSizeChanged.exchange(false); }
+bool TakeWindowSizeChange() {
+    return windowSizeChanged.exchange(false);
+}
 
 void SetInterruptFarewell(int fd, std::string bytes) {
     std::lock_guard lock(FarewellMutex());
