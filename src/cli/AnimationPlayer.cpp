@@ -113,11 +113,10 @@ class Player {
   private:
     // One play; false when it had no frames at all, which no further play would change.
     bool PlayOnce(bool lastPlay) {
+        const std::uint64_t frames = frames_.Frames();
         std::chrono::milliseconds duration{};
-        bool any = false;
-        bool shown = false;
-        while (frames_.Next(duration)) {
-            any = true;
+        std::uint64_t index = 0;
+        for (;; ++index) {
             const Nanoseconds now = Now();
             if (!started_) {
                 start_ = now;
@@ -125,13 +124,14 @@ class Player {
             }
             Nanoseconds due = start_ + elapsed_;
             if (StopsSoFar() != stops_) due = Rebase(now);
-            shown = now <= due + options_.lateness;
-            if (shown) Show(due);
+            // The picture ends on the last frame, however late.
+            const bool draw = now <= due + options_.lateness || (lastPlay && index + 1 >= frames);
+            if (draw && TakeWindowSizeChange()) Refit();
+            if (!frames_.Next(draw, next_, duration)) break;
+            if (draw) Show(due);
             elapsed_ += duration;
         }
-        // The picture ends on the last frame, however late.
-        if (any && lastPlay && !shown) Show(Now());
-        return any;
+        return index > 0;
     }
 
     // After a stop the play goes on from the frame at hand, as if it were due now.
@@ -141,8 +141,6 @@ class Player {
     }
 
     void Show(Nanoseconds due) {
-        if (TakeWindowSizeChange()) Refit();
-        frames_.Draw(next_);
         SleepUntil(due);
         if (InBackground(fd_)) {
             away_ = true;  // where the picture stands is the shell's business meanwhile

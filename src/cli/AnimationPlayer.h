@@ -18,14 +18,15 @@ class FrameCells {
   public:
     virtual ~FrameCells() = default;
 
-    // Composites the next frame and gives how long it is shown; false after the last of a play.
-    virtual bool Next(std::chrono::milliseconds& duration) = 0;
-    // The cells of the frame Next gave last, also once Next has returned false after it.
-    virtual void Draw(CellGrid& cells) = 0;
+    // How many frames one play has.
+    virtual std::uint64_t Frames() const = 0;
+    // Composites the next frame, makes it into `cells` when `draw`, and gives how long it is
+    // shown; false after the last of a play.
+    virtual bool Next(bool draw, CellGrid& cells, std::chrono::milliseconds& duration) = 0;
     // Back to before the first frame, for another play.
     virtual void Restart() = 0;
-    // From the next Draw on, the cells fit a terminal window of `columns` × `rows`, its last row
-    // left for the cursor's home below the picture.
+    // From the next frame drawn on, the cells fit a terminal window of `columns` × `rows`, its
+    // last row left for the cursor's home below the picture.
     virtual void Refit(int columns, int rows) = 0;
 
   protected:
@@ -37,15 +38,15 @@ class FrameCells {
 struct PlayOptions {
     std::uint32_t plays = 1;  // 0: for ever
     TerminalColours colours = TerminalColours::Full;
-    // A frame whose time has passed by more than this when it is composited is not shown.
+    // A frame whose time has passed by more than this when its turn comes is not shown.
     std::chrono::milliseconds lateness{250};
 };
 
 // Plays `frames` on the terminal fd: the first frame when it is ready, each later one at the
 // play's start plus the durations before it (summed across plays), so that a slow frame delays
-// none after it. A frame late by more than options.lateness is composited but neither drawn nor
-// written, except the last frame of the last play, which the picture ends on. Each frame is one
-// write, under the interrupt's output lock.
+// none after it. A frame whose turn comes later than options.lateness after its time is
+// composited but neither drawn nor written, except the last frame of the last play, which the
+// picture ends on. Each frame is one write, under the interrupt's output lock.
 // - The cursor is hidden while playing; the end, and the farewell of an interrupted run, reset
 //   the colours and show it, below the picture.
 // - Ctrl-Z resets and shows it for the stop; after fg the frame is drawn again in full where

@@ -73,25 +73,27 @@ TEST(AnimationPlayer, PlaysAsOftenAsAskedAndEndsOnTheLastFrame) {
     }
 }
 
-TEST(AnimationPlayer, AFrameFoundTooLateIsNotDrawnButTheLastAlwaysIs) {
+TEST(AnimationPlayer, AFrameWhoseTurnComesTooLateIsNotDrawnButTheLastAlwaysIs) {
     struct Case {
         const char* what;
+        std::chrono::milliseconds slow;
         std::chrono::milliseconds duration;
         std::uint32_t plays;
         std::vector<int> drawn;
     };
-    // Frame 1 takes 400 ms to composite. With frames of 100 ms it is 300 ms late, frame 2 only
-    // 200 ms: the clock runs from the start, not from a late frame. With frames of 10 ms all
-    // after it are too late, but the last of the last play.
+    // Frame 1 takes long to composite: the frames after it whose time has passed by more than
+    // 250 ms are left out, until one is due again (timed from the start, not from the late
+    // frame). With frames of 400 ms, frame 2 is 500 ms late, frame 3 only 100 ms. With frames of
+    // 10 ms all after it are too late, but the last of the last play.
     const Case cases[] = {
-        {"100 ms frames", 100ms, 1, {0, 2, 3, 4}},
-        {"10 ms frames", 10ms, 1, {0, 4}},
-        {"10 ms frames, played twice", 10ms, 2, {0, 4}},
+        {"400 ms frames", 1300ms, 400ms, 1, {0, 1, 3, 4}},
+        {"10 ms frames", 400ms, 10ms, 1, {0, 1, 4}},
+        {"10 ms frames, played twice", 400ms, 10ms, 2, {0, 1, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MovingSquare frames(5, c.duration);
-        frames.SlowAt(1, 400ms);
+        frames.SlowAt(1, c.slow);
         PlayIntoFile(frames, {.plays = c.plays});
         EXPECT_EQ(frames.drawn, c.drawn);
     }

@@ -27,17 +27,18 @@ class MovingSquare final : public FrameCells {
     // Just before compositing frame `index`, what a test does to the terminal.
     void At(int index, std::function<void()> act) { act_ = {index, std::move(act)}; }
 
-    bool Next(std::chrono::milliseconds& duration) override {
+    std::uint64_t Frames() const override { return static_cast<std::uint64_t>(frames_); }
+    bool Next(bool draw, CellGrid& cells, std::chrono::milliseconds& duration) override {
         if (next_ == frames_) return false;
         if (next_ == act_.first && act_.second) act_.second();
         if (next_ == slow_.first) std::this_thread::sleep_for(slow_.second);
+        if (draw) {
+            drawn.push_back(next_);
+            cells = Frame(next_, columns_, lines_);
+        }
         duration = duration_;
         ++next_;
         return true;
-    }
-    void Draw(CellGrid& cells) override {
-        drawn.push_back(next_ - 1);
-        cells = Frame(next_ - 1, columns_, lines_);
     }
     void Restart() override {
         next_ = 0;
