@@ -19,6 +19,8 @@ packages=(
   libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
+  # a peer that plays animations on a terminal, beside which the player is measured
+  chafa
   # drawing and scoring a page in a browser (tests/cli/page-shows-picture.py)
   python3-pil python3-numpy fonts-dejavu-core chromium
   # desktop integration checks and the Debian package

@@ -55,12 +55,15 @@ Look ChooseLook(const RunRequest& r, const SymbolSets& drawn) {
     return Look::SeedRamp;
 }
 
+bool FitsTerminal(const RunRequest& r, bool terminalDefaults) {
+    return r.fitTerminal || (terminalDefaults && !r.width);
+}
+
 RasterShape ChooseShape(const RunRequest& r, const TerminalFacts& terminal, bool terminalDefaults) {
     RasterShape shape;
-    if (r.fitTerminal || (terminalDefaults && !r.width)) {
-        shape.width = terminal.columns;
+    if (FitsTerminal(r, terminalDefaults)) {
         shape.cellAspect = r.cellAspect.value_or(kTerminalCellAspect);
-        shape.maxLines = std::max(1, terminal.rows - 1);
+        shape = FitToWindow(shape, terminal.columns, terminal.rows);
     } else {
         shape.width = r.width.value_or(kDefaultWidth);
         shape.cellAspect = r.cellAspect.value_or(terminalDefaults ? kTerminalCellAspect : 1.0);
@@ -133,6 +136,12 @@ void CheckSymbolsFitLocale(const RunDescription& run, bool utf8Locale) {
 
 }  // namespace
 
+RasterShape FitToWindow(RasterShape shape, int columns, int rows) {
+    shape.width = columns;
+    shape.maxLines = std::max(1, rows - 1);
+    return shape;
+}
+
 bool WantsTerminalBackground(const RunRequest& request, const TerminalFacts& terminal) {
     if (request.background == BackgroundChoice::Auto) return true;
     return TakesTerminalDefaults(request, terminal) && !request.background &&
@@ -170,6 +179,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     if (run.look == Look::Symbols) run.sets = drawn;
     run.mode = r.mode.value_or(DocumentMode::Letters);
     run.shape = ChooseShape(r, terminal, defaults);
+    run.shapeFitsTerminal = FitsTerminal(r, defaults);
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
     run.background = ResolveBackground(r, terminal.background, defaults && !SeedLookNamed(r));
