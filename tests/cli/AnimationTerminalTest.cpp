@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdint>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "PseudoTerminal.h"
 #include "TerminalModel.h"
 #include "cli/FrameDiff.h"
+#include "support/TempDir.h"
 
 namespace tessaro::cli {
 namespace {
@@ -88,6 +91,98 @@ TEST(AnimationOnTerminal, CtrlZShowsTheCursorAndFgDrawsThePictureAgainInFull) {
     EXPECT_TRUE(model.PlainPen());
     EXPECT_EQ(model.Line(), 2 * kLines) << "below the picture drawn again";
     ExpectShownAboveCursor(model, 29);
+    EXPECT_TRUE(SameMode(run.before, run.after));
+}
+
+// A GIF of a 4 × 4 screen whose frames are each one colour of the global palette (0 red, 1 blue),
+// shown `delayCs` hundredths of a second each, with no loop block (it plays once). The image
+// data is stored with 9-bit codes, a clear code before each pixel, so no code table grows.
+std::string SolidFramesGif(const std::vector<std::uint8_t>& colours, unsigned delayCs) {
+    std::string gif = "GIF89a";
+    gif += std::string("\x04\x00\x04\x00\xf0\x00\x00", 7);  // 2-entry global palette
+    gif += std::string("\xff\x00\x00\x00\x00\xff", 6);
+    for (std::uint8_t colour : colours) {
+        gif += std::string("\x21\xf9\x04\x04", 4);  // graphic control: keep
+        gif += static_cast<char>(delayCs & 0xff);
+        gif += static_cast<char>(delayCs >> 8);
+        gif += std::string("\x00\x00", 2);
+        gif += std::string("\x2c\x00\x00\x00\x00\x04\x00\x04\x00\x00\x02", 11);
+        // Codes of 2 bits + 1: clear (4), the pixel, ... end (5), packed from the low bit.
+        std::uint32_t bits = 0;
+        int held = 0;
+        std::string data;
+        auto put = [&](unsigned code) {
+            bits |= code << held;
+            held += 3;
+            while (held >= 8) {
+                data += static_cast<char>(bits & 0xff);
+                bits >>= 8;
+                held -= 8;
+            }
+        };
+        for (int i = 0; i < 16; ++i) {
+            put(4);
+            put(colour);
+        }
+        put(5);
+        if (held > 0) data += static_cast<char>(bits & 0xff);
+        gif += static_cast<char>(data.size());
+        gif += data;
+        gif += '\0';
+    }
+    gif += ';';
+    return gif;
+}
+
+// The converter itself plays a GIF on the terminal: the first frame in full, each later one as
+// the changes from the one before, which end with a move down to home and a carriage return.
+// --loop 2 plays the two frames twice, --loop 3 three times.
+TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopSays) {
+    tessaro::test::TempDir dir;
+    const std::string picture = dir / "two.gif";
+    std::ofstream(picture, std::ios::binary) << SolidFramesGif({0, 1}, 5);
+    struct Case {
+        const char* loop;
+        std::size_t laterFrames;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{"2", 3}, Case{"3", 5}}) {
+        SCOPED_TRACE(c.loop);
+        FakeTerminal t = PlayingTerminal();
+        t.program.clear();
+        const TerminalRun run =
+            RunOnTerminal({"-f", "ansi", "--symbols", "block", "--background", "dark", "-w", "8",
+                           "--loop", c.loop, "-o", "-", picture},
+                          t);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        const std::regex home("\x1b\\[[0-9]+B\r(?!\n)");
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(
+                      std::sregex_iterator(run.output.begin(), run.output.end(), home),
+                      std::sregex_iterator())),
+                  c.laterFrames);
+        EXPECT_TRUE(run.output.starts_with("\x1b[?25l"));
+        EXPECT_TRUE(run.output.ends_with(kGoodbye));
+    }
+}
+
+// Played for ever, the converter ends on Ctrl-C with the terminal as it was.
+TEST(AnimationOnTerminal, TheConverterPlayingForEverEndsCleanlyOnCtrlC) {
+    tessaro::test::TempDir dir;
+    const std::string picture = dir / "two.gif";
+    std::ofstream(picture, std::ios::binary) << SolidFramesGif({0, 1}, 5);
+    FakeTerminal t = PlayingTerminal();
+    t.program.clear();
+    t.interruptAfter = 2000;
+    const TerminalRun run = RunOnTerminal({"-f", "ansi", "--symbols", "block", "--background",
+                                           "dark", "-w", "8", "--loop", "0", "-o", "-", picture},
+                                          t);
+    EXPECT_EQ(run.signal, SIGINT);
+    EXPECT_TRUE(run.output.ends_with(kGoodbye));
+    TerminalModel model(t.columns, t.rows);
+    model.Feed(run.output);
+    EXPECT_TRUE(model.CursorShown());
+    EXPECT_TRUE(model.PlainPen());
+    EXPECT_EQ(model.Column(), 0);
+    EXPECT_EQ(model.Line(), 4) << "below the picture of 8 columns and 4 lines";
     EXPECT_TRUE(SameMode(run.before, run.after));
 }
 
