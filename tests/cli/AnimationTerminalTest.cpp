@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -14,12 +15,17 @@
 #include "PseudoTerminal.h"
 #include "TerminalModel.h"
 #include "cli/FrameDiff.h"
+#include "support/GifRecords.h"
 #include "support/TempDir.h"
 
 namespace tessaro::cli {
 namespace {
 
 using namespace test;
+using tessaro::test::Bytes;
+using tessaro::test::Gif;
+using tessaro::test::Image;
+using tessaro::test::Netscape;
 
 constexpr int kColumns = 12;
 constexpr int kLines = 5;
@@ -94,65 +100,46 @@ TEST(AnimationOnTerminal, CtrlZShowsTheCursorAndFgDrawsThePictureAgainInFull) {
     EXPECT_TRUE(SameMode(run.before, run.after));
 }
 
-// A GIF of a 4 × 4 screen whose frames are each one colour of the global palette (0 red, 1 blue),
-// shown `delayCs` hundredths of a second each, with no loop block (it plays once). The image
-// data is stored with 9-bit codes, a clear code before each pixel, so no code table grows.
-std::string SolidFramesGif(const std::vector<std::uint8_t>& colours, unsigned delayCs) {
-    std::string gif = "GIF89a";
-    gif += std::string("\x04\x00\x04\x00\xf0\x00\x00", 7);  // 2-entry global palette
-    gif += std::string("\xff\x00\x00\x00\x00\xff", 6);
-    for (std::uint8_t colour : colours) {
-        gif += std::string("\x21\xf9\x04\x04", 4);  // graphic control: keep
-        gif += static_cast<char>(delayCs & 0xff);
-        gif += static_cast<char>(delayCs >> 8);
-        gif += std::string("\x00\x00", 2);
-        gif += std::string("\x2c\x00\x00\x00\x00\x04\x00\x04\x00\x00\x02", 11);
-        // Codes of 2 bits + 1: clear (4), the pixel, ... end (5), packed from the low bit.
-        std::uint32_t bits = 0;
-        int held = 0;
-        std::string data;
-        auto put = [&](unsigned code) {
-            bits |= code << held;
-            held += 3;
-            while (held >= 8) {
-                data += static_cast<char>(bits & 0xff);
-                bits >>= 8;
-                held -= 8;
-            }
-        };
-        for (int i = 0; i < 16; ++i) {
-            put(4);
-            put(colour);
-        }
-        put(5);
-        if (held > 0) data += static_cast<char>(bits & 0xff);
-        gif += static_cast<char>(data.size());
-        gif += data;
-        gif += '\0';
-    }
-    gif += ';';
-    return gif;
+// A GIF of a 4 × 4 screen whose frames are each one colour of the global palette (0 red, 2
+// blue), shown 50 ms each, with the loop block's count where one is given.
+std::string SolidFramesGif(const std::vector<std::uint8_t>& colours,
+                           std::optional<unsigned> loops = std::nullopt) {
+    std::vector<Bytes> records;
+    if (loops) records.push_back(Netscape(*loops));
+    for (std::uint8_t colour : colours)
+        records.push_back(
+            Image({.delayCs = 5, .width = 4, .height = 4, .indices = Bytes(16, colour)}));
+    const Bytes gif = Gif(4, 4, records);
+    return std::string(gif.begin(), gif.end());
 }
 
 // The converter itself plays a GIF on the terminal: the first frame in full, each later one as
 // the changes from the one before, which end with a move down to home and a carriage return.
 // --loop 2 plays the two frames twice, --loop 3 three times.
-TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopSays) {
+TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopOrTheFileSays) {
     tessaro::test::TempDir dir;
-    const std::string picture = dir / "two.gif";
-    std::ofstream(picture, std::ios::binary) << SolidFramesGif({0, 1}, 5);
     struct Case {
-        const char* loop;
+        std::optional<unsigned> fileLoops;
+        std::vector<std::string> loop;
         std::size_t laterFrames;
     };
-    for (const Case& c : {Case{"1", 1}, Case{"2", 3}, Case{"3", 5}}) {
-        SCOPED_TRACE(c.loop);
+    const Case cases[] = {
+        {std::nullopt, {}, 1},  // no loop block: once
+        {1, {}, 3},             // repeated once after the first play
+        {std::nullopt, {"--loop", "2"}, 3},
+        {1, {"--loop", "3"}, 5},  // --loop over the file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.laterFrames);
+        const std::string picture = dir / "two.gif";
+        std::ofstream(picture, std::ios::binary | std::ios::trunc)
+            << SolidFramesGif({0, 2}, c.fileLoops);
         FakeTerminal t = PlayingTerminal();
         t.program.clear();
-        const TerminalRun run =
-            RunOnTerminal({"-f", "ansi", "--symbols", "block", "--background", "dark", "-w", "8",
-                           "--loop", c.loop, "-o", "-", picture},
-                          t);
+        std::vector<std::string> args = {"-f", "ansi", "--symbols", "block", "--background", "dark",
+                                         "-w", "8",    "-o",        "-",     picture};
+        args.insert(args.begin(), c.loop.begin(), c.loop.end());
+        const TerminalRun run = RunOnTerminal(args, t);
         EXPECT_EQ(run.exitStatus, 0) << run.output;
         const std::regex home("\x1b\\[[0-9]+B\r(?!\n)");
         EXPECT_EQ(static_cast<std::size_t>(std::distance(
@@ -163,18 +150,18 @@ TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopSays) {
         EXPECT_TRUE(run.output.ends_with(kGoodbye));
     }
 }
-
+// Played for ever (its loop block says 0), the converter ends on Ctrl-C with the terminal as it was.
 // Played for ever, the converter ends on Ctrl-C with the terminal as it was.
 TEST(AnimationOnTerminal, TheConverterPlayingForEverEndsCleanlyOnCtrlC) {
     tessaro::test::TempDir dir;
     const std::string picture = dir / "two.gif";
-    std::ofstream(picture, std::ios::binary) << SolidFramesGif({0, 1}, 5);
+    std::ofstream(picture, std::ios::binary) << SolidFramesGif({0, 2}, 0);
     FakeTerminal t = PlayingTerminal();
     t.program.clear();
     t.interruptAfter = 2000;
-    const TerminalRun run = RunOnTerminal({"-f", "ansi", "--symbols", "block", "--background",
-                                           "dark", "-w", "8", "--loop", "0", "-o", "-", picture},
-                                          t);
+    const TerminalRun run = RunOnTerminal(
+        {"-f", "ansi", "--symbols", "block", "--background", "dark", "-w", "8", "-o", "-", picture},
+        t);
     EXPECT_EQ(run.signal, SIGINT);
     EXPECT_TRUE(run.output.ends_with(kGoodbye));
     TerminalModel model(t.columns, t.rows);
