@@ -150,8 +150,9 @@ TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopOrTheFileSays) {
         EXPECT_TRUE(run.output.ends_with(kGoodbye));
     }
 }
-// Played for ever (its loop block says 0), the converter ends on Ctrl-C with the terminal as it was.
-// Played for ever, the converter ends on Ctrl-C with the terminal as it was.
+
+// Played for ever (its loop block says 0), the converter ends on Ctrl-C with the terminal as it
+// was.
 TEST(AnimationOnTerminal, TheConverterPlayingForEverEndsCleanlyOnCtrlC) {
     tessaro::test::TempDir dir;
     const std::string picture = dir / "two.gif";
