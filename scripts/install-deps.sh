@@ -24,6 +24,8 @@ packages=(
   # URW base35); an SVG export drawn by librsvg
   python3-pil python3-numpy fonts-dejavu-core chromium firefox-esr
   fonts-liberation2 fonts-noto-mono librsvg2-bin
+  # a peer that plays animations on a terminal, beside which the player is measured
+  chafa
   # desktop integration checks and the Debian package
   appstream desktop-file-utils shared-mime-info dpkg-dev file
   # checking the package as a distribution would (lintian; hardening-check is in devscripts)

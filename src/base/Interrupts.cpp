@@ -61,6 +61,30 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
+// What a stop writes, and how many stops there were.
+struct StopFarewell {
+    int fd = -1;
+    std::string onStop;
+    std::string onContinue;
+};
+
+std::mutex& StopFarewellMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+StopFarewell& TheStopFarewell() {
+    static auto* farewell = new StopFarewell;
+    return *farewell;
+}
+
+std::atomic<unsigned> stopsSoFar{0};
+std::atomic<bool> windowSizeChanged{false};
+
+void NoteWindowSizeChange(int) {
+    windowSizeChanged = true;
+}
+
 // A query's terminal modes; inForce while the terminal is in `raw`.
 struct QueryMode {
     int fd = -1;
@@ -105,7 +129,8 @@ void ResumeRawMode() {
 
 // Ctrl-Z: the shell gets its terminal back in the mode it left it in. The signal is raised again
 // in this thread, the only one that lets it through, so the default action stops the whole
-// process; raise returns once the process goes on (SIGCONT).
+// process; raise returns once the process goes on (SIGCONT). The output lock is held across the
+// stop, so no frame is drawn between the farewell and the stop, nor before the greeting after it.
 void StopAsTheDefaultWould() {
     {
         std::lock_guard lock(QueryModeMutex());
@@ -113,6 +138,17 @@ void StopAsTheDefaultWould() {
         RestoreQueryMode(mode);
         if (mode.fd >= 0) ++mode.stops;
     }
+    StopFarewell farewell;
+    {
+        std::lock_guard lock(StopFarewellMutex());
+        farewell = TheStopFarewell();
+    }
+    // A terminal stopped with Ctrl-S may hold a writer as long as it likes: the stop waits a
+    // moment for it, then goes ahead without the farewell.
+    std::unique_lock output(OutputMutex(), std::defer_lock);
+    if (farewell.fd >= 0 && output.try_lock_for(std::chrono::milliseconds(500)))
+        WriteAll(farewell.fd, farewell.onStop);
+    ++stopsSoFar;
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
@@ -120,6 +156,8 @@ void StopAsTheDefaultWould() {
     ::raise(SIGTSTP);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     ResumeRawMode();
+    if (output.owns_lock() && ::tcgetpgrp(farewell.fd) == ::getpgrp())
+        WriteAll(farewell.fd, farewell.onContinue);
 }
 
 void SayFarewell() {
@@ -213,6 +251,30 @@ bool QueryTerminalModeInForce() {
 unsigned QueryTerminalModeStops() {
     std::lock_guard lock(QueryModeMutex());
     return TheQueryMode().stops;
+}
+
+void SetStopFarewell(int fd, std::string onStop, std::string onContinue) {
+    std::lock_guard lock(StopFarewellMutex());
+    TheStopFarewell() = {fd, std::move(onStop), std::move(onContinue)};
+}
+
+unsigned StopsSoFar() {
+    return stopsSoFar.load();
+}
+
+void WatchWindowSize() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = NoteWindowSizeChange;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGWINCH, &action, nullptr);
+    });
+}
+
+bool TakeWindowSizeChange() {
+    return windowSizeChanged.exchange(false);
 }
 
 void SetInterruptFarewell(int fd, std::string bytes) {

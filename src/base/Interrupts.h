@@ -32,6 +32,23 @@ void InstallInterruptCleanup();
 // last colour. Empty bytes (the start) write nothing.
 void SetInterruptFarewell(int fd, std::string bytes);
 
+// What a run that draws on a terminal over time (a picture that plays) writes to fd around a stop:
+// `onStop` just before Ctrl-Z (SIGTSTP) stops the process, so the shell gets the terminal with its
+// cursor shown and its colours reset, and `onContinue` when it goes on in the foreground (fg); in
+// the background nothing, since the terminal is the shell's then. Both are written under the
+// output lock, so never inside a writer's bytes. Empty bytes and fd -1 write nothing.
+void SetStopFarewell(int fd, std::string onStop, std::string onContinue);
+
+// How often the process has been stopped (SIGTSTP) since it started. A run that draws on the
+// terminal over time sees it change when it was away: the shell has printed meanwhile, and where
+// its drawing stood on the screen is no longer known.
+unsigned StopsSoFar();
+
+// Whether the terminal's window has changed its size (SIGWINCH) since the last call, which
+// clears it. WatchWindowSize installs the handler that notes it (once; it only sets a flag).
+void WatchWindowSize();
+bool TakeWindowSizeChange();
+
 // The terminal mode of a query: a run switches fd out of its line mode for a moment, to read
 // an answer, and must not leave the terminal so when it is interrupted or stopped meanwhile.
 // EnterQueryTerminalMode switches fd from `saved` to `raw` (false, and nothing changed, when the

@@ -2,8 +2,8 @@
 // Every escape sequence the programs send to a terminal, in one table, and the few writers that
 // put a colour's SGR parameters into a line. The documents' colours and resets and the reset an
 // interrupted run leaves behind all come from here, so a terminal is always told the same thing
-// in the same bytes. Sequences that move or hide the cursor belong in the table too, once a
-// writer needs them.
+// in the same bytes. The player of a picture that moves hides the cursor and moves it by relative
+// steps only: once the terminal has scrolled, no one knows the picture's absolute row.
 
 #include <array>
 #include <cstddef>
@@ -23,6 +23,14 @@ struct TerminalSequences {
     // What separates the parameters of one SGR sequence, and what ends it.
     char separator = ';';
     char sgrEnd = 'm';
+    // The cursor hidden while a picture plays (DECTCEM off), and shown again.
+    std::string_view hideCursor = "\x1b[?25l";
+    std::string_view showCursor = "\x1b[?25h";
+    // Erase in Display from the cursor to the end of the screen: a picture redrawn at a new size
+    // leaves nothing of the old one below it.
+    std::string_view eraseBelow = "\x1b[J";
+    // Carriage return: column 1 of the cursor's line.
+    std::string_view lineStart = "\r";
 };
 inline constexpr TerminalSequences kTerminal;
 
@@ -79,6 +87,27 @@ inline char* PutDecimal(char* out, unsigned value) {
 }
 
 }  // namespace escapes_detail
+
+// The relative cursor moves, by the final byte of their sequence: up (CUU), down (CUD), forward
+// (CUF) a number of cells, or to a column of the line (CHA, the first being 1).
+enum class CursorMove : char { Up = 'A', Down = 'B', Forward = 'C', Column = 'G' };
+
+// The most a cursor move takes: CSI, ten digits and the final byte.
+inline constexpr std::size_t kCursorMoveRoom = 2 + 10 + 1;
+
+// Writes the cursor move of `count` (at least 1: terminals read 0 as 1, and so the sequence is
+// always said the same way) at out and returns the end of what it wrote.
+inline char* PutCursorMove(char* out, CursorMove move, unsigned count) {
+    if (count == 0) count = 1;
+    std::memcpy(out, kTerminal.csi.data(), kTerminal.csi.size());
+    out += kTerminal.csi.size();
+    char digits[10];
+    int n = 0;
+    for (; count > 0; count /= 10) digits[n++] = static_cast<char>('0' + count % 10);
+    while (n > 0) *out++ = digits[--n];
+    *out++ = static_cast<char>(move);
+    return out;
+}
 
 // Writes the SGR parameters of `colour` in `layer` at out (no CSI, no separator, no final 'm')
 // and returns the end of what it wrote.

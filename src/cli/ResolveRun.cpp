@@ -64,13 +64,16 @@ double CellAspectOf(const RunDescription& run, bool terminalDefaults) {
     return PageCell::kAspect;
 }
 
+bool FitsTerminal(const RunRequest& r, bool terminalDefaults) {
+    return r.fitTerminal || (terminalDefaults && !r.width);
+}
+
 RasterShape ChooseShape(const RunRequest& r, const RunDescription& run,
                         const TerminalFacts& terminal, bool terminalDefaults) {
     RasterShape shape;
-    if (r.fitTerminal || (terminalDefaults && !r.width)) {
-        shape.width = terminal.columns;
+    if (FitsTerminal(r, terminalDefaults)) {
         shape.cellAspect = r.cellAspect.value_or(kTerminalCellAspect);
-        shape.maxLines = std::max(1, terminal.rows - 1);
+        shape = FitToWindow(shape, terminal.columns, terminal.rows);
     } else {
         shape.width = r.width.value_or(kDefaultWidth);
         shape.cellAspect = r.cellAspect.value_or(CellAspectOf(run, terminalDefaults));
@@ -152,6 +155,12 @@ void CheckPictureFitsOutput(const RunDescription& run, bool toTerminal) {
 
 }  // namespace
 
+RasterShape FitToWindow(RasterShape shape, int columns, int rows) {
+    shape.width = columns;
+    shape.maxLines = std::max(1, rows - 1);
+    return shape;
+}
+
 bool WantsTerminalBackground(const RunRequest& request, const TerminalFacts& terminal) {
     if (request.background == BackgroundChoice::Auto) return true;
     return TakesTerminalDefaults(request, terminal) && !request.background &&
@@ -190,6 +199,7 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.mode = r.mode.value_or(DocumentMode::Letters);
     run.cellSize = r.cellSize.value_or(ExportCell{});
     run.shape = ChooseShape(r, run, terminal, defaults);
+    run.shapeFitsTerminal = FitsTerminal(r, defaults);
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
     run.background = ResolveBackground(r, terminal.background, defaults && !SeedLookNamed(r));

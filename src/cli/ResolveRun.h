@@ -33,6 +33,10 @@ namespace tessaro::cli {
 // sets beyond ASCII in a locale without UTF-8.
 RunDescription ResolveRun(const RunRequest& request, const TerminalFacts& terminal);
 
+// `shape` fitted to a terminal window of `columns` × `rows`: as wide as the window, its last line
+// left for the prompt (or for the cursor below a picture that plays).
+RasterShape FitToWindow(RasterShape shape, int columns, int rows);
+
 // Whether resolving the request will use the terminal's background (--background auto, or the
 // terminal defaults): only then is the question worth its round trip.
 bool WantsTerminalBackground(const RunRequest& request, const TerminalFacts& terminal);

@@ -37,6 +37,9 @@ struct RunDescription {
     DocumentMode mode = DocumentMode::Letters;
     RasterShape shape;
     ExportCell cellSize;  // of a png or svg picture, in pixels
+    // The shape is the terminal window's (--fit-terminal, or the terminal's defaults): a picture
+    // that plays follows the window when it changes.
+    bool shapeFitsTerminal = false;
     // Whether the document shows colours at all: never -m mono or -f text, and in ansi only where
     // --color and NO_COLOR allow.
     bool coloured = true;

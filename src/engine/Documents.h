@@ -98,6 +98,12 @@ struct PageFontCache {
 // ResourceError when memory runs out.
 PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
                        const PageFontCache& cache = {});
+// Appends `count` cells to `out` exactly as WriteAnsi writes a line of them, without the line's
+// end: from the terminal's own colours, each run's SGR where it changes what is shown, and the
+// reset after them if any colour was set. A picture that plays redraws the pieces of its lines
+// that changed with it, so that a frame drawn piece by piece shows what WriteAnsi would draw.
+void AppendAnsiCells(std::string& out, const Cell* cells, std::size_t count,
+                     TerminalColours colours);
 
 // What a styled page needs to know beyond its cells: which symbol sets it shows (its font stack
 // names a font that has each), what lies behind them (the page's own colours) and, once made for

@@ -90,7 +90,7 @@ char WaitForWord(int fd) {
     const char* lsan = std::getenv("LSAN_OPTIONS");
     const std::string quiet = std::string(lsan ? lsan : "") + ":print_suppressions=0";
     ::setenv("LSAN_OPTIONS", quiet.c_str(), 1);
-    std::vector<std::string> argv = {TESSARO_CONVERT_BIN};
+    std::vector<std::string> argv = {t.program.empty() ? TESSARO_CONVERT_BIN : t.program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (auto& a : argv) pointers.push_back(a.data());
@@ -205,6 +205,13 @@ class Session {
         if (fds[1].revents) ReadEvent();
     }
 
+    bool ReadWaiting() {
+        pollfd p{master_, POLLIN, 0};
+        if (masterDone_ || ::poll(&p, 1, 0) <= 0) return false;
+        ReadMaster();
+        return true;
+    }
+
     void ReadMaster() {
         char buffer[65536];
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -220,6 +227,10 @@ class Session {
             run_.output.size() >= t_.interruptAfter) {
             ::kill(-group_, SIGINT);
             interrupted_ = true;
+        }
+        if (t_.stopAfter && !stopSent_ && group_ > 0 && run_.output.size() >= t_.stopAfter) {
+            ::kill(-group_, SIGTSTP);
+            stopSent_ = true;
         }
     }
 
@@ -276,6 +287,16 @@ class Session {
 
     void Stopped(int signal) {
         run_.stops.push_back(signal);
+        if (t_.stopAfter && signal == SIGTSTP && run_.stops.size() == 1) {
+            // What the job wrote before it stopped is in the terminal by the time it is stopped.
+            while (ReadWaiting()) {
+            }
+            run_.outputAtStop = run_.output.size();
+            ::tcgetattr(master_, &run_.whileStopped);
+            std::this_thread::sleep_for(t_.stoppedFor);
+            Say(kForeground);
+            return;
+        }
         const bool ours = t_.atQuestion == AtQuestion::StopAndContinue ||
                           t_.atQuestion == AtQuestion::StopAndBackground;
         if (!ours || signal != SIGTSTP || run_.stops.size() > 1) {
@@ -322,6 +343,7 @@ class Session {
     bool questionSeen_ = false;
     bool acted_ = false;
     bool interrupted_ = false;
+    bool stopSent_ = false;
     bool masterDone_ = false;
     bool unreadDone_ = false;
     std::optional<Clock::time_point> answerAt_;

@@ -48,6 +48,9 @@ struct FakeTerminal {
     AtQuestion atQuestion = AtQuestion::Answer;
     std::chrono::milliseconds stoppedFor{0};  // how long a stopped job waits for fg or bg
     std::size_t interruptAfter = 0;  // > 0: Ctrl-C (SIGINT to the job) once that many bytes came
+    // > 0: Ctrl-Z (SIGTSTP to the job) once that many bytes came, then fg after stoppedFor.
+    std::size_t stopAfter = 0;
+    std::string program = {};  // what runs as the job; empty: the converter
 };
 
 struct TerminalRun {
@@ -63,6 +66,7 @@ struct TerminalRun {
     termios whileStopped{};  // while it was stopped (AtQuestion::StopAndContinue),
     termios after{};         // and once it had ended
     bool rawAgain = false;   // after SIGCONT the line mode went off again
+    std::size_t outputAtStop = 0;  // how much of output had come when the job was seen stopped
 };
 
 // Runs the converter with its standard streams on a new pseudo-terminal. A small process holds

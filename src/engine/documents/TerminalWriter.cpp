@@ -70,6 +70,15 @@ void EncodeAnsiLine(const Cell* cells, std::size_t columns, TerminalColours colo
 
 }  // namespace
 
+void AppendAnsiCells(std::string& out, const Cell* cells, std::size_t count,
+                     TerminalColours colours) {
+    try {
+        EncodeAnsiLine(cells, count, colours, out);
+    } catch (const std::bad_alloc&) {
+        throw ResourceError();
+    }
+}
+
 void WriteText(std::FILE* out, const CellLines& lines, const std::string& name) {
     DocumentStream stream(out, name, "\n");
     WriteCellLines(stream, lines, EncodeTextLine);
