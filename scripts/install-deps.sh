@@ -19,8 +19,9 @@ packages=(
   libcurl4-openssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth time parallel tmux
-  # drawing and scoring a page in a browser (tests/cli/page-shows-picture.py)
-  python3-pil python3-numpy fonts-dejavu-core chromium
+  # drawing and scoring a page in a browser (tests/cli/page-shows-picture.py); an animated page
+  # playing in both (tests/cli/page-animates.py)
+  python3-pil python3-numpy fonts-dejavu-core chromium firefox-esr
   # desktop integration checks and the Debian package
   appstream desktop-file-utils shared-mime-info dpkg-dev file
   # checking the package as a distribution would (lintian; hardening-check is in devscripts)

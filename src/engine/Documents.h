@@ -110,6 +110,9 @@ struct AnimatedPage {
     // Off only to measure what storing each row once saves: every line of every frame is then
     // stored as a row of its own.
     bool storeRowsOnce = true;
+    // Called after the last frame, before anything is written, with one line that holds each
+    // character the frames show once (without colours): what a styled page's fonts are made for.
+    std::function<void(HtmlPage& page, const CellLines& shown)> beforeWriting;
 };
 
 // The most bytes the animated page of `frames` frames of columns × lines cells can take.

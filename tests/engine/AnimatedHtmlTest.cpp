@@ -182,6 +182,27 @@ TEST(AnimatedHtml, RampPageHasOnlyTheAnimationInItsHead) {
                                         "</div></div>"}));
 }
 
+// A styled page's fonts are made for every character the frames show, after the last frame and
+// before the head is written: the hook sees each character once and what it sets reaches the head.
+TEST(AnimatedHtml, HookSeesEveryCharacterOnceBeforeTheHead) {
+    HeldFrames frames({Frame({{kRed, kBlack}, {kRed, kBlack}}, U'a'),
+                       Frame({{kRed, kBlack}, {kBlue, kBlack}}, U'\u2584'),
+                       Frame({{kRed, kBlack}, {kRed, kBlack}}, U'a')},
+                      {50, 50, 50});
+    AnimatedPage animated;
+    std::u32string seen;
+    animated.beforeWriting = [&](HtmlPage& page, const CellLines& shown) {
+        std::vector<Cell> scratch(static_cast<std::size_t>(shown.Columns()));
+        ASSERT_EQ(shown.Lines(), 1);
+        const Cell* cells = shown.LineCells(0, scratch.data());
+        for (int x = 0; x < shown.Columns(); ++x) seen += cells[x].glyph;
+        page.style = StyledPage{{SymbolSetName::Braille}, Backdrop::Dark};
+    };
+    const std::string page = PageOf(frames, animated);
+    EXPECT_EQ(seen, U"a\u2584");
+    EXPECT_NE(page.find("\"DejaVu Sans\""), std::string::npos);
+}
+
 // Without sharing (to measure what it saves) every line of every frame is a row of its own.
 TEST(AnimatedHtml, WithoutSharingEveryLineOfEveryFrameIsStored) {
     HeldFrames frames(ThreeFrames(), {100, 100, 100});

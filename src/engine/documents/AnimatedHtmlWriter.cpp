@@ -7,6 +7,7 @@
 // the animation is switched off), shows.
 #include <cinttypes>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,6 +143,23 @@ void WriteAnimatedLines(DocumentStream& stream, const RowVariants& variants,
     }
 }
 
+// Every character the rows show, each once.
+class ShownCharacters {
+  public:
+    void Add(const Cell* cells, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) glyphs_.insert(cells[i].glyph);
+    }
+    CellGrid AsLine() const {
+        CellGrid line(static_cast<int>(glyphs_.size()), 1);
+        int x = 0;
+        for (const char32_t glyph : glyphs_) line.At(x++, 0).glyph = glyph;
+        return line;
+    }
+
+  private:
+    std::set<char32_t> glyphs_;
+};
+
 }  // namespace
 
 std::uint64_t AnimatedPageBytesAtMost(int columns, int lines, std::uint64_t frames,
@@ -189,6 +207,7 @@ void WriteAnimatedHtml(std::FILE* out, CellFrames& frames, const AnimatedPage& a
         Timing timing;
         std::vector<Cell> scratch(static_cast<std::size_t>(columns));
         std::string row;
+        ShownCharacters shown;
         for (; frame.cells != nullptr; frame = frames.Next()) {
             if (frame.cells->Columns() != columns || frame.cells->Lines() != lines)
                 throw std::invalid_argument("the frames of an animated page differ in size");
@@ -198,14 +217,18 @@ void WriteAnimatedHtml(std::FILE* out, CellFrames& frames, const AnimatedPage& a
             timing.Add(frame.durationMs);
             for (int y = 0; y < lines; ++y) {
                 row.clear();
-                AppendHtmlLine(frame.cells->LineCells(y, scratch.data()), scratch.size(), styled,
-                               row);
-                if (variants.Add(y, index, row).isNew) places.push_back(spill.Append(row));
+                const Cell* cells = frame.cells->LineCells(y, scratch.data());
+                AppendHtmlLine(cells, scratch.size(), styled, row);
+                if (!variants.Add(y, index, row).isNew) continue;
+                places.push_back(spill.Append(row));
+                if (animated.beforeWriting) shown.Add(cells, scratch.size());
             }
         }
         const Patterns patterns = PatternsOf(variants);
+        HtmlPage page = animated.page;
+        if (animated.beforeWriting) animated.beforeWriting(page, shown.AsLine());
         DocumentStream stream(out, name);
-        WriteHtmlOpening(stream, animated.page, [&](DocumentStream& head) {
+        WriteHtmlOpening(stream, page, [&](DocumentStream& head) {
             WriteAnimationStyle(head, variants, patterns, timing, animated.plays);
         });
         WriteAnimatedLines(stream, variants, patterns, places, spill, lines);
