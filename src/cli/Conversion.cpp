@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Paths.h"
+#include "cli/ChosenFrame.h"
 #include "cli/StdinSpool.h"
 #include "engine/Engine.h"
 #include "intake/Intake.h"
@@ -28,13 +29,15 @@ struct Reading {
 // cell writers write.
 using Drawing = std::variant<Raster, CellGrid>;
 
-Raster LoadFrom(std::FILE* file, std::string_view extension, const RunDescription& run, Reading how,
-                const AreaStreaming& streaming) {
+Raster LoadSource(const PictureSource& source, const RunDescription& run, Reading how,
+                  const AreaStreaming& streaming) {
+    if (run.frame)
+        return LoadChosenFrame(source, run, how.area ? std::optional(how.grid) : std::nullopt,
+                               how.areas, streaming.cellsHeld);
     if (how.area)
-        return LoadAreaSampled(PictureSource::FromOpenFile(file, extension), run.shape, how.grid,
-                               run.budget, kConverterRules, streaming, how.areas);
-    return LoadCentreSampled(PictureSource::FromOpenFile(file, extension), run.shape, run.budget,
-                             kConverterRules);
+        return LoadAreaSampled(source, run.shape, how.grid, run.budget, kConverterRules, streaming,
+                               how.areas);
+    return LoadCentreSampled(source, run.shape, run.budget, kConverterRules);
 }
 
 Raster LoadPicture(const std::string& input, const RunDescription& run, std::FILE* in, Reading how,
@@ -44,16 +47,12 @@ Raster LoadPicture(const std::string& input, const RunDescription& run, std::FIL
         if (ExtensionOf(input).empty())
             throw ConversionError("the name has no extension",
                                   {ErrorReason::MissingExtension, input, 0, {}});
-        if (how.area)
-            return LoadAreaSampled(PictureSource::FromPath(input), run.shape, how.grid, run.budget,
-                                   kConverterRules, streaming, how.areas);
-        return LoadCentreSampled(PictureSource::FromPath(input), run.shape, run.budget,
-                                 kConverterRules);
+        return LoadSource(PictureSource::FromPath(input), run, how, streaming);
     }
     // An unknown kind is refused before anything is read.
     RequireKind(run.stdinType, kConverterRules.kinds);
     FilePtr spool = SpoolToTempFile(in, run.stdinType, run.stdinLimit);
-    return LoadFrom(spool.get(), run.stdinType, run, how, streaming);
+    return LoadSource(PictureSource::FromOpenFile(spool.get(), run.stdinType), run, how, streaming);
 }
 
 // The symbols' sub-samples average a JPEG's reduced decode, which is several times faster than

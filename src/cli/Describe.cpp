@@ -83,6 +83,10 @@ std::string DescribeForConverter(const Error& error) {
         case ErrorReason::FrameBudgetOver:
             return "animation has too many frames: " + std::to_string(error.Needed()) +
                    " pixels of frames, over the limit of " + std::to_string(error.Allowed());
+        case ErrorReason::FrameMissing:
+            return "has only " + std::to_string(error.Allowed()) +
+                   (error.Allowed() == 1 ? " frame" : " frames") + ", not frame " +
+                   std::to_string(error.Needed());
         case ErrorReason::PageBudgetOver:
             return "the animated page could take " + FormatSize(error.Needed()) +
                    ", over the limit of " + FormatSize(error.Allowed()) +

@@ -130,6 +130,19 @@ std::vector<OptionRow> MakeRows() {
                  "symbols are matched against it, and on dark a ramp\n"
                  "turns round (--invert still forces that); on a terminal\n"
                  "the default is auto, and dark when it does not answer"},
+        {.longName = "frame",
+         .valueLabel = "N",
+         .apply = [](RunRequest& o, std::string_view v) { o.frame = ParseFrame(v); },
+         .suggestions = {"1"},
+         .help = "draw frame N of a picture that moves (1 is the first) as\n"
+                 "a still, in any format; a picture of fewer frames fails;\n"
+                 "without it a file or pipe gets the first frame"},
+        {.longName = "loop",
+         .valueLabel = "N",
+         .apply = [](RunRequest& o, std::string_view v) { o.loop = ParseLoop(v); },
+         .suggestions = {"0", "1"},
+         .help = "play an animation N times in all, 0 for ever, whatever\n"
+                 "the file says; a still picture ignores it"},
         {.shortName = 'o',
          .longName = "output",
          .valueLabel = "PATH",

@@ -63,6 +63,21 @@ std::uint64_t ParseLetterSeed(std::string_view text) {
     return *value;
 }
 
+std::uint64_t ParseFrame(std::string_view text) {
+    const auto value = ParseWhole<std::uint64_t>(text);
+    if (!value || *value == 0)
+        throw UsageError("must be a frame's number, 1 for the first, not " + Quoted(text));
+    return *value;
+}
+
+std::uint32_t ParseLoop(std::string_view text) {
+    const auto value = ParseWhole<std::uint32_t>(text);
+    if (!value)
+        throw UsageError("must be a whole number from 0 (for ever) to 4294967295, not " +
+                         Quoted(text));
+    return *value;
+}
+
 std::string ParseType(std::string_view text) {
     if (!text.empty() && text.front() == '.') text.remove_prefix(1);
     if (text.empty()) throw UsageError("needs a picture kind such as png or jpg");

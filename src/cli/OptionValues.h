@@ -77,6 +77,8 @@ double ParseCellAspect(std::string_view text);
 std::string ParseChars(std::string_view text);
 unsigned ParseJobs(std::string_view text);
 std::uint64_t ParseLetterSeed(std::string_view text);
+std::uint64_t ParseFrame(std::string_view text);
+std::uint32_t ParseLoop(std::string_view text);
 std::string ParseType(std::string_view text);
 std::uint64_t ParseLimit(std::string_view text);
 // A comma-separated list of symbol sets ("block,braille"); "none" alone, the seed's ramp look, is

@@ -178,6 +178,8 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.ramp = ChooseRamp(r, run.mode, run.background);
     run.letterSeed = r.letterSeed;
     run.sampling = r.sampling;
+    run.frame = r.frame;
+    run.plays = r.loop;
     run.inputs = r.inputs;
     run.stdinType = r.stdinType.value_or("");
     run.stdinLimit = r.stdinLimit;

@@ -53,6 +53,12 @@ struct RunDescription {
     // Of the ramps; symbols always take areas, exact ones with Sampling::Area.
     Sampling sampling = Sampling::Centre;
 
+    // Pictures that move: the one frame drawn as a still (1 the first), else the whole where it
+    // can play and the first frame elsewhere; how often the whole plays (0 for ever), over what
+    // each file says.
+    std::optional<std::uint64_t> frame;
+    std::optional<std::uint32_t> plays;
+
     // The pictures and what reading them may take.
     std::vector<std::string> inputs;  // "-" is standard input
     std::string stdinType;            // the kind of the picture on standard input

@@ -63,6 +63,11 @@ struct RunRequest {
     std::optional<Dither> dither;
     std::optional<TerminalColours> palette;
     std::optional<BackgroundChoice> background;
+    // Of a picture that moves: the frame drawn as a still (1 the first); nothing: the whole
+    // animation where it can play, else the first frame.
+    std::optional<std::uint64_t> frame;
+    // How many times an animation plays in all, 0 for ever; nothing: as the file says.
+    std::optional<std::uint32_t> loop;
     std::optional<std::string> output;  // "-" is standard output
     bool open = false;
     bool printRamp = false;

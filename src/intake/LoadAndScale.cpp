@@ -1,11 +1,10 @@
 #include "intake/LoadAndScale.h"
 
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "base/Error.h"
-#include "base/Format.h"
+#include "intake/DoorChecks.h"
 #include "intake/OpenForReading.h"
 #include "intake/ReadWholePicture.h"
 #include "intake/ReaderFactory.h"
@@ -19,25 +18,6 @@ namespace tessaro {
 namespace {
 
 static_assert(AreaStreaming::kWorthAThread == RowPipeline::kWorthAThread);
-
-// A negative width is refused before anything is read.
-void RefuseNegativeWidth(int width) {
-    if (width < 0) {
-        throw Error("The image width must not be negative.",
-                    {ErrorReason::NegativeWidth, {}, 0, {}});
-    }
-}
-
-// Icons and metafiles cannot take a raster back (icons can under rules.scaleIcons); the text
-// names the raster's class first.
-void RequireTakesRaster(const PictureKindInfo& kind, const IntakeRules& rules) {
-    if (rules.scaleIcons && kind.kind == PictureKind::Icon) return;
-    if (!kind.takesRaster) {
-        throw ConversionError(Format("%s kann nicht zu %s zugewiesen werden", "TBitmap",
-                                     std::string(kind.className).c_str()),
-                              {ErrorReason::CannotScaleKind, {}, 0, std::string(kind.extension)});
-    }
-}
 
 }  // namespace
 

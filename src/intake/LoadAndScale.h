@@ -1,14 +1,16 @@
 #pragma once
 // Intake's front doors, one for each way a picture is read: whole for the window, centre-sampled
-// for the converter's ramps, and averaged over areas for the symbol styles and the window's
-// preview. Each takes its picture from a PictureSource and checks alike, once each and in this
+// for the converter's ramps, averaged over areas for the symbol styles and the window's
+// preview, and frame by frame, sampled either way, for a picture that moves. Each takes its picture from a PictureSource and checks alike, once each and in this
 // order: a negative width, (for areas) the sub-sample grid, the kind the extension names, the
 // file, the kind's reader (a module), the content, the size the picture gets, and last whether
 // the kind takes a raster back.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/Raster.h"
 #include "engine/SubsampleGrid.h"
@@ -102,5 +104,99 @@ struct AreaStreaming {
 Raster LoadAreaSampled(const PictureSource& source, const RasterShape& shape, SubsampleGrid grid,
                        const DecodeBudget& budget = {}, const IntakeRules& rules = {},
                        const AreaStreaming& streaming = {}, PixelAreas areas = PixelAreas::Exact);
+
+// Pictures that move (GIF, WebP). Every kind opens as an animation: a still picture, or one of a
+// single frame, is one frame that does not move, read as the still doors read it.
+
+// What an animation holds, read from its records without decoding a pixel: enough for a writer
+// to check its budget (frames × cells, the page's bytes) before the work starts.
+struct AnimationTimeline {
+    // The canvas every frame covers; 0 × 0 for a still picture, whose header is not read here.
+    std::uint32_t canvasWidth = 0;
+    std::uint32_t canvasHeight = 0;
+    // How many times the whole plays, as browsers play it: 0 for ever. A GIF's loop block says
+    // how often it repeats after the first play (N plays N + 1 times), a WebP's how often it
+    // plays; without one, once.
+    std::uint32_t plays = 1;
+    // One a frame, each as shown: a delay of 10 ms or less is 100 ms. A still picture has one
+    // frame of 0 ms.
+    std::vector<std::uint32_t> durationsMs;
+    // False when the file breaks off or is damaged after these frames: reading them gives them
+    // and then raises DecodeError (DamagedPicture), as any damaged frame does.
+    bool whole = true;
+
+    std::uint64_t Frames() const { return durationsMs.size(); }
+    bool Moves() const { return durationsMs.size() > 1; }
+};
+
+// The timeline alone, for the whole file: a GIF's records with their image data skipped, a WebP's
+// chunks. Refuses as the animation door does (below) what that would refuse before its first
+// frame: the kind, the file, a damaged header, a canvas over the limits, and the frames' pixels
+// over the budget's framePixels (BudgetError(FrameBudgetOver)).
+AnimationTimeline ReadAnimationTimeline(const PictureSource& source, const DecodeBudget& budget = {},
+                                        const IntakeRules& rules = {});
+
+// How each frame is sampled: as LoadCentreSampled samples a still picture (no grid, the ramps'
+// one pixel a cell), or as LoadAreaSampled averages it exactly (a grid: the symbol styles'
+// sub-samples), so that the frames of a style are matched as its stills are. cellsHeld is charged
+// with each frame's sub-samples, as AreaStreaming::cellsHeld. The frames of GIF and WebP are
+// averaged exactly; stillAreas says what a still picture's areas are taken of.
+struct FrameSampling {
+    RasterShape shape;
+    std::optional<SubsampleGrid> areas;
+    std::function<std::uint64_t(std::uint64_t columns, std::uint64_t lines)> cellsHeld = nullptr;
+    PixelAreas stillAreas = PixelAreas::Exact;
+};
+
+// A frame sampled to the shape: the raster the still door gives for that frame's canvas, and how
+// long it is shown (0 for a still picture).
+struct SampledFrame {
+    Raster pixels;
+    std::uint32_t durationMs = 0;
+    std::uint64_t number = 0;  // 1 for the first frame
+};
+
+// The animation door. Opening reads the timeline first and refuses an animation whose frames'
+// pixels pass the budget's framePixels (BudgetError(FrameBudgetOver)) before any frame is
+// decoded; then it starts the frames. Memory holds the decoder's two canvases, the frame being
+// sampled and four bytes a frame of durations, whatever the length. A still picture, or one frame
+// alone, is read through the still door at the first Next, with that door's errors.
+//
+// A damaged frame raises DecodeError (DamagedPicture of the kind) from the Next that reaches it,
+// after every frame before it was given.
+class Animation {
+  public:
+    Animation(const PictureSource& source, const FrameSampling& sampling,
+              const DecodeBudget& budget = {}, const IntakeRules& rules = {});
+    ~Animation();
+    Animation(Animation&&) noexcept;
+    Animation& operator=(Animation&&) noexcept;
+
+    const AnimationTimeline& Timeline() const;
+    bool Moves() const { return Timeline().Moves(); }
+    // As the timeline says; the converter's --loop decides over it for itself.
+    std::uint32_t Plays() const { return Timeline().plays; }
+
+    // The next frame, sampled; false after the last.
+    bool Next(SampledFrame& frame);
+    // Composites the next frame without sampling it (a player's late frame, a --frame before the
+    // one asked for); its duration, or nothing after the last.
+    std::optional<std::uint32_t> Skip();
+    // Back to the first frame for another play: the file is read again from its start, and the
+    // frames' pixels count afresh against the budget.
+    void Rewind();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// One frame as a still, sampled as FrameSampling says: frame 1 is the first (of a still picture,
+// the picture itself). Every frame before it is composited, none sampled. A frame past the end
+// raises Error(FrameMissing) with the frame asked for as needed and the frames there are as
+// allowed, before any is decoded where the timeline tells.
+Raster LoadFrameSampled(const PictureSource& source, std::uint64_t frame,
+                        const FrameSampling& sampling, const DecodeBudget& budget = {},
+                        const IntakeRules& rules = {});
 
 }  // namespace tessaro

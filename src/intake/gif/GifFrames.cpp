@@ -7,6 +7,8 @@
 #include "engine/PictureSize.h"
 #include "intake/BoundedFile.h"
 #include "intake/BudgetError.h"
+#include "intake/gif/GifRecords.h"
+#include "intake/gif/GifTimeline.h"
 
 namespace tessaro {
 namespace {
@@ -20,22 +22,6 @@ constexpr std::uint64_t kMaxFrameWidth = 65535;
 
 void Fill(std::vector<std::uint8_t>& canvas) {
     for (std::size_t i = 0; i < canvas.size(); i += 4) std::memcpy(&canvas[i], kClear, 4);
-}
-
-// Browsers show a delay of 10 ms or less as 100 ms.
-std::uint32_t DurationMs(std::uint32_t delayCs) {
-    const std::uint32_t ms = delayCs * 10;
-    return ms <= 10 ? 100 : ms;
-}
-
-// The loop count of a NETSCAPE2.0 block's data sub-block (01 lo hi), or -1 for any other.
-int LoopCount(const GifByteType* block) {
-    if (block == nullptr || block[0] < 3 || block[1] != 1) return -1;
-    return block[2] | (block[3] << 8);
-}
-
-bool IsNetscape(const GifByteType* block) {
-    return block != nullptr && block[0] == 11 && std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
 }
 
 }  // namespace
@@ -76,10 +62,10 @@ bool GifFrames::Next(AnimationFrame& frame) {
     Dispose();
     const Control control = control_;
     DrawImage();
-    ForgetSavedImages();
+    ForgetSavedImages(gif_.get());
     frame.canvas = screen_;
     frame.rgba = canvas_.data();
-    frame.durationMs = DurationMs(control.delayCs);
+    frame.durationMs = GifDurationMs(control.delayCs);
     return true;
 }
 
@@ -113,7 +99,7 @@ void GifFrames::ReadExtension() {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif_.get(), &code, &block) == GIF_ERROR) FailGif(gif_->Error);
-    const bool loopBlock = code == APPLICATION_EXT_FUNC_CODE && IsNetscape(block) && !imageSeen_;
+    const bool loopBlock = code == APPLICATION_EXT_FUNC_CODE && IsNetscapeBlock(block) && !imageSeen_;
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
         GraphicsControlBlock gcb{};
         if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
@@ -124,9 +110,8 @@ void GifFrames::ReadExtension() {
     bool first = true;
     while (block != nullptr) {
         if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR) FailGif(gif_->Error);
-        if (loopBlock && first && !loopSeen_ && LoopCount(block) >= 0) {
-            const std::uint32_t count = static_cast<std::uint32_t>(LoopCount(block));
-            plays_ = count == 0 ? 0 : count + 1;
+        if (loopBlock && first && !loopSeen_ && GifLoopCount(block) >= 0) {
+            plays_ = GifPlays(GifLoopCount(block));
             loopSeen_ = true;
         }
         first = false;
@@ -216,11 +201,13 @@ void GifFrames::CopyRect(const std::vector<std::uint8_t>& from,
     }
 }
 
-// DGifGetImageDesc appends a record of every frame (with a copy of its local colour map) to
-// gif->SavedImages even when nobody slurps the file: a hundred thousand frames hold 85 MiB.
-void GifFrames::ForgetSavedImages() {
-    GifFreeSavedImages(gif_.get());
-    gif_->ImageCount = 0;
+}  // namespace tessaro
+
+
+namespace tessaro {
+
+FrameTimeline GifFrames::ReadTimeline(std::FILE* file) {
+    return ReadGifTimeline(file, budget_);
 }
 
 }  // namespace tessaro

@@ -27,6 +27,7 @@ class GifFrames final : public FrameReader {
     ImageSize Start(std::FILE* file) override;
     std::uint32_t Plays() const override { return plays_; }
     bool Next(AnimationFrame& frame) override;
+    FrameTimeline ReadTimeline(std::FILE* file) override;
 
   private:
     // What the graphic control block before a frame says about it.
@@ -45,7 +46,6 @@ class GifFrames final : public FrameReader {
     void DrawImage();
     void Dispose();
     void CopyRect(const std::vector<std::uint8_t>& from, std::vector<std::uint8_t>& to) const;
-    void ForgetSavedImages();
 
     DecodeBudget budget_;
     GifPtr gif_;

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "intake/BoundedFile.h"
 #include "intake/BudgetError.h"
+#include "intake/webp/WebpTimeline.h"
 
 namespace tessaro {
 
@@ -41,6 +42,14 @@ bool WebpFrames::Next(AnimationFrame& frame) {
     frame.rgba = rgba;
     frame.durationMs = shown <= 10 ? 100 : static_cast<std::uint32_t>(shown);
     return true;
+}
+
+}  // namespace tessaro
+
+namespace tessaro {
+
+FrameTimeline WebpFrames::ReadTimeline(std::FILE* file) {
+    return ReadWebpTimeline(file, budget_);
 }
 
 }  // namespace tessaro

@@ -23,6 +23,7 @@ class WebpFrames final : public FrameReader {
     ImageSize Start(std::FILE* file) override;
     std::uint32_t Plays() const override { return plays_; }
     bool Next(AnimationFrame& frame) override;
+    FrameTimeline ReadTimeline(std::FILE* file) override;
 
   private:
     DecodeBudget budget_;
