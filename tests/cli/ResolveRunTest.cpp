@@ -274,6 +274,24 @@ TEST(ResolveRun, WhereTheDocumentGoesAndWhatTheUserGave) {
 }
 
 // What the terminal defaults choose can always be drawn; what the user asks for may not be.
+// An animation's frame and plays pass through as given, wherever the document goes, and change
+// nothing else of the run.
+TEST(ResolveRun, FrameAndLoopPassThroughAndChangeNothingElse) {
+    for (const TerminalFacts& facts : {Tty(), Pipe()}) {
+        const RunDescription plain = ResolveRun(ParseArguments(Split("-o - a.gif")), facts);
+        const RunDescription chosen =
+            ResolveRun(ParseArguments(Split("--frame 3 --loop 0 -o - a.gif")), facts);
+        EXPECT_EQ(plain.frame, std::nullopt);
+        EXPECT_EQ(plain.plays, std::nullopt);
+        EXPECT_EQ(chosen.frame, std::optional<std::uint64_t>(3));
+        EXPECT_EQ(chosen.plays, std::optional<std::uint32_t>(0));
+        EXPECT_EQ(Shown(chosen), Shown(plain));
+        const RunDescription looped = ResolveRun(ParseArguments(Split("--loop 2 a.gif")), facts);
+        EXPECT_EQ(looped.plays, std::optional<std::uint32_t>(2));
+        EXPECT_EQ(looped.frame, std::nullopt);
+    }
+}
+
 TEST(ResolveRun, RefusedLooksDependOnWhereTheDocumentGoes) {
     const struct {
         TerminalFacts stdoutGoesTo;

@@ -237,6 +237,29 @@ TEST(RunRequest, CharsTakePrintableAsciiOnly) {
     }
 }
 
+// An animation's options keep what was said, the last one given winning; left out, the file
+// says which frames and how often.
+TEST(RunRequest, FrameAndLoopKeepTheirCounts) {
+    const struct {
+        const char* line;
+        std::optional<std::uint64_t> frame;
+        std::optional<std::uint32_t> loop;
+    } cases[] = {
+        {"a.gif", std::nullopt, std::nullopt},
+        {"--frame 1 a.gif", 1, std::nullopt},
+        {"--frame=18446744073709551615 a.gif", 18446744073709551615u, std::nullopt},
+        {"--frame 7 --frame 2 a.gif", 2, std::nullopt},
+        {"--loop 0 a.gif", std::nullopt, 0},
+        {"--loop=4294967295 --frame 3 a.gif", 3, 4294967295u},
+        {"--fr 4 --lo 2 a.gif", 4, 2},
+    };
+    for (const auto& c : cases) {
+        const RunRequest o = ParseArguments(Split(c.line));
+        EXPECT_EQ(o.frame, c.frame) << c.line;
+        EXPECT_EQ(o.loop, c.loop) << c.line;
+    }
+}
+
 struct Refused {
     const char* line;
     const char* mentions;  // part of the message that tells the user what is wrong
@@ -300,7 +323,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--fit-terminal=yes a.png", "takes no value"},
         Refused{"--fit-terminal a.png b.png", "name a folder with -o"},
         Refused{"--sample center a.png", "--sample must be centre or area, not 'center'"},
-        Refused{"--sample a.png", "'a.png'"}));
+        Refused{"--sample a.png", "'a.png'"},
+        Refused{"--frame 0 a.gif", "--frame must be a frame's number, 1 for the first, not '0'"},
+        Refused{"--frame -1 a.gif", "--frame must be"}, Refused{"--frame two a.gif", "'two'"},
+        Refused{"--frame 18446744073709551616 a.gif", "--frame must be"},
+        Refused{"--frame a.gif", "'a.gif'"},
+        Refused{"--loop -1 a.gif",
+                "--loop must be a whole number from 0 (for ever) to 4294967295, not '-1'"},
+        Refused{"--loop 4294967296 a.gif", "--loop must be"}, Refused{"--loop 1.5 a.gif", "'1.5'"},
+        Refused{"--loop a.gif", "'a.gif'"}));
 
 }  // namespace
 }  // namespace tessaro::cli

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/Fixtures.h"
-
 namespace tessaro::test {
+
+using Bytes = std::vector<std::uint8_t>;
 
 // One image and its graphic control block.
 struct Drawn {
