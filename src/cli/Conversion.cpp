@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Paths.h"
+#include "cli/AnimatedPage.h"
 #include "cli/ChosenFrame.h"
 #include "cli/StdinSpool.h"
 #include "engine/Engine.h"
@@ -133,6 +134,8 @@ void WriteCells(std::FILE* out, const CellGrid& cells, const RunDescription& run
 std::optional<std::string> ConvertPicture(const std::string& input, const Target& target,
                                           const RampGetter& ramp, const RunDescription& run,
                                           const RunResources& resources) {
+    std::optional<std::string> page;
+    if (WriteAnimatedPageIfMoving(input, target, ramp, run, resources, page)) return page;
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
     const Drawing drawing = Draw(input, ramp, run, resources);

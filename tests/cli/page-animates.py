@@ -3,11 +3,12 @@
 frames, its frames at the durations it was given; asked to reduce motion it shows the first
 frame; a page that plays once stays on its last frame; hovering the picture pauses it.
 
-    page-animates.py ANIMATED_PAGE_SAMPLE SCRIPTS_DIR
+    page-animates.py TESSARO_CONVERT SCRIPTS_DIR
 
-The page is tests/engine/AnimatedPageSample.cpp's: three lines of blank cells, each line one
-background colour, three frames of 500 ms (colours per line, top to bottom):
-frame 1: red green blue; frame 2: red blue blue; frame 3: green blue red.
+The page is the converter's, of a GIF made here with Pillow: three bands of colour, three frames
+of 500 ms (colours per band, top to bottom): frame 1: red green blue; frame 2: red blue blue;
+frame 3: green blue red. Written with block symbols 6 columns wide, each band is a line of
+blank cells in its colour. The GIF plays for ever; a copy without a loop block plays once.
 
 Chromium is told how far its clock may run (--virtual-time-budget); Firefox's screenshot mode
 has no such clock, so it photographs copies of the page whose animations start in the past
@@ -36,6 +37,24 @@ TIMEOUT = 120
 def colours(png):
     image = Image.open(png).convert("RGB")
     return tuple(image.getpixel(spot) for spot in SPOTS)
+
+
+def write_gif(path, loop):
+    frames = []
+    for bands in FRAMES:
+        frame = Image.new("RGB", (12, 6))
+        for y in range(6):
+            for x in range(12):
+                frame.putpixel((x, y), bands[y // 2])
+        frames.append(frame)
+    extra = {} if loop is None else {"loop": loop}
+    frames[0].save(path, save_all=True, append_images=frames[1:], duration=500, **extra)
+
+
+def convert(program, gif, page):
+    # Block symbols are written in UTF-8, which the converter takes from the locale.
+    subprocess.run([program, "-q", "-f", "html", "--symbols", "block", "-w", "6", "-o", page,
+                    gif], check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
 
 
 def font_config(work):
@@ -109,7 +128,7 @@ def hover_states(page):
 
 
 def main():
-    sample, failures = sys.argv[1], []
+    program, failures = sys.argv[1], []
     missing = [package for package, programs in (("chromium", ["chromium"]),
                                                  ("firefox-esr", ["firefox-esr", "firefox"]))
                if not any(shutil.which(p) for p in programs)]
@@ -126,8 +145,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="page-animates-") as work:
         os.environ["FONTCONFIG_FILE"] = font_config(work)
         forever, once = os.path.join(work, "forever.html"), os.path.join(work, "once.html")
-        subprocess.run([sample, forever, "0"], check=True)
-        subprocess.run([sample, once, "1"], check=True)
+        for page, loop in ((forever, 0), (once, None)):
+            gif = page.replace(".html", ".gif")
+            write_gif(gif, loop)
+            convert(program, gif, page)
 
         expect("Chromium at 200 ms", chromium_shot(forever, work, "c200", 200), FRAMES[0])
         expect("Chromium at 700 ms", chromium_shot(forever, work, "c700", 700), FRAMES[1])
