@@ -33,6 +33,7 @@ enum class ErrorReason {
     CellBudgetOver,    // needed, allowed: characters of the converter's document over the budget
     FrameBudgetOver,   // needed, allowed: an animation's canvas pixels, summed over its frames
     FrameMissing,      // needed: the frame asked for (1 the first); allowed: the frames there are
+    PageBudgetOver,    // needed, allowed: bytes an animated page could take over its limit
     CannotScaleKind,   // subject: the kind's extension (icon, metafile)
     CannotCopyKind,    // subject: the kind's extension (metafile)
     NegativeWidth,

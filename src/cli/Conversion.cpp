@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/Paths.h"
+#include "cli/AnimatedPage.h"
 #include "cli/AnimationPlayerFrames.h"
 #include "cli/ChosenFrame.h"
 #include "cli/StdinSpool.h"
@@ -184,6 +185,8 @@ std::optional<Error> NotEmbedded(const PageFonts& fonts) {
 Converted ConvertPicture(const std::string& input, const Target& target, const RampGetter& ramp,
                          const RunDescription& run, const RunResources& resources) {
     if (target.toStdout && PlayIfItMoves(input, ramp, run, resources)) return Converted{};
+    if (std::optional<std::string> page; WriteAnimatedPageIfMoving(input, target, ramp, run, resources, page))
+        return Converted{page, std::nullopt};
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
     const Drawing drawing = Draw(input, ramp, run, resources);

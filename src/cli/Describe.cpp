@@ -108,6 +108,10 @@ std::string DescribeForConverter(const Error& error) {
             return "has only " + std::to_string(error.Allowed()) +
                    (error.Allowed() == 1 ? " frame" : " frames") + ", not frame " +
                    std::to_string(error.Needed());
+        case ErrorReason::PageBudgetOver:
+            return "the animated page could take " + FormatSize(error.Needed()) +
+                   ", over the limit of " + FormatSize(error.Allowed()) +
+                   " (choose a smaller --width, or one frame with --frame)";
         case ErrorReason::CannotScaleKind:
             if (IsMetafile(subject))
                 return "vector metafiles (." + subject + ") cannot be rendered";

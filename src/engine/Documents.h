@@ -139,6 +139,68 @@ std::string HtmlBytes(const CellLines& lines, const HtmlPage& page);
 std::string HtmlDocumentBytes(const Raster& picture, const GlyphRamp& ramp, DocumentMode mode);
 std::string StyledHtmlBytes(const CellGrid& grid, const StyledPage& page);
 
+// A picture that moves, as one page: each line of cells is a stack of the distinct rows it shows
+// over the whole animation, each row stored once, and CSS keyframes show the row of the moment
+// (visibility, step-end, at the file's timing and number of plays). No script, nothing fetched:
+// one self-contained file. Without animation, under prefers-reduced-motion, or in a browser that
+// does not animate, the page shows the first frame; hovering the picture pauses it. A finite
+// number of plays ends on the last frame, as a GIF does.
+
+// One frame as cells and how long it is shown (a duration of 0 counts as 1 ms). Every frame of an
+// animation has the first frame's size.
+struct CellFrame {
+    const CellLines* cells = nullptr;
+    std::uint32_t durationMs = 0;
+};
+
+// The frames of an animation in order, made one at a time so the whole never has to be held.
+class CellFrames {
+  public:
+    virtual ~CellFrames() = default;
+    // The next frame, or one without cells after the last. Its cells stay valid until the next
+    // call. Whatever it raises ends the page, which has written nothing yet.
+    virtual CellFrame Next() = 0;
+};
+
+// The most a page may be: the page is refused before its first frame rather than grow past it.
+inline constexpr std::uint64_t kMaxAnimatedPageBytes = std::uint64_t{512} << 20;
+
+struct AnimatedPage {
+    HtmlPage page;
+    // How often the whole animation plays: 0 for ever.
+    std::uint32_t plays = 0;
+    // How many frames the file announced (its timeline), so the page is refused before any frame
+    // is made; frames beyond it are still counted against both limits as they come.
+    std::uint64_t framesAnnounced = 0;
+    // The converter's cell limit, counted over every frame (columns × lines × frames).
+    std::uint64_t cellLimit = UINT64_MAX;
+    // Off only to measure what storing each row once saves: every line of every frame is then
+    // stored as a row of its own.
+    bool storeRowsOnce = true;
+    // Called after the last frame, before anything is written, with one line that holds each
+    // character the frames show once (without colours): what a styled page's fonts are made for.
+    std::function<void(HtmlPage& page, const CellLines& shown)> beforeWriting;
+};
+
+// The most bytes the animated page of `frames` frames of columns × lines cells can take.
+std::uint64_t AnimatedPageBytesAtMost(int columns, int lines, std::uint64_t frames,
+                                      const HtmlPage& page);
+
+// Raises ResourceError, reason CellBudgetOver (columns × lines × frames over cellLimit) or
+// PageBudgetOver (AnimatedPageBytesAtMost over kMaxAnimatedPageBytes), before anything is made.
+void RequireAnimatedPageFits(int columns, int lines, std::uint64_t frames,
+                             const AnimatedPage& animated);
+
+// Writes the animated page of frames to out. The rows are kept in a temporary file without a name
+// while the frames are made (the keyframes in the page's head need the whole timeline), and the
+// page is written after the last frame: a frame that fails leaves out untouched. Raises what
+// RequireAnimatedPageFits raises (checked at the first frame with framesAnnounced, and again as
+// frames come), IoError for the temporary file or out and ResourceError when memory runs out;
+// std::invalid_argument, a caller's fault, when a frame's size differs from the first's or there
+// is no frame at all.
+void WriteAnimatedHtml(std::FILE* out, CellFrames& frames, const AnimatedPage& animated,
+                       const std::string& name = {});
+
 // The CSS font families a styled page names, in order, for the sets it shows.
 std::string FontStackFor(SymbolSets sets);
 

@@ -48,6 +48,10 @@ TEST(MemoryBudget, RefusalSaysWhichLimitAndHowToRaiseIt) {
     EXPECT_EQ(message(BudgetError(ErrorReason::FrameBudgetOver, 1073750016, 1073741824)),
               "animation has too many frames: 1073750016 pixels of frames, over the limit of "
               "1073741824");
+    EXPECT_EQ(message(BudgetError(ErrorReason::PageBudgetOver, std::uint64_t{600} << 20,
+                                  std::uint64_t{512} << 20)),
+              "the animated page could take 600 MiB, over the limit of 512 MiB (choose a smaller "
+              "--width, or one frame with --frame)");
 }
 
 // A picture of 1 × 40000 pixels asks for 3.2 million lines at the default 80 columns: the

@@ -187,16 +187,18 @@ std::string FontStackFor(SymbolSets sets) {
     return stack + ",monospace";
 }
 
-void WriteHtmlOpening(DocumentStream& stream, const HtmlPage& page) {
+void WriteHtmlOpening(DocumentStream& stream, const HtmlPage& page,
+                      const std::function<void(DocumentStream&)>& headExtra) {
     stream.Line(kDoctype);
     stream.Line("<html>");
-    if (page.style) {
+    if (page.style || headExtra) {
         stream.Line("<head>");
         stream.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
-        if (page.style->fonts)
+        if (page.style && page.style->fonts)
             WriteEmbeddedStyle(stream, *page.style);
-        else
+        else if (page.style)
             stream.Line(StyleLine(*page.style));
+        if (headExtra) headExtra(stream);
         stream.Line("</head>");
     }
     for (std::string_view line : {"<body>", "<pre>", "<code>"}) stream.Line(line);
@@ -207,6 +209,14 @@ void WriteHtmlLines(DocumentStream& stream, const CellLines& lines, const HtmlPa
     WriteCellLines(stream, lines, [&](const Cell* cells, std::size_t columns, std::string& line) {
         EncodeHtmlLine(cells, columns, styled, line);
     });
+}
+
+void AppendHtmlLine(const Cell* cells, std::size_t columns, bool styled, std::string& line) {
+    EncodeHtmlLine(cells, columns, styled, line);
+}
+
+std::size_t HtmlCellRoom(bool styled) {
+    return styled ? kSpanCellRoom : kFontCellRoom;
 }
 
 void WriteHtmlClosing(DocumentStream& stream) {

@@ -1,0 +1,86 @@
+#include "cli/AnimatedPage.h"
+
+#include <variant>
+
+#include "base/AtomicFile.h"
+#include "base/Paths.h"
+#include "engine/Engine.h"
+#include "intake/Intake.h"
+
+namespace tessaro::cli {
+namespace {
+
+// How each frame is sampled: as the run's stills are (the symbols' sub-samples, the ramps' one
+// average or centre pixel a cell), so that a frame and the same picture still are matched alike.
+FrameSampling SamplingOf(const RunDescription& run, const RunResources& resources) {
+    FrameSampling sampling{run.shape, std::nullopt, nullptr, PixelAreas::Exact};
+    if (run.look == Look::Symbols) {
+        sampling.areas = resources.symbols->grid;
+        sampling.cellsHeld = SymbolLines::HeldBytes;
+    } else if (run.sampling == Sampling::Area) {
+        sampling.areas = SubsampleGrid{1, 1};
+    }
+    return sampling;
+}
+
+// The frames as the run's look makes cells of them, one frame held at a time.
+class LookFrames final : public CellFrames {
+  public:
+    LookFrames(Animation& animation, const RampGetter& ramp, const RunDescription& run,
+               const RunResources& resources)
+        : animation_(animation), ramp_(ramp), run_(run), resources_(resources) {}
+
+    CellFrame Next() override {
+        if (!animation_.Next(frame_)) return {};
+        switch (run_.look) {
+            case Look::Symbols:
+                cells_ = MatchSymbols(frame_.pixels, *resources_.symbols, SymbolStyleOf(run_));
+                return {&std::get<CellGrid>(cells_), frame_.durationMs};
+            case Look::RampCells:
+                cells_ = RampCells(frame_.pixels, ramp_(), RampStyleOf(run_));
+                return {&std::get<CellGrid>(cells_), frame_.durationMs};
+            case Look::SeedRamp:
+                break;
+        }
+        cells_.emplace<RampCellLines>(frame_.pixels, ramp_(), IsColoured(run_.mode));
+        return {&std::get<RampCellLines>(cells_), frame_.durationMs};
+    }
+
+  private:
+    Animation& animation_;
+    const RampGetter& ramp_;
+    const RunDescription& run_;
+    const RunResources& resources_;
+    SampledFrame frame_;
+    std::variant<std::monostate, CellGrid, RampCellLines> cells_;
+};
+
+}  // namespace
+
+bool WriteAnimatedPageIfMoving(const std::string& input, const Target& target,
+                               const RampGetter& ramp, const RunDescription& run,
+                               const RunResources& resources, std::optional<std::string>& written) {
+    if (run.format != OutputFormat::Html || run.frame || input == "-" || ExtensionOf(input).empty())
+        return false;
+    Animation animation(PictureSource::FromPath(input), SamplingOf(run, resources), run.budget,
+                        kConverterRules);
+    if (!animation.Moves()) return false;
+    LookFrames frames(animation, ramp, run, resources);
+    AnimatedPage animated;
+    if (run.look != Look::SeedRamp) animated.page = StyledPageOf(run);
+    animated.plays = run.plays.value_or(animation.Plays());
+    animated.framesAnnounced = animation.Timeline().Frames();
+    animated.cellLimit = run.budget.cells;
+    if (target.toStdout) {
+        WriteAnimatedHtml(resources.out, frames, animated);
+        written.reset();
+        return true;
+    }
+    AtomicFile file(target.path);
+    WriteAnimatedHtml(file.Stream(), frames, animated, target.path);
+    file.Commit();
+    written = AbsolutePath(target.path);
+    return true;
+}
+
+}  // namespace tessaro::cli
