@@ -186,6 +186,8 @@ TEST(SymbolSets, GeometricSetsHaveEveryPatternOnceWithItsCodePoint) {
     for (const Expected& e : table) {
         const std::vector<Symbol> symbols = GeometricSymbols(e.set);
         EXPECT_EQ(symbols.size(), e.count) << NameOf(e.set);
+        // The matcher is offered every one of them.
+        EXPECT_EQ(BuildSymbolTable({e.set}, nullptr).symbols.size(), e.count) << NameOf(e.set);
         std::set<char32_t> codes;
         std::set<std::pair<std::uint64_t, std::uint64_t>> masks;
         for (const Symbol& s : symbols) {
