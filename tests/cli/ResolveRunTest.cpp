@@ -296,8 +296,23 @@ TEST(ResolveRun, WhereTheDocumentGoesAndWhatTheUserGave) {
         // Pictures of the page keep the page's defaults wherever they go, as html does.
         {Tty(), kDark, "-o - -f svg a.png", "svg 80x1 full | ramp letters"},
         {Pipe(), {}, "-o - -f png -m mono a.png", "png 80x1 - | ramp measured"},
+        // Their cells are of the size --cell-size gives, the page's own by default, and a
+        // picture of styled cells is sampled at that cell's aspect; the seed's look keeps 1.
         {Tty(), kDark, "-o - -f svg --symbols quad a.png",
-         "svg 80x1 full | symbols quad colour on light"},
+         "svg 80x0.5 full | symbols quad colour on light"},
+        {Pipe(),
+         {},
+         "-o - -f png --symbols quad --cell-size 12x16 a.png",
+         "png 80x0.75 full | symbols quad colour on light"},
+        {Pipe(),
+         {},
+         "-o - -f png -m ascii --dither ordered --cell-size 16x16 a.png",
+         "png 80x1 full | ramp cells measured"},
+        {Pipe(), {}, "-o - -f svg --cell-size 12x16 a.png", "svg 80x1 full | ramp letters"},
+        {Pipe(),
+         {},
+         "-o - -f png --symbols quad --cell-size 12x16 --cell-aspect 2 a.png",
+         "png 80x2 full | symbols quad colour on light"},
     };
     for (const Case& c : cases) EXPECT_EQ(Resolved(c), c.shown) << c.line;
 }

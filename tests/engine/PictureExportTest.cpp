@@ -186,6 +186,22 @@ TEST_P(BrailleDots, InkedDotsShowAndEmptyOnesDoNot) {
     }
 }
 
+// The dots are the preview's: each a disc of 5/16 of its part's smaller side, so a full braille
+// cell inks eight such discs' area, smoothed edges and all.
+TEST(BrailleDotsSize, IsThePreviewsDisc) {
+    for (const ExportCell cell : {ExportCell{8, 16}, ExportCell{16, 32}, ExportCell{24, 24}}) {
+        CellGrid grid(1, 1);
+        grid.At(0, 0) = {U'\u28FF', kBlack, kWhite, true, true};
+        const Picture png = Png(grid, PageOf(cell));
+        double ink = 0;
+        for (int y = 0; y < cell.height; ++y)
+            for (int x = 0; x < cell.width; ++x) ink += (255 - RedOf(png.At(x, y))) / 255.0;
+        const double radius = 5.0 / 16.0 * std::min(cell.width / 2.0, cell.height / 4.0);
+        const double discs = 8 * 3.14159265 * radius * radius;
+        EXPECT_NEAR(ink, discs, 0.08 * discs) << cell.width << "x" << cell.height;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, BrailleDots,
                          testing::Values(MaskCase{"braille_8x16", "braille", {8, 16}},
                                          MaskCase{"braille_16x32", "braille", {16, 32}},
@@ -354,6 +370,31 @@ std::vector<std::string> AllOf(const std::string& text, const std::string& patte
          ++it)
         found.push_back((*it)[1].str());
     return found;
+}
+
+// Neighbouring rectangles of one colour on the same rows become one: a run of full blocks is one
+// rectangle, a run of left halves stays a rectangle per cell, with the gaps between them.
+TEST(Svg, MergesOnlyRectanglesThatMeet) {
+    const struct {
+        char32_t symbol;
+        std::vector<std::string> rects;  // x and width of each foreground rectangle
+    } cases[] = {
+        {U'\u2588', {"0 32"}},
+        {U'\u258C', {"0 4", "8 4", "16 4", "24 4"}},
+        {U'\u2590', {"4 4", "12 4", "20 4", "28 4"}},
+        {U'\u2580', {"0 32"}},
+    };
+    for (const auto& c : cases) {
+        CellGrid grid(4, 1);
+        for (int x = 0; x < 4; ++x) grid.At(x, 0) = {c.symbol, Colour(1, 2), kWhite, true, false};
+        const std::string svg = Written([&](std::FILE* f) { WriteSvg(f, grid, PageOf({8, 16})); });
+        std::vector<std::string> found;
+        const std::regex re("<rect x=\"([0-9]+)\" y=\"0\" width=\"([0-9]+)\"");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re);
+             it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1].str() + " " + (*it)[2].str());
+        EXPECT_EQ(found, c.rects) << std::hex << static_cast<unsigned>(c.symbol);
+    }
 }
 
 // Each line's characters stay selectable as one invisible text of the line's width, escaped
