@@ -57,7 +57,11 @@ Look ChooseLook(const RunRequest& r, const SymbolSets& drawn) {
 // The aspect of the cells the document is drawn in, where --cell-aspect names none.
 double CellAspectOf(const RunDescription& run, bool terminalDefaults) {
     if (terminalDefaults) return kTerminalCellAspect;
-    return DrawnInPageCells(run.format, run.look) ? PageCell::kAspect : 1.0;
+    if (!DrawnInPageCells(run.format, run.look)) return 1.0;
+    // A picture's cells are of the size --cell-size gives, the page's own by default.
+    if (IsPictureFormat(run.format))
+        return static_cast<double>(run.cellSize.width) / run.cellSize.height;
+    return PageCell::kAspect;
 }
 
 RasterShape ChooseShape(const RunRequest& r, const RunDescription& run,
@@ -184,8 +188,8 @@ RunDescription ResolveRun(const RunRequest& r, const TerminalFacts& terminal) {
     run.look = ChooseLook(r, drawn);
     if (run.look == Look::Symbols) run.sets = drawn;
     run.mode = r.mode.value_or(DocumentMode::Letters);
-    run.shape = ChooseShape(r, run, terminal, defaults);
     run.cellSize = r.cellSize.value_or(ExportCell{});
+    run.shape = ChooseShape(r, run, terminal, defaults);
     run.coloured = ChooseColoured(r, run.format, run.mode, terminal);
     run.palette = ChoosePalette(r, run, terminal);
     run.background = ResolveBackground(r, terminal.background, defaults && !SeedLookNamed(r));

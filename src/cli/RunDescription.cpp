@@ -3,7 +3,7 @@
 namespace tessaro::cli {
 
 bool DrawnInPageCells(OutputFormat format, Look look) {
-    return format == OutputFormat::Html && look != Look::SeedRamp;
+    return (format == OutputFormat::Html || IsPictureFormat(format)) && look != Look::SeedRamp;
 }
 
 SymbolStyle SymbolStyleOf(const RunDescription& run) {

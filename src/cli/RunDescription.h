@@ -67,8 +67,9 @@ struct RunDescription {
 };
 
 // Whether a document of this format and look is drawn in the page's own character cell
-// (PageCell, engine/Documents.h): the styled page, which sets its cell's size, unlike the seed's
-// page or a terminal. Its pictures are sampled at that cell's aspect unless one is given.
+// (PageCell, engine/Documents.h): the styled page, which sets its cell's size, and its pictures
+// (png, svg, in cells of --cell-size), unlike the seed's page or a terminal. Its pictures are
+// sampled at that cell's aspect unless one is given.
 bool DrawnInPageCells(OutputFormat format, Look look);
 
 // The ways the engine's writers and matchers take the description's choices.

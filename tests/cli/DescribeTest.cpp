@@ -61,6 +61,21 @@ TEST(DescribeForConverter, WordsEachReasonInEnglish) {
          "the picture has no columns, so its height cannot be computed"},
         {Error("No Courier font found", {ErrorReason::NoFont, {}, 0, {}}), "No Courier font found"},
         {IoError("standard input is empty"), "standard input is empty"},
+        {Error("x", {ErrorReason::FontNotEmbedded, "/f/K.ttf", 0, "Kept", 0, 0, {}, "licence"}),
+         "the font Kept (/f/K.ttf) may not be embedded: its licence forbids it; the page names "
+         "it instead"},
+        {Error("x", {ErrorReason::FontNotEmbedded, "/f/C.otf", 0, "Curvy", 0, 0, {}, "cff"}),
+         "the font Curvy (/f/C.otf) is not embedded: its outlines are CFF, which are not fitted "
+         "to the page's cells; the page names it instead"},
+        {Error("x", {ErrorReason::FontNotEmbedded, "/f/G.ttf", ENOENT, "Gone"}),
+         "the font /f/G.ttf cannot be embedded: No such file or directory; the page names it "
+         "instead"},
+        {Error("x", {ErrorReason::FontNotEmbedded, "/f/D.ttf", 0, "Damaged"}),
+         "the font /f/D.ttf cannot be embedded: it is damaged or no font; the page names it "
+         "instead"},
+        {Error("x", {ErrorReason::FontNotEmbedded, "", ENOENT, ""}),
+         "no monospace font to embed in the page: fontconfig offers none; the page names one "
+         "instead"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DescribeForConverter(c.error), c.expected) << c.error.what();

@@ -43,6 +43,8 @@ RunResult RunInProcess(const std::vector<std::string>& args, const Connections& 
     env.glyphs = with.glyphs;
     env.terminal.utf8 = with.utf8Locale;
     env.askBackground = with.askBackground;
+    env.textFont = with.textFont;
+    env.pageFontCacheFolder = with.pageFontCacheFolder;
     RunResult result;
     result.status = RunConverter(args, env);
     result.out = Contents(outFile.get());

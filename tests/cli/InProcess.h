@@ -27,6 +27,9 @@ struct Connections {
     bool utf8Locale = true;         // the locale's character set is UTF-8
     // Answers the background question; nothing: the converter has no terminal to ask.
     std::function<std::optional<Backdrop>()> askBackground = {};
+    // The text font styled pages embed; empty: the one fontconfig chooses.
+    std::function<TextFontFile()> textFont = {};
+    std::string pageFontCacheFolder = {};  // "": no cache
 };
 
 // Runs the converter inside the test process with captured streams.

@@ -293,6 +293,11 @@ TEST(ResolveRun, WhereTheDocumentGoesAndWhatTheUserGave) {
          "ansi 132x0.5 <=42 full | ramp letters"},
         // An answer that was not asked for decides nothing off the terminal.
         {Tty(), kDark, "-m ascii a.png", "html 80x1 full | ramp measured"},
+        // Pictures of the page keep the page's defaults wherever they go, as html does.
+        {Tty(), kDark, "-o - -f svg a.png", "svg 80x1 full | ramp letters"},
+        {Pipe(), {}, "-o - -f png -m mono a.png", "png 80x1 - | ramp measured"},
+        {Tty(), kDark, "-o - -f svg --symbols quad a.png",
+         "svg 80x1 full | symbols quad colour on light"},
     };
     for (const Case& c : cases) EXPECT_EQ(Resolved(c), c.shown) << c.line;
 }
@@ -311,6 +316,16 @@ TEST(ResolveRun, RefusedLooksDependOnWhereTheDocumentGoes) {
         {TtyAsciiLocale(), "-o - a.png", false},  // ascii symbols
         {TtyAsciiLocale(), "-o - --symbols quad a.png", true},
         {TtyAsciiLocale(), "-o - -f html --symbols quad a.png", false},  // the page says UTF-8
+        {TtyAsciiLocale(), "-o - -f svg --symbols quad a.png", false},   // and so does an SVG
+        {TtyAsciiLocale(), "-f png --symbols quad a.png", false},        // a PNG has no text
+        // A PNG's bytes go to a file or a pipe, never to a terminal; an SVG is text.
+        {Tty(), "-o - -f png a.png", true},
+        {Tty(), "-f png --fit-terminal a.png", true},
+        {Tty(), "--type png -f png -", true},
+        {Tty(), "-f png a.png", false},
+        {Tty(), "-f png --fit-terminal -o x.png a.png", false},
+        {Pipe(), "-o - -f png a.png", false},
+        {Tty(), "-o - -f svg a.png", false},
         // --fg-only colours symbols: the terminal's own count, and so do a page's colours.
         {Tty(), "-o - --fg-only a.png", false},
         {TtyNoColor(), "-o - --fg-only a.png", false},   // NO_COLOR: drawn in tone, not refused
@@ -329,6 +344,18 @@ TEST(ResolveRun, RefusedLooksDependOnWhereTheDocumentGoes) {
             EXPECT_THROW(Resolved(asChosen), UsageError) << c.line;
         else
             EXPECT_NO_THROW(Resolved(asChosen)) << c.line;
+    }
+}
+
+// The refusal of a PNG for a terminal names the option that chose it.
+TEST(ResolveRun, APngForATerminalNamesTheFormat) {
+    try {
+        ResolveRun(ParseArguments(Split("-o - -f png a.png")), Tty());
+        FAIL() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "--format png writes a picture's bytes, which a terminal cannot show: name a "
+                  "file with -o, or pipe the output");
     }
 }
 

@@ -221,6 +221,27 @@ TEST(RunRequest, SymbolsAndBackgroundKeepWhatWasSaid) {
 }
 
 // Ramps with a space or a control character cannot come through Split.
+// A picture's cell at both ends of each side's range, in either picture format; the last
+// --cell-size given wins, as with every option.
+TEST(RunRequest, CellSizeTakesWidthByHeight) {
+    const struct {
+        const char* line;
+        OutputFormat format;
+        ExportCell cell;
+    } cases[] = {
+        {"-f png --cell-size 1x1 a.png", OutputFormat::Png, {1, 1}},
+        {"-f svg --cell-size 64x128 a.png", OutputFormat::Svg, {64, 128}},
+        {"--cell-size=12x20 -f png a.png", OutputFormat::Png, {12, 20}},
+        {"-f png --cell-size 4x4 --cell-size 8x16 a.png", OutputFormat::Png, {8, 16}},
+    };
+    for (const auto& c : cases) {
+        const RunRequest o = ParseArguments(Split(c.line));
+        EXPECT_EQ(o.format, c.format) << c.line;
+        EXPECT_EQ(o.cellSize, c.cell) << c.line;
+    }
+    EXPECT_EQ(ParseArguments(Split("-f png a.png")).cellSize, std::nullopt);
+}
+
 TEST(RunRequest, SampleChoosesHowACellIsRead) {
     EXPECT_EQ(ParseArguments(Split("a.png")).sampling, Sampling::Centre);
     EXPECT_EQ(ParseArguments(Split("--sample area a.png")).sampling, Sampling::Area);
@@ -283,7 +304,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--memory-limit lots a.png", "--memory-limit must be a size"},
         Refused{"--memory-limit 0 a.png", "'0'"}, Refused{"--memory-limit 2000T a.png", "'2000T'"},
         Refused{"--stdin-limit 1.5G a.png", "--stdin-limit must be a size"},
-        Refused{"-f pdf a.png", "--format must be html, ansi or text, not 'pdf'"},
+        Refused{"-f pdf a.png", "--format must be html, ansi, text, png or svg, not 'pdf'"},
+        Refused{"-f png --cell-size 0x16 a.png",
+                "--cell-size must be WxH with W from 1 to 64 and H from 1 to 128 pixels, such "
+                "as 8x16, not '0x16'"},
+        Refused{"-f png --cell-size 8x0 a.png", "'8x0'"},
+        Refused{"-f png --cell-size -8x16 a.png", "'-8x16'"},
+        Refused{"-f png --cell-size 65x16 a.png", "'65x16'"},
+        Refused{"-f svg --cell-size 8x129 a.png", "'8x129'"},
+        Refused{"-f svg --cell-size 8 a.png", "'8'"},
+        Refused{"-f svg --cell-size 8x a.png", "'8x'"},
+        Refused{"-f svg --cell-size x16 a.png", "'x16'"},
+        Refused{"-f svg --cell-size 8X16 a.png", "'8X16'"},
+        Refused{"-f svg --cell-size 8x16x2 a.png", "'8x16x2'"},
+        Refused{"-f svg --cell-size a.png", "--cell-size must be"},
+        Refused{"--cell-size 8x16 a.png",
+                "--cell-size is the size of a picture's cell: use it "
+                "with -f png or -f svg"},
+        Refused{"-f html --cell-size 8x16 a.png", "use it with -f png or -f svg"},
         Refused{"-f ANSI a.png", "'ANSI'"},
         Refused{"--color=sometimes a.png", "--color must be auto, always or never"},
         Refused{"--color a.png", "'a.png'"},

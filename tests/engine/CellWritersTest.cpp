@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "EngineTestSupport.h"
@@ -106,9 +107,8 @@ TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
     const std::string page =
         StyledHtmlBytes(grid, {{SymbolSetName::Block, SymbolSetName::Sextant}, Backdrop::Light});
     EXPECT_NE(
-        page.find(
-            "<span style=\"color:#FF0000;background:#0000FF\">\xe2\x96\x80\xe2\x96\x80</span>"
-            "<span style=\"color:#0000FF;background:#FF0000\">\xe2\x96\x84</span>&amp;\r\n"),
+        page.find("<span style=\"color:#FF0000;background:#0000FF\">\xe2\x96\x80\xe2\x96\x80</span>"
+                  "<span style=\"color:#0000FF;background:#FF0000\">\xe2\x96\x84</span>&amp;\r\n"),
         std::string::npos)
         << page;
     EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
@@ -124,6 +124,78 @@ TEST(StyledHtml, SpansPerRunEscapesAndTheFontStack) {
               }),
               page);
 }
+
+// A page with fonts: the whole head, byte for byte. The fonts' bytes are made up (a WOFF2
+// signature and a tail of one or two bytes, so both base64 paddings show); what they are is the
+// font code's business, where they go and how they are written is the page's.
+struct HeadCase {
+    const char* name;
+    PageFonts fonts;
+    std::string faces;     // the @font-face rules
+    std::string families;  // the cells' font-family
+};
+
+PageFonts FontsWith(std::vector<std::uint8_t> text, TextFontEmbedding embedding,
+                    std::string family) {
+    PageFonts fonts;
+    fonts.cells = {'w', 'O', 'F', '2', 0xFF};
+    fonts.text = std::move(text);
+    fonts.textEmbedding = embedding;
+    fonts.textFamily = std::move(family);
+    return fonts;
+}
+
+class EmbeddedHead : public testing::TestWithParam<HeadCase> {};
+
+TEST_P(EmbeddedHead, NamesTheFontsItCarriesAndFixesTheCell) {
+    CellGrid grid(2, 1);
+    grid.At(0, 0) = Two(U'\u2580', kRed, kBlue);
+    grid.At(1, 0) = {U'a', kBlack, kBlack, false, false};
+    StyledPage page{{SymbolSetName::Block}, Backdrop::Dark};
+    page.fonts = std::make_shared<const PageFonts>(GetParam().fonts);
+    const std::string bytes = StyledHtmlBytes(grid, page);
+    EXPECT_EQ(bytes,
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+              "\"http://www.w3.org/TR/html4/strict.dtd\">\r\n<html>\r\n<head>\r\n"
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+              "<style type=\"text/css\">\r\n" +
+                  GetParam().faces +
+                  "body{background-color:#181818;color:#CCCCCC}\r\n"
+                  "pre,code{font-family:" +
+                  GetParam().families +
+                  ";font-size:16px;line-height:16px;letter-spacing:0;margin:0;"
+                  "font-kerning:none;font-variant-ligatures:none;font-synthesis:none}\r\n"
+                  "</style>\r\n</head>\r\n<body>\r\n<pre>\r\n<code>\r\n"
+                  "<span style=\"color:#FF0000;background:#0000FF\">\xe2\x96\x80</span>a\r\n"
+                  "</code>\r\n</pre>\r\n</body>\r\n</html>\r\n");
+    // The file's bytes are the memory's.
+    EXPECT_EQ(Written([&](std::FILE* f) { WriteHtml(f, grid, page); }), bytes);
+}
+
+constexpr const char* kCellFace =
+    "@font-face{font-family:\"Tessaro Cells\";src:url(data:font/woff2;base64,d09GMv8=) "
+    "format(\"woff2\")}\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EmbeddedHead,
+    testing::Values(
+        HeadCase{"text_embedded",
+                 FontsWith({'w', 'O', 'F', '2', 1, 2}, TextFontEmbedding::Embedded, "Mono"),
+                 std::string("@font-face{font-family:\"Tessaro Text\";src:url(data:font/woff2;"
+                             "base64,d09GMgEC) format(\"woff2\");ascent-override:75%;"
+                             "descent-override:25%;line-gap-override:0%}\r\n") +
+                     kCellFace,
+                 "\"Tessaro Text\",\"Tessaro Cells\""},
+        // Not carried: the cell font still is, and the text font is named before the stack.
+        HeadCase{"licence_forbids", FontsWith({}, TextFontEmbedding::LicenceForbids, "Kept Mono"),
+                 kCellFace, "\"Tessaro Cells\",\"Kept Mono\",\"DejaVu Sans Mono\",monospace"},
+        // A family name cannot end the CSS string or the style element.
+        HeadCase{"family_quoted",
+                 FontsWith({}, TextFontEmbedding::Unreadable, "A\"b\\c</style>\nd"), kCellFace,
+                 "\"Tessaro Cells\",\"Abc/styled\",\"DejaVu Sans Mono\",monospace"},
+        HeadCase{"no_family", FontsWith({}, TextFontEmbedding::Unreadable, ""), kCellFace,
+                 "\"Tessaro Cells\",\"DejaVu Sans Mono\",monospace"}),
+    test::CaseName<HeadCase>);
 
 TEST(StyledHtml, FontStackNamesAFontForEachSetUsed) {
     EXPECT_EQ(FontStackFor({SymbolSetName::Ascii, SymbolSetName::Block, SymbolSetName::Quad}),

@@ -120,9 +120,13 @@ std::vector<std::uint8_t> PayloadOf(const PageFonts& fonts) {
     return bytes;
 }
 
+// A WOFF2 file whole: its signature, and the length its header gives (at byte 8) its own.
 bool IsWoff2(const std::vector<std::uint8_t>& font) {
-    return font.size() >= sizeof kWoff2Magic &&
-           std::memcmp(font.data(), kWoff2Magic, sizeof kWoff2Magic) == 0;
+    if (font.size() < 12 || std::memcmp(font.data(), kWoff2Magic, sizeof kWoff2Magic) != 0)
+        return false;
+    std::uint64_t length = 0;
+    for (std::size_t i = 8; i < 12; ++i) length = length << 8 | font[i];
+    return length == font.size();
 }
 
 // The fonts of a payload, or nothing for bytes that are not one: a miss, never trusted.

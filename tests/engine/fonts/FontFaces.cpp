@@ -1,5 +1,12 @@
 #include "FontFaces.h"
 
+#include <woff2/decode.h>
+#include <woff2/output.h>
+
+#include <string>
+
+#include "engine/fonts/Sfnt.h"
+
 namespace tessaro::test {
 
 MemoryFace::MemoryFace(std::span<const std::uint8_t> bytes) {
@@ -46,6 +53,25 @@ CellPixels DrawInCell(FT_Face face, char32_t code, int pixelsPerEm) {
         }
     }
     return cell;
+}
+
+std::set<char32_t> MappedByWoff2(const std::vector<std::uint8_t>& woff2) {
+    std::string out;
+    woff2::WOFF2StringOut sink(&out);
+    if (!woff2::ConvertWOFF2ToTTF(woff2.data(), woff2.size(), &sink)) return {};
+    const std::vector<std::uint8_t> sfnt(out.begin(), out.end());
+    MemoryFace face(sfnt);
+    return face ? MappedCodes(face.face.get()) : std::set<char32_t>{};
+}
+
+std::vector<std::uint8_t> WithFsType(const std::vector<std::uint8_t>& font, std::uint16_t fsType) {
+    const fonts::Sfnt sfnt = fonts::ReadSfnt(font);
+    std::vector<fonts::OwnedTable> tables;
+    for (const fonts::SfntTable& t : sfnt.tables) {
+        tables.push_back({std::string(t.tag), {t.data.begin(), t.data.end()}});
+        if (t.tag == "OS/2") fonts::Set16(tables.back().data, 8, fsType);
+    }
+    return fonts::WriteSfnt(sfnt.version, std::move(tables));
 }
 
 }  // namespace tessaro::test

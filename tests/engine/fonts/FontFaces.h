@@ -38,4 +38,11 @@ struct CellPixels {
 };
 CellPixels DrawInCell(FT_Face face, char32_t code, int pixelsPerEm);
 
+// Every code point a WOFF2 font maps, read back through libwoff2's decoder; empty when the bytes
+// do not decode.
+std::set<char32_t> MappedByWoff2(const std::vector<std::uint8_t>& woff2);
+
+// The font with its OS/2 fsType (the licence bits) replaced.
+std::vector<std::uint8_t> WithFsType(const std::vector<std::uint8_t>& font, std::uint16_t fsType);
+
 }  // namespace tessaro::test

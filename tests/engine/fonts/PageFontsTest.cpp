@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <woff2/decode.h>
-#include <woff2/output.h>
 
 #include "FontFaces.h"
 #include "base/Error.h"
@@ -19,26 +17,6 @@ std::vector<std::uint8_t> DejaVu() {
     return {bytes.begin(), bytes.end()};
 }
 
-std::set<char32_t> MappedByWoff2(const std::vector<std::uint8_t>& woff2) {
-    std::string out;
-    woff2::WOFF2StringOut sink(&out);
-    if (!woff2::ConvertWOFF2ToTTF(woff2.data(), woff2.size(), &sink)) return {};
-    const std::vector<std::uint8_t> sfnt(out.begin(), out.end());
-    test::MemoryFace face(sfnt);
-    return face ? test::MappedCodes(face.face.get()) : std::set<char32_t>{};
-}
-
-// The font with its OS/2 fsType replaced.
-std::vector<std::uint8_t> WithFsType(const std::vector<std::uint8_t>& font, std::uint16_t fsType) {
-    const fonts::Sfnt sfnt = fonts::ReadSfnt(font);
-    std::vector<fonts::OwnedTable> tables;
-    for (const fonts::SfntTable& t : sfnt.tables) {
-        tables.push_back({std::string(t.tag), {t.data.begin(), t.data.end()}});
-        if (t.tag == "OS/2") fonts::Set16(tables.back().data, 8, fsType);
-    }
-    return fonts::WriteSfnt(sfnt.version, std::move(tables));
-}
-
 const std::vector<char32_t> kShown = {U' ',      U'A',      U'z',          U'\u2591',
                                       U'\u2588', U'\u2801', U'\U0001FB00', U'\U0001CD45'};
 
@@ -47,8 +25,8 @@ const std::vector<char32_t> kShown = {U' ',      U'A',      U'z',          U'\u2
 TEST(PageFonts, SplitsTheCharactersBetweenTheTwoFonts) {
     const fonts::PageFonts fonts = fonts::PageFontsFor(DejaVu(), 0, kShown);
     EXPECT_EQ(fonts.textOutcome, fonts::TextFontOutcome::Embedded);
-    EXPECT_EQ(MappedByWoff2(fonts.text), (std::set<char32_t>{U' ', U'A', U'z', U'\u2591'}));
-    EXPECT_EQ(MappedByWoff2(fonts.cells),
+    EXPECT_EQ(test::MappedByWoff2(fonts.text), (std::set<char32_t>{U' ', U'A', U'z', U'\u2591'}));
+    EXPECT_EQ(test::MappedByWoff2(fonts.cells),
               (std::set<char32_t>{U' ', U'\u2588', U'\u2801', U'\U0001FB00', U'\U0001CD45'}));
 }
 
@@ -64,10 +42,11 @@ TEST(PageFonts, LeavesOutATextFontItsLicenceKeepsOff) {
     };
     const std::vector<std::uint8_t> font = fonts::SubsetFont(DejaVu(), 0, kShown);
     for (const Case& c : cases) {
-        const fonts::PageFonts fonts = fonts::PageFontsFor(WithFsType(font, c.fsType), 0, kShown);
+        const fonts::PageFonts fonts =
+            fonts::PageFontsFor(test::WithFsType(font, c.fsType), 0, kShown);
         EXPECT_EQ(fonts.textOutcome, c.outcome) << c.fsType;
         EXPECT_EQ(fonts.text.empty(), c.outcome != fonts::TextFontOutcome::Embedded);
-        EXPECT_EQ(MappedByWoff2(fonts.cells).size(), 5u);  // the cell font is ours to embed
+        EXPECT_EQ(test::MappedByWoff2(fonts.cells).size(), 5u);  // the cell font is ours to embed
     }
 }
 
