@@ -168,6 +168,13 @@ TEST(AnimationTest, TimelineGivesTheDurationsAndPlaysTheFramesPlayWith) {
          {Netscape(2), Netscape(7), dot, dot},
          {100, 100},
          3},
+        // A loop block whose first sub-block says something else (02: a buffer size).
+        {"only the loop block's first sub-block gives the count",
+         {Bytes{0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.',
+                '0',  5,    2,  0,   0,   0,   0,   3,   1,   5,   0,   0},
+          dot, dot},
+         {100, 100},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +288,12 @@ Bytes TruncatedLastFrame() {
 }
 
 // Frames 1 and 2 with local colour maps, the third with none and no global one to fall back on.
+// Two frames, then a byte that begins no record (giflib: wrong record type), then a third.
+Bytes StrayByteAfterTwoFrames() {
+    const Bytes dot = Image({1, -1, 10, 0, 0, 1, 1, {1}});
+    return Gif(2, 2, {dot, dot, Bytes{0x99}, dot});
+}
+
 Bytes ThirdFrameWithoutColours() {
     Bytes bytes = Gif(2, 2,
                       {Image({1, -1, 10, 0, 0, 1, 1, {1}, {1, 2, 3, 4, 5, 6}}),
@@ -332,6 +345,9 @@ TEST(AnimationTest, HostileFilesPlayAsBrowsersDoOrAreRefusedBeforeTheWork) {
          ErrorReason::DamagedPicture, 1, false},
         {"a frame without colours comes after the frames before it",
          dir.Write("nocolours.gif", ThirdFrameWithoutColours()), ErrorReason::Unspecified, 2,
+         ErrorReason::DamagedPicture, 1, false},
+        {"a stray byte where a record should begin comes after the frames before it",
+         dir.Write("stray.gif", StrayByteAfterTwoFrames()), ErrorReason::Unspecified, 2,
          ErrorReason::DamagedPicture, 1, false},
         {"a WebP frame larger than its canvas",
          dir.Write("large.webp", WebpFrameLargerThanCanvas()), ErrorReason::DamagedPicture, 0,
