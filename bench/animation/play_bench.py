@@ -8,13 +8,16 @@ The clip (play_clip.py: 10 s at 25 fps, a pan and zoom across a Debian photo) is
 $TMPDIR. Each round plays it with each program in turn (interleaved, so that the machine's
 drifting speed falls on both alike), in block and quadrant symbols, 24-bit colour. For each it
 reports the median CPU time per second of animation (user + system), the peak resident memory
-(ru_maxrss, what `/usr/bin/time -v` reports) and the bytes written per frame; for the converter
-also what writing every frame in full would cost per frame (--frame of every 25th frame, written
-to a pipe in the same look). Targets: the converter's CPU at most a third of chafa's, its bytes
+(ru_maxrss, what `/usr/bin/time -v` reports) and the bytes written per frame drawn; for the
+converter also how many of the 250 frames it drew (a frame whose turn comes over 250 ms late is
+skipped, so a busy machine or an unoptimised build draws fewer, and spends less CPU) and what
+writing a frame in full would cost (--frame of every 25th frame, written to a pipe in the same
+look). Measure an optimised build on a quiet machine: only then is every frame drawn. Targets: the converter's CPU at most a third of chafa's, its bytes
 at most 40 % of full frames', its memory at most 24 MiB. Exits 1 when one is missed."""
 import fcntl
 import os
 import pty
+import re
 import statistics
 import struct
 import subprocess
@@ -35,8 +38,14 @@ def clip():
     return path
 
 
+# How the converter's frames after the first end: a move down to the line below the picture and
+# a carriage return that no line feed follows.
+LATER_FRAME = re.compile(rb"\x1b\[[0-9]+B\r(?!\n)")
+
+
 def on_terminal(argv):
-    """Runs argv with its standard streams on a new pty; gives (bytes read, CPU s, maxrss KiB)."""
+    """Runs argv with its standard streams on a new pty; gives (bytes read, CPU s, maxrss KiB,
+    frames after the first that the converter drew)."""
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
     pid = os.fork()
@@ -48,7 +57,7 @@ def on_terminal(argv):
         os.close(master)
         os.execvpe(argv[0], argv, ENV)
     os.close(slave)
-    received = 0
+    received = bytearray()
     while True:
         try:
             chunk = os.read(master, 1 << 16)
@@ -56,12 +65,13 @@ def on_terminal(argv):
             break
         if not chunk:
             break
-        received += len(chunk)
+        received += chunk
     _, status, usage = os.wait4(pid, 0)
     os.close(master)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed ({os.waitstatus_to_exitcode(status)}): {' '.join(argv)}")
-    return received, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return (len(received), usage.ru_utime + usage.ru_stime, usage.ru_maxrss,
+            len(LATER_FRAME.findall(received)))
 
 
 def full_frame_bytes(converter, path, look):
@@ -89,14 +99,16 @@ def main():
         for name, argv in cases.items():
             results[name].append(on_terminal(argv))
     full = full_frame_bytes(converter, path, look)
-    print(f"{'program':<16} {'CPU s / s':>10} {'peak MiB':>9} {'bytes / frame':>14}")
+    print(f"{'program':<16} {'CPU s / s':>10} {'peak MiB':>9} {'bytes / frame':>14} {'drawn':>6}")
     figures = {}
     for name, runs in results.items():
         cpu = statistics.median(r[1] for r in runs) / SECONDS
         rss = max(r[2] for r in runs) / 1024
-        per_frame = statistics.median(r[0] for r in runs) / FRAMES
+        drawn = statistics.median(r[3] for r in runs) + 1 if name == "tessaro-convert" else FRAMES
+        # Bytes per frame drawn: a frame skipped for being late writes nothing.
+        per_frame = statistics.median(r[0] for r in runs) / drawn
         figures[name] = (cpu, rss, per_frame)
-        print(f"{name:<16} {cpu:>10.3f} {rss:>9.1f} {per_frame:>14.0f}")
+        print(f"{name:<16} {cpu:>10.3f} {rss:>9.1f} {per_frame:>14.0f} {drawn:>6.0f}")
     print(f"{'full frames':<16} {'':>10} {'':>9} {full:>14.0f}")
     ours, chafa = figures["tessaro-convert"], figures["chafa"]
     checks = [

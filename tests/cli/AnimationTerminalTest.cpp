@@ -84,7 +84,8 @@ TEST(AnimationOnTerminal, CtrlZShowsTheCursorAndFgDrawsThePictureAgainInFull) {
     const std::string beforeStop = run.output.substr(0, run.outputAtStop);
     const std::string afterStop = run.output.substr(run.outputAtStop);
     EXPECT_TRUE(beforeStop.ends_with(kGoodbye)) << "reset and cursor shown for the shell";
-    EXPECT_TRUE(afterStop.starts_with("\x1b[?25l")) << "hidden again after fg";
+    // Hidden again at fg, before any frame, and the frame drawn in full hides it too.
+    EXPECT_TRUE(afterStop.starts_with("\x1b[?25l\x1b[?25l")) << afterStop.substr(0, 20);
     // The first frame after fg is drawn from where the cursor is, moving up nowhere.
     const std::string firstLine = afterStop.substr(0, afterStop.find('\n'));
     EXPECT_FALSE(std::regex_search(firstLine, std::regex("\x1b\\[[0-9]+A"))) << firstLine;
