@@ -57,30 +57,39 @@ class LookFrames final : public CellFrames {
 
 }  // namespace
 
-bool WriteAnimatedPageIfMoving(const std::string& input, const Target& target,
-                               const RampGetter& ramp, const RunDescription& run,
-                               const RunResources& resources, std::optional<std::string>& written) {
+std::optional<Converted> WriteAnimatedPageIfMoving(const std::string& input, const Target& target,
+                                                   const RampGetter& ramp,
+                                                   const RunDescription& run,
+                                                   const RunResources& resources) {
     if (run.format != OutputFormat::Html || run.frame || input == "-" || ExtensionOf(input).empty())
-        return false;
+        return std::nullopt;
     Animation animation(PictureSource::FromPath(input), SamplingOf(run, resources), run.budget,
                         kConverterRules);
-    if (!animation.Moves()) return false;
+    if (!animation.Moves()) return std::nullopt;
     LookFrames frames(animation, ramp, run, resources);
     AnimatedPage animated;
     if (run.look != Look::SeedRamp) animated.page = StyledPageOf(run);
     animated.plays = run.plays.value_or(animation.Plays());
     animated.framesAnnounced = animation.Timeline().Frames();
     animated.cellLimit = run.budget.cells;
+    Converted converted;
+    // The fonts are made once the frames are known: they carry every character any frame shows.
+    if (animated.page.style && resources.pageFonts)
+        animated.beforeWriting = [&](HtmlPage& page, const CellLines& shown) {
+            const PageFontSource& source = *resources.pageFonts;
+            page.style->fonts =
+                std::make_shared<const PageFonts>(PageFontsFor(shown, source.text, source.cache));
+            converted.fontNotEmbedded = NotEmbedded(*page.style->fonts);
+        };
     if (target.toStdout) {
         WriteAnimatedHtml(resources.out, frames, animated);
-        written.reset();
-        return true;
+        return converted;
     }
     AtomicFile file(target.path);
     WriteAnimatedHtml(file.Stream(), frames, animated, target.path);
     file.Commit();
-    written = AbsolutePath(target.path);
-    return true;
+    converted.written = AbsolutePath(target.path);
+    return converted;
 }
 
 }  // namespace tessaro::cli

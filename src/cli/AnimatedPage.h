@@ -9,14 +9,15 @@ namespace tessaro::cli {
 
 // A page of a picture that moves plays it: an HTML document of a named picture, without --frame,
 // whose file holds more than one frame is written as the engine's animated page (each line's
-// distinct rows once, CSS keyframes at the file's timing, --loop over the file's plays). Returns
-// what ConvertPicture returns for it (the page's absolute path, or nothing on standard output),
-// or false, having read no more than the picture's timeline, for everything else: a still picture,
-// one frame alone, another format, --frame, and a picture on standard input (its first frame).
-// Raises what the animation door and WriteAnimatedHtml raise; a frame that fails leaves the
+// distinct rows once, CSS keyframes at the file's timing, --loop over the file's plays), a styled
+// one carrying the fonts of every character its frames show. Returns what ConvertPicture returns
+// for it, or nothing, having read no more than the picture's timeline, for everything else: a still
+// picture, one frame alone, another format, --frame, and a picture on standard input (its first
+// frame). Raises what the animation door and WriteAnimatedHtml raise; a frame that fails leaves the
 // target untouched.
-bool WriteAnimatedPageIfMoving(const std::string& input, const Target& target,
-                               const RampGetter& ramp, const RunDescription& run,
-                               const RunResources& resources, std::optional<std::string>& written);
+std::optional<Converted> WriteAnimatedPageIfMoving(const std::string& input, const Target& target,
+                                                   const RampGetter& ramp,
+                                                   const RunDescription& run,
+                                                   const RunResources& resources);
 
 }  // namespace tessaro::cli

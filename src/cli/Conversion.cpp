@@ -155,7 +155,8 @@ void WritePicture(std::FILE* out, const CellLines& lines, Backdrop backdrop,
     WriteSvg(out, lines, page, name);
 }
 
-// Why a page names its text font instead of carrying it, if it does.
+}  // namespace
+
 std::optional<Error> NotEmbedded(const PageFonts& fonts) {
     const char* found = "";
     switch (fonts.textEmbedding) {
@@ -180,13 +181,12 @@ std::optional<Error> NotEmbedded(const PageFonts& fonts) {
                                        found});
 }
 
-}  // namespace
-
 Converted ConvertPicture(const std::string& input, const Target& target, const RampGetter& ramp,
                          const RunDescription& run, const RunResources& resources) {
     if (target.toStdout && PlayIfItMoves(input, ramp, run, resources)) return Converted{};
-    if (std::optional<std::string> page; WriteAnimatedPageIfMoving(input, target, ramp, run, resources, page))
-        return Converted{page, std::nullopt};
+    if (std::optional<Converted> page =
+            WriteAnimatedPageIfMoving(input, target, ramp, run, resources))
+        return *page;
     // The picture is read completely before anything is written: a damaged picture costs no
     // output at all, not even on standard output.
     const Drawing drawing = Draw(input, ramp, run, resources);

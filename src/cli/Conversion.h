@@ -38,6 +38,10 @@ struct Converted {
     std::optional<Error> fontNotEmbedded;
 };
 
+// Why a page names its text font instead of carrying it (an Error of reason FontNotEmbedded), or
+// nothing when it carries it.
+std::optional<Error> NotEmbedded(const PageFonts& fonts);
+
 // Gives the ramp for the picture being converted; may wait for it to be built.
 using RampGetter = std::function<const GlyphRamp&()>;
 

@@ -29,8 +29,9 @@ from page_render import CHROMIUM_FLAGS, PageRenderer  # noqa: E402
 RED, GREEN, BLUE = (0xD0, 0, 0), (0, 0xA0, 0), (0, 0, 0xD0)
 FRAMES = [(RED, GREEN, BLUE), (RED, BLUE, BLUE), (GREEN, BLUE, RED)]
 WINDOW = (400, 300)
-# The page's body margin and its 14 px lines: the middle of each line's first cells.
-SPOTS = [(20, 8 + 14 * line + 7) for line in range(3)]
+# The page's body margin and its 16 px lines (the page's own cell, 8 x 16 px, from the fonts it
+# carries): the middle of each line's first cells.
+SPOTS = [(20, 8 + 16 * line + 8) for line in range(3)]
 TIMEOUT = 120
 
 
@@ -42,10 +43,12 @@ def colours(png):
 def write_gif(path, loop):
     frames = []
     for bands in FRAMES:
-        frame = Image.new("RGB", (12, 6))
-        for y in range(6):
+        # 6 cells of 2 x 4 pixels across (the page's cells are half as wide as tall): a band of
+        # 4 pixel rows is a line.
+        frame = Image.new("RGB", (12, 12))
+        for y in range(12):
             for x in range(12):
-                frame.putpixel((x, y), bands[y // 2])
+                frame.putpixel((x, y), bands[y // 4])
         frames.append(frame)
     extra = {} if loop is None else {"loop": loop}
     frames[0].save(path, save_all=True, append_images=frames[1:], duration=500, **extra)
@@ -153,8 +156,8 @@ def main():
         expect("Chromium at 200 ms", chromium_shot(forever, work, "c200", 200), FRAMES[0])
         expect("Chromium at 700 ms", chromium_shot(forever, work, "c700", 700), FRAMES[1])
         expect("Chromium at 1200 ms", chromium_shot(forever, work, "c1200", 1200), FRAMES[2])
-        expect("Chromium at 2000 ms, playing for ever: the second play",
-               chromium_shot(forever, work, "c2000", 2000), FRAMES[1])
+        expect("Chromium at 2200 ms, playing for ever: the second play",
+               chromium_shot(forever, work, "c2200", 2200), FRAMES[1])
         expect("Chromium at 2500 ms, playing once: stays on the last frame",
                chromium_shot(once, work, "once", 2500), FRAMES[2])
         expect("Chromium reducing motion, at 1200 ms",

@@ -86,13 +86,13 @@ std::vector<std::string> LinesBetween(const std::string& page, const std::string
 }
 
 const std::string kRedOnBlue =
-    "<span style=\"color:#D00000;background-color:#0000D0\">\u2580\u2580</span>";
+    "<span style=\"color:#D00000;background:#0000D0\">\u2580\u2580</span>";
 const std::string kBlueOnBlue =
-    "<span style=\"color:#0000D0;background-color:#0000D0\">\u2580\u2580</span>";
+    "<span style=\"color:#0000D0;background:#0000D0\">\u2580\u2580</span>";
 const std::string kRedOnRed =
-    "<span style=\"color:#D00000;background-color:#D00000\">\u2580\u2580</span>";
+    "<span style=\"color:#D00000;background:#D00000\">\u2580\u2580</span>";
 const std::string kGreenOnRed =
-    "<span style=\"color:#00A000;background-color:#D00000\">\u2580\u2580</span>";
+    "<span style=\"color:#00A000;background:#D00000\">\u2580\u2580</span>";
 
 // Durations 100, 200 and 700 ms put the frames' starts at 0%, 10% and 30% of a 1 s cycle. Each
 // line keeps one row per distinct content, the first frame's rows marked visible; rows shown in
