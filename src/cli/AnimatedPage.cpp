@@ -77,8 +77,8 @@ std::optional<Converted> WriteAnimatedPageIfMoving(const std::string& input, con
     if (animated.page.style && resources.pageFonts)
         animated.beforeWriting = [&](HtmlPage& page, const CellLines& shown) {
             const PageFontSource& source = *resources.pageFonts;
-            page.style->fonts =
-                std::make_shared<const PageFonts>(PageFontsFor(shown, source.text, source.cache));
+            page.style->fonts = std::make_shared<const PageFonts>(PageFontsFor(
+                shown, [&source] { return source.Text(); }, source.cache));
             converted.fontNotEmbedded = NotEmbedded(*page.style->fonts);
         };
     if (target.toStdout) {

@@ -144,7 +144,7 @@ void WritePicture(std::FILE* out, const CellLines& lines, Backdrop backdrop,
     PicturePage page;
     page.cell = run.cellSize;
     page.backdrop = backdrop;
-    if (resources.pageFonts) page.textFont = resources.pageFonts->text;
+    if (resources.pageFonts) page.textFont = resources.pageFonts->Text();
     if (run.format == OutputFormat::Png) {
         WritePng(out, lines, page, name);
         return;
@@ -161,6 +161,7 @@ std::optional<Error> NotEmbedded(const PageFonts& fonts) {
     const char* found = "";
     switch (fonts.textEmbedding) {
         case TextFontEmbedding::Embedded:
+        case TextFontEmbedding::NotNeeded:
             return std::nullopt;
         case TextFontEmbedding::LicenceForbids:
             found = "licence";
@@ -195,8 +196,8 @@ Converted ConvertPicture(const std::string& input, const Target& target, const R
     StyledPage page = StyledPageOf(run);
     if (cells && run.format == OutputFormat::Html && resources.pageFonts) {
         const PageFontSource& source = *resources.pageFonts;
-        page.fonts =
-            std::make_shared<const PageFonts>(PageFontsFor(*cells, source.text, source.cache));
+        page.fonts = std::make_shared<const PageFonts>(PageFontsFor(
+            *cells, [&source] { return source.Text(); }, source.cache));
         converted.fontNotEmbedded = NotEmbedded(*page.fonts);
     }
     auto write = [&](std::FILE* out, const std::string& name) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,11 +15,28 @@
 
 namespace tessaro::cli {
 
-// Where a styled page's fonts come from: the text font fontconfig chose for the run, and the
-// cache the made fonts are kept in.
-struct PageFontSource {
-    TextFontFile text;
-    PageFontCache cache;
+// Where a styled page's fonts come from: the text font fontconfig chose for the run, asked for
+// once and only when a page shows a character the cell font does not draw (loading fontconfig's
+// configuration costs more than writing a page from warm caches), and the cache the made fonts
+// are kept in.
+class PageFontSource {
+  public:
+    PageFontSource(std::function<TextFontFile()> find, PageFontCache fontCache)
+        : find_(std::move(find)), cache(std::move(fontCache)) {}
+
+    // Safe to call from the run's workers at once.
+    const TextFontFile& Text() const {
+        std::call_once(found_, [this] { text_ = find_(); });
+        return text_;
+    }
+
+  private:
+    std::function<TextFontFile()> find_;
+    mutable std::once_flag found_;
+    mutable TextFontFile text_;
+
+  public:
+    const PageFontCache cache;
 };
 
 // What conversions use beside the run's description: the process's streams, the symbols of

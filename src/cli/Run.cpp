@@ -130,9 +130,9 @@ std::shared_ptr<const PageFontSource> PageFontSourceOf(const RunDescription& run
                                                        const Environment& env) {
     const bool styledPage = run.format == OutputFormat::Html && run.look != Look::SeedRamp;
     if (!styledPage && !IsPictureFormat(run.format)) return nullptr;
+    std::function<TextFontFile()> find = env.textFont ? env.textFont : MatchedTextFont;
     return std::make_shared<const PageFontSource>(
-        PageFontSource{env.textFont ? env.textFont() : MatchedTextFont(),
-                       PageFontCacheIn(env.pageFontCacheFolder, kVersionText)});
+        std::move(find), PageFontCacheIn(env.pageFontCacheFolder, kVersionText));
 }
 
 int Convert(const RunDescription& run, const std::vector<Target>& targets, GlyphSource& glyphs,

@@ -59,6 +59,7 @@ enum class TextFontEmbedding {
     LicenceForbids,  // its licence bits forbid embedding a subset: the page names it instead
     NotTrueType,     // CFF outlines, which are not fitted to the cell: the page names it instead
     Unreadable,      // missing, damaged or unreadable: the page names it instead
+    NotNeeded,       // the page shows no character of it: the cell font draws every one
 };
 
 // The fonts a styled page carries, so that it shows alike whatever fonts its reader has: each a
@@ -94,8 +95,12 @@ struct PageFontCache {
 };
 
 // The fonts of the styled page of `lines`, from the text font `text`. A text font that cannot be
-// read is no error: the result says so (Unreadable) and the page names it instead. Raises
+// read is no error: the result says so (Unreadable) and the page names it instead. A page of
+// mosaic characters alone needs no text font (NotNeeded), and `textFont` is then not called:
+// asking fontconfig for it loads its whole configuration, a few milliseconds a page. Raises
 // ResourceError when memory runs out.
+PageFonts PageFontsFor(const CellLines& lines, const std::function<TextFontFile()>& textFont,
+                       const PageFontCache& cache = {});
 PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
                        const PageFontCache& cache = {});
 // Appends `count` cells to `out` exactly as WriteAnsi writes a line of them, without the line's

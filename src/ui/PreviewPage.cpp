@@ -105,7 +105,7 @@ void PreviewPage::MakeSymbolPage(const PreviewSource& source, CellGlyphSource& c
     // matcher measured the ASCII shapes in, and the cell font.
     std::shared_ptr<const PageFonts> fonts;
     try {
-        fonts = std::make_shared<const PageFonts>(PageFontsFor(grid_, MatchedTextFont()));
+        fonts = std::make_shared<const PageFonts>(PageFontsFor(grid_, MatchedTextFont));
     } catch (const std::bad_alloc&) {
         throw ResourceError();
     }

@@ -163,10 +163,10 @@ void ExpectSelfContained(const std::string& page, const std::string& what) {
 }
 
 TEST(PageFontsRun, EveryStyledPageCarriesItsFontsAndReachesForNothing) {
-    const char* const looks[] = {"--symbols block",   "--symbols quad",
-                                 "--symbols sextant", "--symbols braille",
-                                 "--symbols ascii",   "--symbols block,ascii",
-                                 "--palette 16",      "-m ascii --dither ordered"};
+    const char* const looks[] = {"--symbols ascii",          "--symbols block,ascii",
+                                 "--symbols quad,ascii",     "--symbols sextant,ascii",
+                                 "--symbols braille,ascii",  "--palette 16",
+                                 "-m ascii --dither ordered"};
     for (const char* look : looks) {
         const TempDir dir;
         std::vector<std::string> options = {"-f", "html", "-w", "16", "-q"};
@@ -182,6 +182,23 @@ TEST(PageFontsRun, EveryStyledPageCarriesItsFontsAndReachesForNothing) {
                   std::string::npos)
             << look;
         ExpectSelfContained(page, look);
+    }
+}
+
+// A page the cell font draws alone carries it alone: no text font is looked for or embedded.
+TEST(PageFontsRun, AMosaicPageCarriesTheCellFontAlone) {
+    for (const char* set : {"block", "quad", "sextant", "octant", "braille"}) {
+        const TempDir dir;
+        const PageRun run = ConvertPages(dir, {"-f", "html", "-w", "16", "-q", "--symbols", set},
+                                         dir / "no such font.ttf", dir / "cache");
+        ASSERT_EQ(run.result.status, 0) << set << run.result.err;
+        EXPECT_EQ(run.result.err, "") << set;
+        const std::string& page = run.pages[0];
+        EXPECT_EQ(Count(page, "@font-face{font-family:\"Tessaro Cells\""), 1u) << set;
+        EXPECT_EQ(page.find("Tessaro Text"), std::string::npos) << set;
+        EXPECT_NE(page.find("font-family:\"Tessaro Cells\";font-size:16px"), std::string::npos)
+            << set;
+        ExpectSelfContained(page, set);
     }
 }
 
@@ -252,7 +269,7 @@ TEST(PageFontsRun, AFontThatCannotBeReadLeavesThePagesWrittenAndTheRunFailed) {
     const std::string damaged = dir / "Damaged.ttf";
     WriteFile(damaged, ReadFile(kDejaVuMono).substr(0, 5000));
     for (const int pictures : {1, 2}) {
-        const PageRun run = ConvertPages(dir, {"-f", "html", "-w", "16", "--symbols", "quad"},
+        const PageRun run = ConvertPages(dir, {"-f", "html", "-w", "16", "--symbols", "ascii"},
                                          damaged, dir / "cache", pictures);
         EXPECT_EQ(run.result.status, 1) << run.result.err;
         EXPECT_EQ(Count(run.result.err, "the font " + damaged +

@@ -134,7 +134,7 @@ std::optional<PageFonts> FontsOfPayload(const std::vector<std::uint8_t>& bytes) 
     if (bytes.size() < 5) return std::nullopt;
     const auto outcome = static_cast<TextFontEmbedding>(bytes[0]);
     if (outcome != TextFontEmbedding::Embedded && outcome != TextFontEmbedding::LicenceForbids &&
-        outcome != TextFontEmbedding::NotTrueType)
+        outcome != TextFontEmbedding::NotTrueType && outcome != TextFontEmbedding::NotNeeded)
         return std::nullopt;
     std::uint32_t cells = 0;
     for (int i = 0; i < 4; ++i) cells |= static_cast<std::uint32_t>(bytes[1 + i]) << (8 * i);
@@ -179,11 +179,35 @@ PageFonts Made(const OpenFont& font, const TextFontFile& text, const std::vector
     return fonts;
 }
 
+// The key of a page the cell font draws alone: no text font's file is part of it.
+std::string CellsOnlyKeyOf(const std::vector<char32_t>& codes) {
+    std::string key = Format("page fonts %d\ncells only\ncodes", kPayloadFormat);
+    for (const char32_t c : codes) key += Format(" %X", static_cast<unsigned>(c));
+    return key;
+}
+
+PageFonts CellsOnly(const std::vector<char32_t>& codes, const PageFontCache& cache) {
+    const std::string key = CellsOnlyKeyOf(codes);
+    if (cache.load)
+        if (const auto stored = cache.load(key))
+            if (auto fonts = FontsOfPayload(*stored);
+                fonts && fonts->textEmbedding == TextFontEmbedding::NotNeeded)
+                return *std::move(fonts);
+    PageFonts fonts;
+    fonts.textEmbedding = TextFontEmbedding::NotNeeded;
+    fonts.cells = fonts::CellFontFor(codes);
+    if (cache.store) cache.store(key, PayloadOf(fonts));
+    return fonts;
+}
+
 }  // namespace
 
-PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
+PageFonts PageFontsFor(const CellLines& lines, const std::function<TextFontFile()>& textFont,
                        const PageFontCache& cache) {
     const std::vector<char32_t> codes = ShownCodes(lines);
+    if (std::all_of(codes.begin(), codes.end(), fonts::CellFontDraws))
+        return CellsOnly(codes, cache);
+    const TextFontFile text = textFont();
     const OpenFont font = OpenFontFile(text.path);
     const std::string key = font.error == 0 ? KeyOf(text, font, codes) : std::string();
     std::optional<PageFonts> fonts;
@@ -197,6 +221,12 @@ PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
     fonts->textFamily = text.family;
     fonts->textFile = text.path;
     return *std::move(fonts);
+}
+
+PageFonts PageFontsFor(const CellLines& lines, const TextFontFile& text,
+                       const PageFontCache& cache) {
+    return PageFontsFor(
+        lines, [&text] { return text; }, cache);
 }
 
 }  // namespace tessaro

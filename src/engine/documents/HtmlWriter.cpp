@@ -152,11 +152,13 @@ std::string QuotedFamily(const std::string& family) {
 }
 
 // The families of a page with fonts: the embedded text font, else the text font by name and
-// today's stack, and the cell font for every mosaic character either way.
+// today's stack, and the cell font for every mosaic character either way. A page the cell font
+// draws alone names it alone.
 std::string EmbeddedStack(const StyledPage& page) {
     const PageFonts& fonts = *page.fonts;
     std::string stack;
     if (!fonts.text.empty()) return stack.append(kTextFamily).append(",").append(kCellFamily);
+    if (fonts.textEmbedding == TextFontEmbedding::NotNeeded) return std::string(kCellFamily);
     stack.append(kCellFamily).append(",");
     if (!fonts.textFamily.empty()) stack.append(QuotedFamily(fonts.textFamily)).append(",");
     return stack + FontStackFor(page.sets);

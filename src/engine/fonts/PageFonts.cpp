@@ -27,7 +27,9 @@ std::uint16_t FsTypeOf(std::span<const std::uint8_t> font, unsigned faceIndex) {
     return FT_Get_FSType_Flags(face);
 }
 
-// Whether the cell font has a glyph for code: one face read once, kept for the program.
+}  // namespace
+
+// One face read once, kept for the program.
 bool CellFontDraws(char32_t code) {
     static const std::vector<char32_t> drawn = [] {
         std::vector<char32_t> codes;
@@ -48,8 +50,6 @@ bool CellFontDraws(char32_t code) {
     }();
     return std::binary_search(drawn.begin(), drawn.end(), code);  // the cmap's order: rising
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> CellFontFor(std::span<const char32_t> codes) {
     std::vector<char32_t> cells;

@@ -23,6 +23,9 @@ struct PageFonts {
     std::vector<std::uint8_t> cells;  // WOFF2 of the cell font's characters the page shows
 };
 
+// Whether the cell font has a glyph for code (the space included).
+bool CellFontDraws(char32_t code);
+
 // The cell font's part of a page that shows these characters: its mosaic characters and the
 // space. The page carries it whatever becomes of the text font.
 std::vector<std::uint8_t> CellFontFor(std::span<const char32_t> codes);

@@ -1,8 +1,8 @@
 // The fonts a styled page carries, made from its cells and a text font file, and kept in the
 // caller's cache: what a hit spares, what a damaged entry costs, what a key tells apart, and a
 // text font that cannot be read.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +66,37 @@ TEST(PageFontsOf, SplitTheCharactersShownBetweenTheTwoFonts) {
     EXPECT_EQ(test::MappedByWoff2(fonts.cells), (std::set<char32_t>{U' ', U'\u2588', U'\u2801'}));
     EXPECT_EQ(fonts.textFamily, "Test Mono");
     EXPECT_EQ(fonts.textFile, folder.font.path);
+}
+
+// A page of mosaic characters alone needs no text font: it is not even looked for (fontconfig's
+// configuration costs more than the page), the cell font is carried, and a second page finds it
+// in the cache. One character the cell font does not draw, and the text font is asked for once.
+TEST(PageFontsOf, TheTextFontIsLookedForOnlyWhenThePageShowsOneOfItsCharacters) {
+    FontFolder folder;
+    MemoryCache cache;
+    int asked = 0;
+    const auto find = [&] {
+        ++asked;
+        return folder.font;
+    };
+    const PageFonts mosaic =
+        PageFontsFor(LineOf(U"\u2588 \u2580\U0001CD00"), find, cache.Functions());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(mosaic.textEmbedding, TextFontEmbedding::NotNeeded);
+    EXPECT_TRUE(mosaic.text.empty());
+    EXPECT_EQ(test::MappedByWoff2(mosaic.cells),
+              (std::set<char32_t>{U' ', U'\u2580', U'\u2588', U'\U0001CD00'}));
+    EXPECT_EQ(cache.stores, 1);
+    const PageFonts again =
+        PageFontsFor(LineOf(U"\u2588 \u2580\U0001CD00"), find, cache.Functions());
+    EXPECT_EQ(cache.stores, 1) << "the second page finds the cell font in the cache";
+    EXPECT_EQ(again.cells, mosaic.cells);
+    EXPECT_EQ(again.textEmbedding, TextFontEmbedding::NotNeeded);
+
+    const PageFonts mixed = PageFontsFor(LineOf(U"\u2588A"), find, cache.Functions());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(mixed.textEmbedding, TextFontEmbedding::Embedded);
+    EXPECT_EQ(test::MappedByWoff2(mixed.text), (std::set<char32_t>{U' ', U'A'}));
 }
 
 // A warm hit is taken as it is: the planted fonts of another page come back, so nothing was
