@@ -84,4 +84,16 @@ std::unique_ptr<PreviewFrames> OpenPreviewFrames(const PreviewSource& source,
     return std::make_unique<StyleFrames>(std::move(animation), page, std::move(symbols));
 }
 
+bool OnlyPreviewReads(const std::string& fileName) {
+    // The kind as every door takes it from the name.
+    const std::string extension = PictureSource::FromPath(fileName).Extension();
+    return FindKind(extension, KindSet::Window) == nullptr &&
+           FindKind(extension, kPreviewRules.kinds) != nullptr;
+}
+
+Raster ReadFirstFrame(const std::string& fileName, int width) {
+    return LoadFrameSampled(PictureSource::FromPath(fileName), 1,
+                            SamplingOf(PreviewStyle::AsSaved, width), {}, kPreviewRules);
+}
+
 }  // namespace tessaro

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "base/Error.h"
@@ -30,6 +32,10 @@
 
 namespace tessaro {
 namespace {
+
+// A file dropped before the main window gave a picture that makes a page has no width to keep:
+// the main window's width field starts at this.
+constexpr int kWidthWithoutSource = 80;
 
 QPushButton* MakeButton(QWidget* parent, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -277,7 +283,18 @@ void PreviewWindow::dropEvent(QDropEvent* event) {
     const std::optional<QString> file = DroppedFile(event->mimeData());
     if (!file) return;
     event->acceptProposedAction();
-    emit fileDropped(*file);
+    const std::string fileName = QFile::encodeName(*file).toStdString();
+    if (!OnlyPreviewReads(fileName)) {
+        emit fileDropped(*file);
+        return;
+    }
+    services_.reporter.Guard("PreviewDragDrop", [this, &fileName] { ShowDroppedFile(fileName); });
+}
+
+void PreviewWindow::ShowDroppedFile(const std::string& fileName) {
+    const BusyCursor busy;
+    const int width = hasSource_ ? source_.picture.Width() : kWidthWithoutSource;
+    ShowPage({ReadFirstFrame(fileName, width), source_.mode, fileName});
 }
 
 }  // namespace tessaro

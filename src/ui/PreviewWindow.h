@@ -85,6 +85,7 @@ class PreviewWindow : public QWidget {
     // What is shown, for tests.
     const std::vector<ShownLine>& Lines() const { return page_.Lines(); }
     DocumentMode Mode() const { return source_.mode; }
+    const std::string& FileName() const { return source_.fileName; }
 
     // Controls.
     QPushButton* copyButton_ = nullptr;
@@ -101,7 +102,8 @@ class PreviewWindow : public QWidget {
     void saveRequested();
     // The user chose a style in the window; the page shows in it already.
     void styleChosen(PreviewStyle style);
-    // A file was dropped on the window: the main window loads it.
+    // A file was dropped on the window: the main window loads it. Not for a GIF or WebP, which
+    // the window shows itself (ShowDroppedFile).
     void fileDropped(const QString& fileName);
 
   protected:
@@ -119,6 +121,10 @@ class PreviewWindow : public QWidget {
     void CopyAsHtml();
     void ShowZoom(double zoom);
     void StartPlayer();
+    // A file of a kind only the preview reads, dropped on it: its first frame, at the width and
+    // in the mode of what it shows, becomes the source, and plays. The main window's picture
+    // stays. Raises the reader's errors; the window then keeps what it showed.
+    void ShowDroppedFile(const std::string& fileName);
     void ShowFrame(const PreviewFrame& frame);
 
     PreviewServices services_;

@@ -1,9 +1,15 @@
 // The preview's player against a clock, a frame maker and frames of the test's own: when each
-// frame is shown, which are passed over, how often the whole plays, and the window that plays.
+// frame is shown, which are passed over, how often the whole plays, and the window that plays,
+// a GIF dropped on it included.
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,9 +27,11 @@
 #include "ui/AnimationPlayer.h"
 #include "ui/CharacterCanvas.h"
 #include "ui/CharacterView.h"
+#include "ui/MainWindow.h"
 #include "ui/PreviewFrames.h"
 #include "ui/PreviewPage.h"
 #include "ui/PreviewWindow.h"
+#include "ui/widgets/RadioGroup.h"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -126,7 +134,7 @@ class FakeFrames final : public PreviewFrames {
 
 // 8 × 4, three frames: black; yellow on the left and black on the right; yellow. Delays of 5, 1 and
 // 20 hundredths (a delay of 10 ms or less plays as 100 ms), repeated twice after the first play.
-QString MovingGif(const QTemporaryDir& dir, bool moving = true) {
+test::Bytes MovingGifBytes(bool moving = true) {
     const auto frame = [](unsigned delayCs, auto indexAt) {
         test::Drawn drawn;
         drawn.delayCs = delayCs;
@@ -145,11 +153,63 @@ QString MovingGif(const QTemporaryDir& dir, bool moving = true) {
         records.push_back(frame(1, [](unsigned x, unsigned) { return x < 4 ? 3 : 4; }));
         records.push_back(frame(20, [](unsigned, unsigned) { return 3; }));
     }
-    const test::Bytes bytes = test::Gif(8, 4, records);
-    return SaveBytes(dir, moving ? "moving.gif" : "still.gif",
-                     QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                static_cast<qsizetype>(bytes.size())));
+    return test::Gif(8, 4, records);
 }
+
+QByteArray ToBytes(const test::Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+QString MovingGif(const QTemporaryDir& dir, bool moving = true) {
+    return SaveBytes(dir, moving ? "moving.gif" : "still.gif", ToBytes(MovingGifBytes(moving)));
+}
+
+// Drags the file over the window and drops it, as the window system would.
+bool DropFile(QWidget* target, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint middle(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// The main window with the small picture at width 5, in colour, and a preview of its own that
+// plays through the test's clock and maker, wired to the main window as the main window wires
+// its own.
+struct DropRig {
+    explicit DropRig(const QTemporaryDir& dir)
+        : h(dir),
+          png(Save(dir, "small.png", Small())),
+          preview({h.glyphs, h.clipboard, h.reporter, nullptr, &clock, &maker}),
+          dropped(&preview, &PreviewWindow::fileDropped) {
+        h.Load(png, 5);
+        h.form->modeGroup->SetItemIndex(2);
+        QObject::connect(&preview, &PreviewWindow::fileDropped, h.form.get(),
+                         &MainWindow::LoadDroppedFile);
+        preview.ShowPage({ToRaster(Small()), DocumentMode::Characters, png.toStdString()});
+        preview.show();
+        shownBefore = h.Shown();
+    }
+
+    // The main window as it was: its file, its picture, no error.
+    void CheckMainWindowUntouched() const {
+        QCOMPARE(h.form->pictureDialog->fileName, png);
+        QCOMPARE(h.Shown(), shownBefore);
+    }
+
+    FakeClock clock;
+    FakeMaker maker;
+    Harness h;
+    QString png;
+    PreviewWindow preview;
+    QSignalSpy dropped;
+    QImage shownBefore;
+};
 
 // What a frame or a page shows, comparable whichever kind of page it is.
 QString Shown(bool styled, const std::vector<ShownLine>& lines, const CellGrid& cells) {
@@ -437,6 +497,95 @@ class AnimationPlayerTest : public QObject {
         // What is copied and saved is the first frame's page, as the converter writes a still.
         QCOMPARE(preview.Lines().at(0).text, still);
         QCOMPARE(opened, 1);
+    }
+
+    // A GIF dropped on the preview, which the main window would refuse, plays there: its first
+    // frame at the preview's width and mode, as the main window scales its picture, then each
+    // frame on its due time. The main window keeps its own picture.
+    void aMovingGifDroppedOnThePreviewPlaysThere() {
+        QTemporaryDir dir;
+        DropRig rig(dir);
+        const QString gif = MovingGif(dir);
+        QVERIFY(DropFile(&rig.preview, gif));
+
+        QCOMPARE(rig.dropped.count(), 0);
+        rig.CheckMainWindowUntouched();
+        QVERIFY(rig.h.box.messages.isEmpty());
+        QCOMPARE(rig.preview.FileName(), gif.toStdString());
+        QCOMPARE(rig.preview.Mode(), DocumentMode::Characters);
+        const PreviewSource source{LoadCentreSampled(PictureSource::FromPath(gif.toStdString()),
+                                                     RasterShape{5, 1.0, 0}, {}, kConverterRules),
+                                   DocumentMode::Characters, gif.toStdString()};
+        FontconfigCellGlyphSource cellGlyphs;
+        const PreviewPage page =
+            PreviewPage::Make(PreviewStyle::AsSaved, source, rig.h.glyphs, cellGlyphs, 7);
+        QCOMPARE(Shown(false, rig.preview.Lines(), {}), Shown(false, page.Lines(), {}));
+
+        // Black; yellow on the left only; yellow: the left and the right cell of the first row.
+        const auto colours = [&] {
+            const CharacterCanvas& canvas = rig.preview.view_->Canvas();
+            return QStringLiteral("%1 %2")
+                .arg(canvas.ColourAt(0, 0) & 0xFFFFFFu, 6, 16, QChar('0'))
+                .arg(canvas.ColourAt(4, 0) & 0xFFFFFFu, 6, 16, QChar('0'));
+        };
+        QVERIFY(rig.preview.Playing());
+        QCOMPARE(colours(), QStringLiteral("000000 000000"));
+        rig.clock.RunUntil(50);
+        QCOMPARE(colours(), QStringLiteral("ffff00 000000"));
+        rig.clock.RunUntil(150);
+        QCOMPARE(colours(), QStringLiteral("ffff00 ffff00"));
+        rig.clock.RunUntil(350);  // the second of its three plays
+        QCOMPARE(colours(), QStringLiteral("000000 000000"));
+        rig.preview.hide();
+        QVERIFY(!rig.preview.Playing());
+        rig.CheckMainWindowUntouched();
+    }
+
+    // Every other file goes to the main window, as before; a GIF or WebP the reader refuses is
+    // reported in the reader's words, and neither window changes.
+    void aDroppedFileThePreviewDoesNotShow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");  // empty: the main window loads it
+        // Inside the first frame's image data: not one frame can be shown.
+        const std::size_t head = test::Header(8, 4).size() + test::Netscape(2).size();
+        test::Bytes cut = MovingGifBytes();
+        cut.resize(head + (MovingGifBytes(false).size() - head - 1) / 2);
+        QTest::newRow("a PNG goes to the main window") << "other.png" << QByteArray() << QString();
+        QTest::newRow("a GIF cut off in its first frame")
+            << "cut.gif" << ToBytes(cut) << QStringLiteral("Failed to read from given file");
+        QTest::newRow("a PNG under a GIF's name, in capitals")
+            << "png.GIF" << QByteArray("\x89PNG\r\n\x1a\n", 8)
+            << QStringLiteral("Data is not in GIF format");
+        QTest::newRow("a WebP cut short") << "x.webp" << QByteArray("RIFF....WEBPVP8 ")
+                                          << QStringLiteral("WebP: the file is cut short");
+    }
+
+    void aDroppedFileThePreviewDoesNotShow() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        DropRig rig(dir);
+        const std::string linesBefore = Shown(false, rig.preview.Lines(), {}).toStdString();
+        const QString file =
+            bytes.isEmpty() ? Save(dir, name, Stripes()) : SaveBytes(dir, name, bytes);
+        QVERIFY(DropFile(&rig.preview, file));
+
+        QCOMPARE(Shown(false, rig.preview.Lines(), {}).toStdString(), linesBefore);
+        QCOMPARE(rig.preview.FileName(), rig.png.toStdString());
+        QVERIFY(rig.preview.HasPage());
+        if (error.isEmpty()) {
+            QCOMPARE(rig.dropped.count(), 1);
+            QCOMPARE(rig.h.form->pictureDialog->fileName, file);
+            QVERIFY(rig.h.Shown() != rig.shownBefore);
+            QVERIFY(rig.h.box.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(rig.dropped.count(), 0);
+        rig.CheckMainWindowUntouched();
+        QCOMPARE(rig.h.box.errorTexts, QStringList{error});
+        QVERIFY(rig.h.Reports().find("command   : PreviewDragDrop") != std::string::npos);
     }
 };
 

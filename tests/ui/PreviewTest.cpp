@@ -414,6 +414,8 @@ class PreviewTest : public QObject {
         QCOMPARE(h.form->pictureDialog->fileName, stripes);
     }
 
+    // Dropped on the preview a GIF is the preview's to read (AnimationPlayerTest); the main
+    // window refuses it by its extension, as the dialog does.
     void droppedBadFileKeepsThePictureAndShowsTheDialogsError() {
         QTemporaryDir dir;
         Harness h(dir);
@@ -424,11 +426,10 @@ class PreviewTest : public QObject {
         const std::string textBefore = LinesText(*preview).toStdString();
 
         QVERIFY(DragAndDrop(h.form.get(), *Files({gif})));
-        QVERIFY(DragAndDrop(preview, *Files({gif})));
         // Through the dialog, for the same error text.
         h.Load(gif, 80);
 
-        QCOMPARE(h.box.errorTexts.size(), 3);
+        QCOMPARE(h.box.errorTexts.size(), 2);
         for (const QString& text : h.box.errorTexts) {
             QCOMPARE(text, QStringLiteral("Unbekannte Bilddateierweiterung (.gif)"));
         }
