@@ -84,8 +84,12 @@ class LookOfFrames final : public FrameCells {
             cells = CellsOf(frame.pixels);
         }
         ++composited_;
+        ++delivered_;
         return true;
     }
+
+    // Whether any frame came, over every play so far.
+    bool AnyDelivered() const { return delivered_ > 0; }
 
     void Restart() override {
         animation_.Rewind();
@@ -140,20 +144,28 @@ class LookOfFrames final : public FrameCells {
     RasterShape shape_;
     Animation animation_;
     std::uint64_t composited_ = 0;
+    std::uint64_t delivered_ = 0;
 };
 
 }  // namespace
 
-bool PlayIfItMoves(const std::string& input, const RampGetter& ramp, const RunDescription& run,
-                   const RunResources& resources) {
-    if (!PlaysHere(input, run, resources) || ExtensionOf(input).empty()) return false;
+std::optional<Converted> PlayIfItMoves(const std::string& input, const RampGetter& ramp,
+                                       const RunDescription& run, const RunResources& resources) {
+    if (!PlaysHere(input, run, resources) || ExtensionOf(input).empty()) return std::nullopt;
     const PictureSource source = PictureSource::FromPath(input);
-    if (!Moves(source, run)) return false;
+    if (!Moves(source, run)) return std::nullopt;
     const int fd = ::fileno(resources.out);
     std::fflush(resources.out);  // what stdio holds comes before the picture
     LookOfFrames frames(source, ramp, run, resources, StartShape(run, fd));
-    PlayAnimation(fd, frames, {.plays = frames.Plays(), .colours = frames.Colours()});
-    return true;
+    Converted converted;
+    try {
+        PlayAnimation(fd, frames, {.plays = frames.Plays(), .colours = frames.Colours()});
+    } catch (const DecodeError& e) {
+        // The player has left the terminal as it found it, below what was shown.
+        if (!frames.AnyDelivered()) throw;
+        converted.playedInPart = e;
+    }
+    return converted;
 }
 
 }  // namespace tessaro::cli

@@ -65,6 +65,10 @@ class PictureQueue {
         }
         ++converted_;
         if (converted.fontNotEmbedded) Warn(input, *converted.fontNotEmbedded);
+        if (converted.playedInPart) {
+            ++warned_;
+            reporter_.Warned(input, DescribeForConverter(*converted.playedInPart));
+        }
         reporter_.Finished(input);
         if (converted.written && opener_) Open(*converted.written);
     }

@@ -184,7 +184,9 @@ std::optional<Error> NotEmbedded(const PageFonts& fonts) {
 
 Converted ConvertPicture(const std::string& input, const Target& target, const RampGetter& ramp,
                          const RunDescription& run, const RunResources& resources) {
-    if (target.toStdout && PlayIfItMoves(input, ramp, run, resources)) return Converted{};
+    if (target.toStdout)
+        if (std::optional<Converted> played = PlayIfItMoves(input, ramp, run, resources))
+            return *played;
     if (std::optional<Converted> page =
             WriteAnimatedPageIfMoving(input, target, ramp, run, resources))
         return *page;

@@ -54,6 +54,9 @@ struct RunResources {
 struct Converted {
     std::optional<std::string> written;  // the absolute path; nothing for standard output
     std::optional<Error> fontNotEmbedded;
+    // A picture that moves whose frames played until one could not be read: shown in part, so
+    // the run fails (1) without the picture counting as one that could not be converted at all.
+    std::optional<Error> playedInPart;
 };
 
 // Why a page names its text font instead of carrying it (an Error of reason FontNotEmbedded), or

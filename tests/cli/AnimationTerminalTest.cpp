@@ -152,6 +152,47 @@ TEST(AnimationOnTerminal, TheConverterPlaysAsOftenAsLoopOrTheFileSays) {
     }
 }
 
+// A frame that cannot be read ends the play where it is: the frames before it stay shown, the
+// terminal is left as it was, and the error follows the picture. Shown in part, the picture makes
+// the run fail (1); cut in its first frame, nothing was shown and it is simply not converted (2).
+TEST(AnimationOnTerminal, AFrameThatCannotBeReadEndsThePlayAfterTheFramesBeforeIt) {
+    tessaro::test::TempDir dir;
+    struct Case {
+        std::size_t keep;  // bytes of the GIF kept
+        int exitStatus;
+        std::size_t laterFrames;
+    };
+    const std::string whole = SolidFramesGif({0, 2, 0});
+    // The last frame's image data lies just before the trailer: cut into it, or into the first.
+    const Case cases[] = {{whole.size() - 6, 1, 1}, {40, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        const std::string picture = dir / "cut.gif";
+        std::ofstream(picture, std::ios::binary | std::ios::trunc) << whole.substr(0, c.keep);
+        FakeTerminal t = PlayingTerminal();
+        t.program.clear();
+        const TerminalRun run = RunOnTerminal({"-f", "ansi", "--symbols", "block", "--background",
+                                               "dark", "-w", "8", "-o", "-", picture},
+                                              t);
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << run.output;
+        const std::regex home("\x1b\\[[0-9]+B\r(?!\n)");
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(
+                      std::sregex_iterator(run.output.begin(), run.output.end(), home),
+                      std::sregex_iterator())),
+                  c.laterFrames);
+        const std::size_t error = run.output.find("cut.gif: damaged GIF picture");
+        ASSERT_NE(error, std::string::npos) << run.output;
+        if (c.exitStatus == 1) {
+            EXPECT_NE(run.output.substr(0, error).find(kGoodbye), std::string::npos)
+                << "the terminal is given back before the error is told";
+            TerminalModel model(t.columns, t.rows);
+            model.Feed(run.output.substr(0, error));
+            EXPECT_TRUE(model.CursorShown());
+            EXPECT_TRUE(model.PlainPen());
+        }
+    }
+}
+
 // Played for ever (its loop block says 0), the converter ends on Ctrl-C with the terminal as it
 // was.
 TEST(AnimationOnTerminal, TheConverterPlayingForEverEndsCleanlyOnCtrlC) {
