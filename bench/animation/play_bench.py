@@ -74,6 +74,42 @@ def on_terminal(argv):
             len(LATER_FRAME.findall(received)))
 
 
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def cells_of(document):
+    """The cells of an ansi document: each character with the colours in force, line by line."""
+    cells = []
+    for line in document.decode("utf-8").split("\n"):
+        pen, row, at = "", [], 0
+        for match in SGR.finditer(line):
+            row += [(c, pen) for c in line[at:match.start()]]
+            pen = "" if match.group(1) in ("", "0") else pen + ";" + match.group(1)
+            at = match.end()
+        row += [(c, pen) for c in line[at:]]
+        cells.append(row)
+    return cells
+
+
+def frame_document(converter, path, look, frame):
+    return subprocess.run([converter, *look, "-w", str(COLUMNS), "--cell-aspect", "0.5",
+                           "--frame", str(frame), path],
+                          env=ENV, check=True, capture_output=True).stdout
+
+
+def changed_cells(converter, path, look):
+    """The floor of any redraw of changed cells: the share of cells that differ between a frame
+    and the next, over neighbouring pairs across the clip."""
+    changed = total = 0
+    for frame in range(1, FRAMES, 25):
+        before, after = (cells_of(frame_document(converter, path, look, f))
+                         for f in (frame, frame + 1))
+        for old, new in zip(before, after):
+            total += max(len(old), len(new))
+            changed += sum(a != b for a, b in zip(old, new)) + abs(len(old) - len(new))
+    return changed / max(total, 1)
+
+
 def full_frame_bytes(converter, path, look):
     sizes = []
     for frame in range(1, FRAMES + 1, 25):
@@ -99,6 +135,7 @@ def main():
         for name, argv in cases.items():
             results[name].append(on_terminal(argv))
     full = full_frame_bytes(converter, path, look)
+    floor = changed_cells(converter, path, look)
     print(f"{'program':<16} {'CPU s / s':>10} {'peak MiB':>9} {'bytes / frame':>14} {'drawn':>6}")
     figures = {}
     for name, runs in results.items():
@@ -110,10 +147,13 @@ def main():
         figures[name] = (cpu, rss, per_frame)
         print(f"{name:<16} {cpu:>10.3f} {rss:>9.1f} {per_frame:>14.0f} {drawn:>6.0f}")
     print(f"{'full frames':<16} {'':>10} {'':>9} {full:>14.0f}")
+    print(f"floor: {floor:.1%} of the cells change from one frame to the next; rewriting only "
+          "those cannot write a smaller share of a full frame")
     ours, chafa = figures["tessaro-convert"], figures["chafa"]
     checks = [
         ("CPU at most a third of chafa's", ours[0] <= chafa[0] / 3, ours[0] / chafa[0]),
-        ("bytes at most 40 % of full frames'", ours[2] <= 0.4 * full, ours[2] / full),
+        ("bytes at most 40 % of full frames' (floor above)", ours[2] <= 0.4 * full,
+         ours[2] / full),
         ("peak memory at most 24 MiB", ours[1] <= 24, ours[1]),
     ]
     missed = False
