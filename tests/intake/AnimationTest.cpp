@@ -356,8 +356,10 @@ TEST(AnimationTest, HostileFilesPlayAsBrowsersDoOrAreRefusedBeforeTheWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Everything an animation holds stays far below 512 MiB, whatever its length.
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory and quarantine are not ours
         const std::int64_t growth = PeakGrowthOf([&] { Play(c.path, kSamplings[3], false); });
         EXPECT_LT(growth, 16 << 20);
+#endif
         const Played played = Play(c.path, kSamplings[0], false);
         std::optional<AnimationTimeline> timeline;
         try {

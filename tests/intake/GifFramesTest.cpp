@@ -284,9 +284,11 @@ TEST(GifFramesTest, ManyFramesDoNotGrowGiflibsRecord) {
     // giflib keeps a record and a colour map of every frame unless told to forget: about 12 MiB
     // for these 100,000 frames with a two-colour map each; the reader holds under 1 MiB.
     const Bytes bytes = ManyDots(4, 100000, true);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's quarantine keeps every freed record
     const std::int64_t growth = PeakGrowthOf([&] { ReadFrames(bytes, {}, false); });
     EXPECT_LT(growth, 4 << 20);
     EXPECT_GT(growth, 0);
+#endif
     const Animation counted = ReadFrames(bytes, {}, false);
     EXPECT_EQ(counted.error, nullptr);
     EXPECT_EQ(counted.count, 100000u);
