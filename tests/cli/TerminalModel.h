@@ -164,10 +164,10 @@ class TerminalModel {
                 layer->clear();
             } else if (code == 38 || code == 48) {
                 const std::size_t take = i + 1 < parts.size() && parts[i + 1] == "5" ? 2 : 4;
-                std::string spec = parts[i];
+                std::string colour = parts[i];
                 for (std::size_t k = 1; k <= take && i + k < parts.size(); ++k)
-                    spec += ";" + parts[i + k];
-                *layer = spec;
+                    colour += ";" + parts[i + k];
+                *layer = colour;
                 i += take;
             } else {
                 *layer = parts[i];
